@@ -1,0 +1,37 @@
+# The DOS fixed part: the core and platform/dos compiled with g++ -m16, linked by our script at
+# 0100h and flattened to the bytes every executable starts with.
+
+set(LECTERN_DOS_FLAGS
+    -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables
+    -fno-stack-protector -nostdlib -mregparm=3 -fomit-frame-pointer -fno-threadsafe-statics
+    -fno-delete-null-pointer-checks -fno-strict-aliasing -ffunction-sections -fno-jump-tables
+    -fno-builtin --param=min-pagesize=0)
+
+add_library(lectern_dos_objects OBJECT
+    ${LECTERN_CORE_SOURCES}
+    src/platform/dos/entry.S
+    src/platform/dos/interrupt.S
+    src/platform/dos/image_record.S
+    src/platform/dos/services.cpp
+    src/platform/dos/key_dispatch.cpp
+    src/platform/dos/runtime.cpp
+)
+target_include_directories(lectern_dos_objects PRIVATE src src/platform/dos/include)
+target_compile_options(lectern_dos_objects PRIVATE ${LECTERN_DOS_FLAGS}
+    $<$<COMPILE_LANGUAGE:CXX>:${LECTERN_CORE_WARNINGS}>)
+target_compile_definitions(lectern_dos_objects PRIVATE LECTERN_VERSION="${PROJECT_VERSION}")
+
+set(LECTERN_FIXED_PART_ELF ${CMAKE_BINARY_DIR}/fixed_part.elf)
+set(LECTERN_FIXED_PART ${CMAKE_BINARY_DIR}/fixed_part.bin)
+set(LECTERN_DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos/fixed_part.ld)
+
+add_custom_command(
+    OUTPUT ${LECTERN_FIXED_PART} ${LECTERN_FIXED_PART_ELF}
+    COMMAND ld -m elf_i386 -T ${LECTERN_DOS_LINKER_SCRIPT} --orphan-handling=error --gc-sections
+            -e entryStub -o ${LECTERN_FIXED_PART_ELF} $<TARGET_OBJECTS:lectern_dos_objects>
+    COMMAND objcopy -O binary -j .fixed ${LECTERN_FIXED_PART_ELF} ${LECTERN_FIXED_PART}
+    COMMAND ${CMAKE_COMMAND} -DFIXED_PART=${LECTERN_FIXED_PART} -P ${CMAKE_SOURCE_DIR}/cmake/PrintSize.cmake
+    DEPENDS lectern_dos_objects $<TARGET_OBJECTS:lectern_dos_objects> ${LECTERN_DOS_LINKER_SCRIPT}
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+add_custom_target(lectern_fixed_part ALL DEPENDS ${LECTERN_FIXED_PART})

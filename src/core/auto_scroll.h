@@ -1,0 +1,14 @@
+#pragma once
+// Auto-scroll: one line at a time, timed by the BIOS tick count, until a key or the document ends it.
+
+#include <stdint.h>
+
+#include "core/stage.h"
+
+namespace lectern {
+
+enum class ScrollDirection : uint8_t { forward = 0, backward = 1 };
+
+Stage autoScroll(ScrollDirection direction);
+
+}  // namespace lectern

@@ -1,0 +1,103 @@
+// Viewport navigation: the eight keys that move the view without searching, and the one-line steps
+// shared with auto-scroll and the embedded commands.
+
+#include "core/navigation.h"
+
+#include "console/screen.h"
+#include "core/key_handlers.h"
+#include "image/segment.h"
+#include "render/renderer.h"
+
+namespace lectern {
+namespace {
+
+int16_t lineCount() { return static_cast<int16_t>(image().lineCount); }
+int16_t lastPageTop() { return static_cast<int16_t>(lineCount() - 24); }
+int16_t add(int16_t value, int16_t step) { return static_cast<int16_t>(value + step); }
+
+Stage refreshUnlessRedirected(Stage stage) { return stage == Stage::goOn ? Stage::cycleRefresh : stage; }
+
+}  // namespace
+
+void clampTopLine() {
+    ImageData& state = image();
+    if (state.topLine < 0) {
+        state.topLine = 0;
+        return;
+    }
+    if (lineCount() <= 23) {
+        state.topLine = 0;
+        return;
+    }
+    if (state.topLine > lastPageTop())
+        state.topLine = lastPageTop();
+}
+
+Stage lineUp() {
+    if (image().topLine <= 0)
+        return Stage::goOn;
+    --image().topLine;
+    scrollWindowDown();
+    return drawLineIntoRow(image().topLine, firstWindowRow);
+}
+
+Stage lineDown() {
+    if (lineCount() <= 23 || image().topLine >= lastPageTop())
+        return Stage::goOn;
+    ++image().topLine;
+    scrollWindowUp();
+    return drawLineIntoRow(add(image().topLine, windowRows - 1), lastWindowRow);
+}
+
+extern "C" {
+
+Stage scrollLeft(uint8_t) {
+    int16_t offset = add(image().columnOffset, -sidewaysStep);
+    image().columnOffset = offset < 0 ? 0 : offset;
+    return Stage::cycleRedraw;
+}
+
+Stage scrollRight(uint8_t) {
+    int16_t offset = add(image().columnOffset, sidewaysStep);
+    image().columnOffset = offset >= widestColumnOffset ? widestColumnOffset : offset;
+    return Stage::cycleRedraw;
+}
+
+Stage goToTop(uint8_t) {
+    image().columnOffset = 0;
+    image().topLine = 0;
+    return Stage::cycleRestart;
+}
+
+Stage goToEnd(uint8_t) {
+    image().columnOffset = 0;
+    image().topLine = lastPageTop();
+    clampTopLine();
+    return Stage::cycleRedraw;
+}
+
+Stage pageDown(uint8_t) {
+    image().topLine = add(image().topLine, pageStep);
+    clampTopLine();
+    return Stage::cycleRedraw;
+}
+
+Stage pageUp(uint8_t) {
+    if (image().topLine == 0)
+        return Stage::cycleDispatch;
+    image().topLine = add(image().topLine, -pageStep);
+    clampTopLine();
+    return Stage::cycleRedraw;
+}
+
+Stage moveUp(uint8_t) {
+    if (image().topLine == 0)
+        return Stage::cycleDispatch;
+    return refreshUnlessRedirected(lineUp());
+}
+
+Stage moveDown(uint8_t) { return refreshUnlessRedirected(lineDown()); }
+
+}  // extern "C"
+
+}  // namespace lectern

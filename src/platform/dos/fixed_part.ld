@@ -1,0 +1,39 @@
+/* The fixed part of every executable: one flat block from 0100h of the program's segment, laid out
+   as image/layout.h gives it. The build runs ld with --orphan-handling=error, so a section this
+   script does not place (writable data, zeroed data, constructors) stops the link: DOS does not
+   zero memory and nothing runs before the start-up. */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(entryStub)
+
+SECTIONS
+{
+    . = 0x100;
+    .fixed : {
+        KEEP(*(.entry))
+        ASSERT(ABSOLUTE(.) == 0x10E, "the entry stub must be 14 bytes");
+        KEEP(*(.banner))
+        ASSERT(ABSOLUTE(.) == 0x293, "the banner must end at 0292h");
+        KEEP(*(.imagedata))
+        ASSERT(ABSOLUTE(imageData) == 0x293, "the record must start at 0293h");
+        ASSERT(ABSOLUTE(.) == 0xA32, "the record must end at 0A32h");
+        *(.text.enter)
+        *(.text.door)
+        *(.text .text.*)
+        *(.rodata .rodata.*)
+        documentStartSymbol = .;
+    }
+    ASSERT(documentStartSymbol < 0xF000, "the fixed part leaves no room for a document")
+
+    /* Tables the linker makes on its own; a static link of code that takes no addresses at run time
+       leaves them empty, and they must stay so. */
+    .got : { *(.got) *(.got.plt) *(.igot.plt) *(.iplt) }
+    ASSERT(SIZEOF(.got) == 0, "the fixed part must not need a global offset table")
+
+    /DISCARD/ : {
+        *(.comment) *(.note .note.*) *(.rel.*) *(.eh_frame) *(.eh_frame_hdr) *(.group)
+    }
+    .symtab 0 : { *(.symtab) }
+    .strtab 0 : { *(.strtab) }
+    .shstrtab 0 : { *(.shstrtab) }
+}

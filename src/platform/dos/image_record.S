@@ -1,0 +1,188 @@
+# The data of the fixed part, as the executable stores it: the type-out banner, then every variable,
+# buffer, table and text of the viewer in one packed record with its stored values. The offsets
+# named in .org are those of image/layout.h; .org refuses to move backwards, so an item that grows
+# past the next one stops the build.
+        .code16
+
+
+# ---- Type-out banner, 010Eh: seven lines of fixed width, an empty line, the hint, end of file.
+        .section .banner, "a"
+banner:
+9:      .ascii  "Lectern " LECTERN_VERSION " document viewer"
+        .fill   37 - (. - 9b), 1, 0x20
+        .ascii  "\r\n"
+9:      .ascii  "Copyright (C) 2026 the Lectern authors"
+        .fill   39 - (. - 9b), 1, 0x20
+        .ascii  "\r\n"
+9:      .ascii  "This document was made into a program with Lectern."
+        .fill   56 - (. - 9b), 1, 0x20
+        .ascii  "\r\n"
+9:      .ascii  "Its text belongs to its authors; ask them before you"
+        .fill   53 - (. - 9b), 1, 0x20
+        .ascii  "\r\n"
+9:      .ascii  "reprint it or pass on changed copies of it."
+        .fill   50 - (. - 9b), 1, 0x20
+        .ascii  "\r\n"
+9:      .ascii  "To read it, run this program; to list it as text,"
+        .fill   54 - (. - 9b), 1, 0x20
+        .ascii  "\r\n"
+9:      .ascii  "use lectern extract instead."
+        .fill   35 - (. - 9b), 1, 0x20
+        .ascii  "\r\n"
+        .ascii  "\n"
+        .ascii  "enter the name of the file from the DOS prompt.\r\n"
+        .byte   0x1A
+        .if     . - banner - 389
+        .error  "the banner must be 389 bytes"
+        .endif
+
+# ---- The record, 0293h.
+        .section .imagedata, "a"
+        .globl  imageData
+imageData:
+record:
+        .set    base, record - 0x293
+
+        .globl  keyWaitMessage
+keyWaitMessage:
+        .ascii  "\r\nPress any key to continue.......$"
+videoModeMessage:
+        .ascii  "\7Wrong video mode, cannot display text\r\n$"
+
+        .org    base + 0x2DF
+viewerFlags:
+        .word   0xB000                  # videoSegment
+        .word   0x03BA                  # crtStatusPort
+        .word   0                       # videoOffset
+        .byte   0                       # pendingMotion
+        .byte   0                       # quitRequested
+        .byte   0                       # textHidden
+        .byte   0                       # pendingBookmark
+        .byte   0                       # pendingSearch
+        .byte   0                       # keysRestricted
+        .byte   0                       # directVideo
+
+        .org    base + 0x2EC
+autoScrollDirection:
+        .byte   0
+
+        .org    base + 0x2ED
+        .globl  keyHandlerTable
+keyHandlerTable:                        # slot 0 to 15: 16-bit code offsets of the key handlers
+        .word   jumpToBookmark          # F1 to F10
+        .word   scrollLeft              # Left
+        .word   scrollRight             # Right
+        .word   goToTop                 # Home
+        .word   goToEnd                 # End
+        .word   quitViewerKey           # Esc
+        .word   pageUp                  # PgUp
+        .word   pageDown                # PgDn
+        .word   moveDown                # Down
+        .word   moveUp                  # Up
+        .word   writeDocument           # T
+        .word   findText                # F
+        .word   findNext                # C
+        .word   goToLine                # N
+        .word   autoScrollForward       # Ctrl+S, Alt+S
+        .word   autoScrollBackward      # U
+
+        .org    base + 0x30D
+insertMode:
+        .byte   0
+        .byte   0, 0, 0, 0              # reserved
+
+        .org    base + 0x312
+writePrompt:
+        .ascii  "  If you want to write to a file enter the file name.\r\n"
+        .ascii  "  If you want to print the file enter LPT1 or LPT2\r\n\n"
+        .ascii  "  ENTER: $"
+
+        .org    base + 0x388
+fileNameField:
+        .byte   64
+        .fill   65, 1, 0
+
+        .org    base + 0x3CA
+        .byte   0                       # reserved
+textAttribute:
+        .byte   0x1F
+
+        .org    base + 0x3CC
+footerText:
+        .ascii  "Esc=Quit,T=Write,F=Find,C=Cont,Keys="
+        .byte   0x18, ',', 0x19, ',', 0x1A, ',', 0x1B, ','
+        .ascii  "PgUp,PgDn,Home,End,"
+        .ascii  "Row=0000,Col=000 "
+        .fill   39, 1, 0x20
+
+        .org    base + 0x443
+scanCodeTable:
+        .byte   0x4B, 0x4D, 0x47, 0x4F, 0x01, 0x49, 0x51, 0x50, 0x48, 0x14, 0x21, 0x2E, 0x31, 0x1F, 0x16
+        .byte   0                       # reserved
+
+        .org    base + 0x453
+headerText:                             # the builder centres the title here
+        .fill   81, 1, 0
+
+        .org    base + 0x4A4
+searchLength:
+        .word   0
+searchField:
+        .byte   63
+        .fill   64, 1, 0
+
+        .org    base + 0x4E7
+lineNumberPrompt:
+        .ascii  "\rEnter line number:"
+        .fill   61, 1, 0x20
+        .byte   0
+
+        .org    base + 0x538
+lineNumberField:
+        .byte   4
+        .fill   5, 1, 0
+
+        .org    base + 0x53E
+searchPrompt:
+        .ascii  "\rEnter string:"
+        .fill   66, 1, 0x20
+        .byte   0
+
+        .org    base + 0x58F
+topLine:        .word   0
+columnOffset:   .word   0
+drawRow:        .word   0
+documentLength: .word   0               # the builder fills in the document's three words
+lineCount:      .word   0
+lineTable:      .word   0
+
+        .org    base + 0x59B
+stackArea:
+        .fill   1022, 1, 0
+        .globl  stackTopSymbol
+        .set    stackTopSymbol, .
+        .word   0                       # reserved
+
+        .org    base + 0x99B
+        .globl  savedStackSegment, savedStackPointer
+savedStackSegment:
+        .word   0
+savedStackPointer:
+        .word   0
+        .fill   4, 1, 0                 # reserved
+
+        .org    base + 0x9A3
+commandTail:
+        .fill   129, 1, 0
+
+        .org    base + 0xA24
+        .globl  execParameterBlock
+execParameterBlock:
+        .word   0                       # environment: a copy of the viewer's
+        .word   commandTail, 0          # command tail, segment filled in before EXEC
+        .word   0x5C, 0                 # first FCB of the PSP
+        .word   0x6C, 0                 # second FCB of the PSP
+
+        .org    base + 0xA32            # the end of the record
+
+        .section .note.GNU-stack, "", @progbits

@@ -1,0 +1,39 @@
+#pragma once
+// Memory access for the DOS image: DS is the image's own segment, so an offset is a near pointer;
+// other segments are reached through ES.
+
+#include <stdint.h>
+
+namespace lectern {
+
+inline uint8_t* segmentAddress(uint16_t offset) {
+    return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(offset));
+}
+
+inline uint16_t imageWord(uint16_t offset) { return *reinterpret_cast<uint16_t*>(segmentAddress(offset)); }
+inline void setImageWord(uint16_t offset, uint16_t value) {
+    *reinterpret_cast<uint16_t*>(segmentAddress(offset)) = value;
+}
+
+inline uint8_t farByte(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("movw %1, %%es\n\tmovb %%es:(%2), %0" : "=q"(value) : "r"(segment), "b"(offset) : "memory");
+    return value;
+}
+
+inline void setFarWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    asm volatile("movw %0, %%es\n\tmovw %2, %%es:(%1)" : : "r"(segment), "b"(offset), "r"(value) : "memory");
+}
+
+// The program's own segment, which is also the segment of its program segment prefix.
+inline uint16_t programSegment() {
+    uint16_t segment;
+    asm("movw %%cs, %0" : "=r"(segment));
+    return segment;
+}
+
+// The end of the fixed part, where the document starts; the linker script defines the symbol.
+extern "C" char documentStartSymbol[];
+inline uint16_t documentStart() { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(documentStartSymbol)); }
+
+}  // namespace lectern

@@ -1,0 +1,83 @@
+# The one door from C++ to the BIOS and DOS. It loads a register set, issues the interrupt, stores
+# the registers and flags that come back, and re-establishes the C++ environment (DS = ES = CS,
+# direction flag clear, the high half of ESP clear), since services may touch what they should not.
+#
+# void interruptDoor(uint8_t number /* EAX */, BiosRegisters* registers /* EDX */)
+# BiosRegisters: ax bx cx dx si di ds es flags, one word each.
+        .code16
+        .section .text.door, "ax"
+        .globl interruptDoor
+interruptDoor:
+        pushal
+        pushw   %ds
+        pushw   %es
+        pushl   %edx                    # the register set, for the way back
+        movb    %al, issue + 1          # the interrupt number is patched into the instruction
+        jmp     load                    # and the prefetched old byte is flushed
+load:
+        movw    %dx, %si
+        movw    0(%si), %ax
+        movw    2(%si), %bx
+        movw    4(%si), %cx
+        movw    6(%si), %dx
+        movw    10(%si), %di
+        movw    14(%si), %es
+        pushw   12(%si)
+        movw    8(%si), %si
+        popw    %ds
+issue:
+        int     $0
+        pushfw
+        pushw   %ds
+        pushw   %si
+        movw    %cs, %si
+        movw    %si, %ds
+        movzwl  %sp, %esp
+        movw    %sp, %si
+        movw    6(%si), %si             # the register set
+        movw    %ax, 0(%si)
+        movw    %bx, 2(%si)
+        movw    %cx, 4(%si)
+        movw    %dx, 6(%si)
+        movw    %di, 10(%si)
+        movw    %es, 14(%si)
+        popw    8(%si)
+        popw    12(%si)
+        popw    16(%si)
+        addw    $4, %sp
+        popw    %es
+        popw    %ds
+        popal
+        cld
+        movzwl  %sp, %esp
+        retl
+
+# DOS EXEC keeps no register, SS and SP included: they are saved in the image and loaded back
+# through CS, the only segment register that survives.
+#
+# void execDoor(uint16_t pathSegment /* EAX */, uint16_t pathOffset /* EDX */)
+        .globl execDoor
+execDoor:
+        pushal
+        pushw   %ds
+        pushw   %es
+        movw    %ss, savedStackSegment
+        movw    %sp, savedStackPointer
+        movw    $execParameterBlock, %bx
+        pushw   %cs
+        popw    %es
+        movw    %ax, %ds
+        movw    $0x4B00, %ax
+        int     $0x21
+        cli
+        movw    %cs:savedStackSegment, %ss
+        movw    %cs:savedStackPointer, %sp
+        sti
+        popw    %es
+        popw    %ds
+        popal
+        cld
+        movzwl  %sp, %esp
+        retl
+
+        .section .note.GNU-stack, "", @progbits

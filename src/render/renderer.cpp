@@ -1,0 +1,114 @@
+// The line renderer and its inline markup: "~~" a tilde, "~{" a brace, "~/" a command, "~#" and a
+// byte a bookmark marker, a tilde and two hex digits a colour. Nothing is parsed ahead of time.
+
+#include "render/renderer.h"
+
+#include "console/screen.h"
+#include "render/commands.h"
+
+namespace lectern {
+namespace {
+
+bool isHexDigit(uint8_t byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') || (byte >= 'a' && byte <= 'f');
+}
+
+uint8_t hexValue(uint8_t digit) {
+    if (digit <= '9')
+        return static_cast<uint8_t>(digit - '0');
+    return static_cast<uint8_t>((digit | 0x20) - 'a' + 10);
+}
+
+bool isLineEnd(uint8_t byte) { return byte == carriageReturn || byte == lineFeed; }
+
+enum class MarkupResult : uint8_t { character, consumed, lineEnded };
+
+}  // namespace
+
+bool parseColourCode(uint16_t& position) {
+    uint8_t high = imageByte(position);
+    uint8_t low = imageByte(static_cast<uint16_t>(position + 1));
+    if (!isHexDigit(high) || !isHexDigit(low))
+        return false;
+    image().textAttribute = static_cast<uint8_t>(hexValue(high) << 4 | hexValue(low));
+    position = static_cast<uint16_t>(position + 2);
+    return true;
+}
+
+void applyLeadingColour() {
+    // An empty document has no first byte: what lies at its start is the LineTable.
+    if (image().documentLength == 0 || imageByte(documentStart()) != markupIntroducer)
+        return;
+    uint16_t position = static_cast<uint16_t>(documentStart() + 1);
+    parseColourCode(position);
+}
+
+Stage renderLine(uint16_t& position) {
+    if (flags().quitRequested)
+        return Stage::goOn;
+    for (uint8_t column = 0; column < screenWidth; ++column) {
+        videoCall(VideoFunction::setCursor, static_cast<uint8_t>(image().drawRow), column);
+        uint8_t character;
+        for (;;) {  // markup takes no column: read on until something is shown
+            character = nextByte(position);
+            if (isLineEnd(character))
+                return Stage::goOn;
+            if (character != markupIntroducer)
+                break;
+            uint8_t following = imageByte(position);
+            if (following == markupIntroducer) {
+                ++position;
+                break;
+            }
+            if (following == '{')
+                continue;
+            if (following == '/') {
+                Stage stage = dispatchEmbeddedCommand(position);
+                if (stage != Stage::goOn)
+                    return stage;
+                // Commands that draw a bar move the cursor: put it back on this row's column.
+                videoCall(VideoFunction::setCursor, static_cast<uint8_t>(image().drawRow), column);
+                continue;
+            }
+            if (following == '#') {
+                position = static_cast<uint16_t>(position + 2);
+                continue;
+            }
+            if (isHexDigit(following)) {
+                parseColourCode(position);
+                continue;
+            }
+            break;  // any other byte: the tilde itself is shown
+        }
+        if (!flags().textHidden)
+            videoCall(VideoFunction::writeCharacter, character, image().textAttribute);
+    }
+    return Stage::goOn;
+}
+
+Stage drawLineIntoRow(int16_t line, uint8_t row) {
+    if (line > static_cast<int16_t>(image().lineCount - 2))
+        return Stage::goOn;
+    image().drawRow = row;
+    uint16_t position = lineStart(static_cast<uint16_t>(line));
+    // The skipped bytes are passed over raw: markup among them is not acted on.
+    for (int16_t skipped = image().columnOffset; skipped > 0; --skipped) {
+        if (isLineEnd(nextByte(position)))
+            return Stage::goOn;
+    }
+    return renderLine(position);
+}
+
+Stage drawWindow() {
+    int16_t line = image().topLine;
+    for (uint8_t row = firstWindowRow; row <= lastWindowRow; ++row, ++line) {
+        if (static_cast<int16_t>(line + 1) >= static_cast<int16_t>(image().lineCount))
+            break;
+        Stage stage = drawLineIntoRow(line, row);
+        if (stage != Stage::goOn)
+            return stage;
+    }
+    return Stage::goOn;
+}
+
+}  // namespace lectern

@@ -1,0 +1,33 @@
+#pragma once
+// The line renderer: document bytes to screen cells, with the inline markup acted on as it is read.
+
+#include <stdint.h>
+
+#include "core/stage.h"
+
+namespace lectern {
+
+constexpr uint8_t carriageReturn = 0x0D;
+constexpr uint8_t lineFeed = 0x0A;
+constexpr uint8_t markupIntroducer = '~';
+
+// The one read position through which the renderer, the embedded commands and the run-command
+// argument read the document: returns the byte there and advances past it.
+inline uint8_t nextByte(uint16_t& position);
+
+// Draws the line at position into row drawRow; a redirection from a command in it comes back.
+Stage renderLine(uint16_t& position);
+// Draws line into window row by the row rule: blank past the document, skipped bytes raw.
+Stage drawLineIntoRow(int16_t line, uint8_t row);
+// Draws rows 1 to 23 from topLine into a window that clearWindow has just blanked.
+Stage drawWindow();
+// Sets textAttribute from two hex digits at position and passes them; anything else changes nothing.
+bool parseColourCode(uint16_t& position);
+// A document that begins with a colour code gets that colour back at every restart.
+void applyLeadingColour();
+
+}  // namespace lectern
+
+#include "image/segment.h"
+
+inline uint8_t lectern::nextByte(uint16_t& position) { return imageByte(position++); }
