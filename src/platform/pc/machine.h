@@ -18,7 +18,8 @@ namespace lectern::pc {
 // Where the program's segment and its environment sit; the native core and the x86 runner use the
 // same numbers so that the segments the program writes into its EXEC block agree.
 constexpr uint16_t programSegmentNumber = 0x1000;
-constexpr uint16_t environmentSegmentNumber = 0x0F00;
+constexpr uint16_t environmentSegmentNumber = 0x0E00;  // 4 KiB below the program's segment
+constexpr int environmentSize = 0x1000;
 constexpr uint16_t colourVideoSegment = 0xB800;
 constexpr uint16_t monoVideoSegment = 0xB000;
 constexpr uint16_t colourStatusPort = 0x3DA;
@@ -93,6 +94,7 @@ public:
     uint8_t readFar(uint16_t segment, uint16_t offset) const;
     void writeFarWord(uint16_t segment, uint16_t offset, uint16_t value);
     std::array<uint8_t, videoMemorySize>& videoMemory() { return video_; }
+    std::array<uint8_t, environmentSize>& environmentMemory() { return environment_; }
     uint16_t videoSegment() const { return videoMode_ == 7 ? monoVideoSegment : colourVideoSegment; }
 
     // ---- BIOS video, INT 10h.
@@ -149,7 +151,7 @@ private:
     std::string readName(uint16_t offset) const;
 
     std::array<uint8_t, 65536> programMemory_{};
-    std::array<uint8_t, 65536> environment_{};
+    std::array<uint8_t, environmentSize> environment_{};
     std::array<uint8_t, videoMemorySize> video_{};
     uint8_t videoMode_ = 3;
     CursorPosition cursor_{0, 0};
