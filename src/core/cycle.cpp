@@ -10,6 +10,7 @@
 #include "core/key_map.h"
 #include "core/navigation.h"
 #include "image/segment.h"
+#include "render/commands.h"
 #include "render/renderer.h"
 #include "search/text_search.h"
 
@@ -21,6 +22,8 @@ Stage otherwise(Stage stage, Stage next) { return stage == Stage::goOn ? next : 
 Stage readAndRunCommandKey() {
     for (;;) {
         CommandKey key = readCommandKey();
+        image().redirectionCount = 0;
+        image().topReturnLatch = 0;
         if (key.slot != upSlot)
             flags().textHidden = 0;
         if (flags().keysRestricted && key.slot != functionKeySlot && key.slot != escapeSlot)
@@ -29,11 +32,25 @@ Stage readAndRunCommandKey() {
     }
 }
 
+// Past the redirection limit the jumps that commands asked for are dropped (see render/commands.cpp).
+void dropRunawayRequests() {
+    ViewerFlags& state = flags();
+    if (image().redirectionCount < redirectionLimit)
+        return;
+    state.pendingBookmark = 0;
+    state.pendingSearch = 0;
+    if (state.pendingMotion == motionGoToTop)
+        state.pendingMotion = motionNone;
+}
+
 // The requests left by embedded commands or stored in the image: quit, bookmark, search, motion.
 Stage dispatch() {
     ViewerFlags& state = flags();
     if (state.quitRequested)
         return Stage::quit;
+    dropRunawayRequests();
+    if (state.pendingBookmark || state.pendingSearch || state.pendingMotion == motionGoToTop)
+        ++image().redirectionCount;
     if (state.pendingBookmark) {
         uint8_t digit = state.pendingBookmark;
         state.pendingBookmark = 0;
@@ -52,6 +69,7 @@ Stage dispatch() {
         return autoScroll(ScrollDirection::backward);
     case motionGoToTop:
         state.pendingMotion = motionNone;
+        image().topReturnLatch = 1;
         return goToTop(0);
     default:
         return readAndRunCommandKey();

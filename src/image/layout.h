@@ -98,7 +98,12 @@ struct __attribute__((packed)) ImageData {
     uint8_t autoScrollDirection;
     uint16_t keyHandlerTable[keySlotCount];
     uint8_t insertMode;
-    uint8_t reserved0[4];
+    // Two of the four reserved bytes keep the viewer from repeating a redirection forever: the
+    // redirections made since it last waited for a key or a tick, and whether the view is at the
+    // top because a command sent it there.
+    uint8_t redirectionCount;
+    uint8_t topReturnLatch;
+    uint8_t reserved0[2];
     uint8_t writePrompt[118];
     InputField<64> fileNameField;
     uint8_t reserved1;

@@ -1,14 +1,200 @@
-// Embedded commands.
+// Embedded commands. A command acts each time its line is drawn. Those that move the view decide
+// here whether they can move and, if so, hand the move to the cycle with the stage, so that nothing
+// is drawn in between and no drawing nests inside another.
+//
+// Some commands bring their own line back into the next drawing at the same place and would run
+// forever: "~/T", "~/X" or "~/Z" on the top page, "~/{" whose text is found only in its own line, or
+// moves that undo each other. Two rules stop them, both in the form the commands already have at
+// their limits ("nothing moves and drawing goes on"):
+//   1. a return to the top made by a command is not made again while the view is still at the top
+//      it made and no command key has been read since (topReturnLatch);
+//   2. a search jump that leaves the view where its drawing began does not redraw, and after
+//      redirectionLimit redirections without the viewer waiting for a key or a tick, commands that
+//      would move the view or ask for a jump do nothing until it waits again (redirectionCount).
 
 #include "render/commands.h"
 
+#include "console/screen.h"
+#include "console/services.h"
+#include "core/key_handlers.h"
+#include "image/segment.h"
+#include "prompt/run_command.h"
 #include "render/renderer.h"
+#include "search/text_search.h"
 
 namespace lectern {
+namespace {
+
+constexpr uint8_t searchTextCapacity = 63;
+constexpr uint8_t escapeCharacter = 0x1B;
+
+bool isArgumentEnd(uint8_t byte) { return byte == '}' || byte == carriageReturn; }
+
+bool mayRedirect() { return image().redirectionCount < redirectionLimit; }
+
+Stage redirect(Stage stage) {
+    ++image().redirectionCount;
+    return stage;
+}
+
+bool viewAtCommandsTop() {
+    return image().topReturnLatch && image().topLine == 0 && image().columnOffset == 0;
+}
+
+bool mayReturnToTop() { return mayRedirect() && !viewAtCommandsTop(); }
+
+Stage returnToTop() {
+    image().topReturnLatch = 1;
+    goToTop(0);
+    return redirect(Stage::cycleRestart);
+}
+
+// Reads "{text}" into a buffer of `size` bytes from its first byte; what does not fit is read and
+// dropped. Returns false, having consumed one byte, when no brace opens the argument.
+bool readArgument(uint16_t& position, uint8_t* buffer, uint8_t size) {
+    if (nextByte(position) != '{')
+        return false;
+    uint8_t stored = 0;
+    for (uint8_t byte = nextByte(position); !isArgumentEnd(byte); byte = nextByte(position)) {
+        if (stored < size)
+            buffer[stored++] = byte;
+    }
+    return true;
+}
+
+void fill(uint8_t* buffer, uint8_t size, uint8_t value) {
+    for (uint8_t index = 0; index < size; ++index)
+        buffer[index] = value;
+}
+
+void replaceHeader(uint16_t& position) {
+    fill(image().headerText, headerTextSize, ' ');
+    if (readArgument(position, image().headerText, headerTextSize))
+        drawHeader();
+}
+
+void replaceFooter(uint16_t& position) {
+    fill(image().footerText, footerKeyListWidth, ' ');
+    if (readArgument(position, image().footerText, footerTextSize))
+        drawFooter();
+}
+
+Stage waitForKey() {
+    Keystroke typedAhead;
+    while (checkKey(typedAhead))
+        readKey();
+    image().redirectionCount = 0;
+    return readKey().character == escapeCharacter ? Stage::quit : Stage::goOn;
+}
+
+Stage searchJump(uint16_t& position) {
+    InputField<63>& field = image().searchField;
+    field.capacity = searchTextCapacity;
+    uint8_t copied = 0;
+    while (copied < searchTextCapacity) {
+        uint8_t byte = nextByte(position);
+        if (isArgumentEnd(byte))
+            break;
+        field.text[copied++] = byte;
+    }
+    if (copied < searchTextCapacity)
+        field.text[copied] = 0;
+    else
+        field.terminator = 0;
+    if (!mayRedirect())
+        return Stage::goOn;
+    int16_t drawnFrom = image().topLine;
+    int16_t drawnAt = image().columnOffset;
+    ++image().topLine;
+    Stage stage = searchFrom();
+    if (image().topLine == drawnFrom && image().columnOffset == drawnAt)
+        return Stage::goOn;  // it found its own line again: the drawing under way is already that view
+    return redirect(stage);
+}
+
+Stage runCommandThenReturnToTop(uint16_t& position) {
+    if (!mayReturnToTop()) {
+        skipArgument(position);
+        return Stage::goOn;
+    }
+    runCommand(position);
+    image().redirectionCount = 0;  // the reader has just pressed a key
+    return returnToTop();
+}
+
+Stage moveUpOneLine() {
+    if (image().topLine <= 0 || !mayRedirect())
+        return Stage::goOn;
+    return redirect(Stage::lineUpThenRedraw);
+}
+
+Stage moveDownOneLine() {
+    int16_t lineCount = static_cast<int16_t>(image().lineCount);
+    if (lineCount <= 23 || image().topLine >= lineCount - 24 || !mayRedirect())
+        return Stage::goOn;
+    return redirect(Stage::lineDownThenRedraw);
+}
+
+void request(uint8_t& flag, uint8_t value) {
+    if (mayRedirect())
+        flag = value;
+}
+
+}  // namespace
 
 Stage dispatchEmbeddedCommand(uint16_t& position) {
     nextByte(position);  // the slash
-    nextByte(position);  // the letter
+    uint8_t letter = nextByte(position);
+    ViewerFlags& state = flags();
+    switch (letter) {
+    case 'U':
+        return moveUpOneLine();
+    case 'D':
+        return moveDownOneLine();
+    case 'T':
+        return mayReturnToTop() ? returnToTop() : Stage::goOn;
+    case 'X':
+        return runCommandThenReturnToTop(position);
+    case '{':
+        return searchJump(position);
+    case 'S':
+        state.pendingMotion = motionForward;
+        break;
+    case 'B':
+        state.pendingMotion = motionBackward;
+        break;
+    case 'Z':
+        if (mayReturnToTop())
+            request(state.pendingMotion, motionGoToTop);
+        break;
+    case 'Q':
+        state.quitRequested = 0xFF;
+        break;
+    case 'O':
+        state.textHidden = 0xFF;
+        break;
+    case 'N':
+        state.textHidden = 0;
+        break;
+    case 'W':
+        return waitForKey();
+    case 'H':
+        replaceHeader(position);
+        break;
+    case 'F':
+        replaceFooter(position);
+        break;
+    case 'P':
+        state.keysRestricted = 1;
+        break;
+    case 'R':
+        state.keysRestricted = 0;
+        break;
+    default:
+        if (letter >= '0' && letter <= '9')
+            request(state.pendingBookmark, letter);
+        break;
+    }
     return Stage::goOn;
 }
 
