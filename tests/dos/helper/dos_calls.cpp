@@ -1,0 +1,81 @@
+// The helper's services through interruptDoor (platform/dos/interrupt.S), which keeps the C++
+// environment intact whatever the BIOS or DOS does to the registers.
+
+#include "dos_calls.h"
+
+#include <stdint.h>
+
+#include "platform/dos/registers.h"
+
+namespace lectern::helper {
+namespace {
+
+constexpr uint8_t videoInterrupt = 0x10;
+constexpr uint8_t dosInterrupt = 0x21;
+
+BiosRegisters call(uint8_t number, BiosRegisters registers) {
+    interruptDoor(number, &registers);
+    return registers;
+}
+
+uint16_t nearOffset(const void* pointer) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+bool succeeded(const BiosRegisters& result) { return (result.flags & carryFlag) == 0; }
+
+}  // namespace
+
+void setVideoMode(uint8_t mode) {
+    BiosRegisters registers = initialRegisters(0x00);
+    registers.al = mode;
+    call(videoInterrupt, registers);
+}
+
+VideoState readVideoState() {
+    BiosRegisters result = call(videoInterrupt, initialRegisters(0x0F));
+    return VideoState{result.al, result.ah};
+}
+
+CursorPlace readCursor() {
+    BiosRegisters registers = initialRegisters(0x03);
+    registers.bh = 0;
+    BiosRegisters result = call(videoInterrupt, registers);
+    return CursorPlace{result.dh, result.dl};
+}
+
+bool createFile(const char* name, uint16_t& handle) {
+    BiosRegisters registers = initialRegisters(0x3C);
+    registers.cx = 0;
+    registers.dx = nearOffset(name);
+    BiosRegisters result = call(dosInterrupt, registers);
+    if (!succeeded(result))
+        return false;
+    handle = result.ax;
+    return true;
+}
+
+bool writeFile(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t byteCount) {
+    BiosRegisters registers = initialRegisters(0x40);
+    registers.bx = handle;
+    registers.cx = byteCount;
+    registers.ds = segment;
+    registers.dx = offset;
+    BiosRegisters result = call(dosInterrupt, registers);
+    // DOS reports a full disk as a short count, not as an error.
+    return succeeded(result) && result.ax == byteCount;
+}
+
+bool closeFile(uint16_t handle) {
+    BiosRegisters registers = initialRegisters(0x3E);
+    registers.bx = handle;
+    return succeeded(call(dosInterrupt, registers));
+}
+
+void writeString(const char* textEndedByDollar) {
+    BiosRegisters registers = initialRegisters(0x09);
+    registers.dx = nearOffset(textEndedByDollar);
+    call(dosInterrupt, registers);
+}
+
+}  // namespace lectern::helper

@@ -1,0 +1,12 @@
+#pragma once
+// Keystrokes placed in the BIOS keyboard buffer, where the next program reads them as if typed.
+
+#include <stdint.h>
+
+namespace lectern::helper {
+
+// A keystroke as INT 16h returns it: scan code in the high byte, character in the low byte.
+// Stores all of them, or none when the buffer has no room for all of them.
+bool stuffKeys(const uint16_t* keys, uint8_t count);
+
+}  // namespace lectern::helper
