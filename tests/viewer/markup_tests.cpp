@@ -1,0 +1,123 @@
+// Inline markup as the renderer draws it: what each sequence shows, in which colour, and how colour
+// carries across lines, passes and restarts.
+
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+
+namespace lectern::testing {
+namespace {
+
+struct MarkupCase {
+    const char* line;        // one document line, without its line end
+    const char* shown;       // what row 1 shows, trailing blanks left out
+    const char* attributes;  // one hex digit pair a shown cell
+};
+
+class Markup : public ::testing::TestWithParam<MarkupCase> {};
+
+std::string trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+TEST_P(Markup, ShowsWhatTheSequenceMeans) {
+    Scenario scenario;
+    scenario.document = std::string(GetParam().line) + "\n";
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(trimmed(run.row(1)), GetParam().shown);
+    std::string attributes;
+    for (size_t column = 0; column < std::string(GetParam().shown).size(); ++column) {
+        char cell[3];
+        snprintf(cell, sizeof cell, "%02X", run.machine().cellAttribute(1, static_cast<int>(column)));
+        attributes += cell;
+    }
+    EXPECT_EQ(attributes, GetParam().attributes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Markup,
+    ::testing::Values(MarkupCase{"a~~b", "a~b", "1F1F1F"},             // a literal tilde
+                      MarkupCase{"~~~1Ex", "~x", "1F1E"},               // tilde, then a colour
+                      MarkupCase{"~4eA~4EB", "AB", "4E4E"},             // digits in either case
+                      MarkupCase{"~1Gx", "1Gx", "1F1F1F"},              // one digit: the tilde goes
+                      MarkupCase{"~G1", "~G1", "1F1F1F"},               // no digit: the tilde shows
+                      MarkupCase{"a~#3b", "ab", "1F1F"},                // a marker takes no column
+                      MarkupCase{"~{x}", "{x}", "1F1F1F"},              // an escaped brace
+                      MarkupCase{"ab~", "ab~", "1F1F1F"},               // a tilde before the line end
+                      MarkupCase{"a~/hb", "ab", "1F1F"},                // a command shows nothing
+                      MarkupCase{"\x7F\x01\tz", "\x7F\x01\tz", "1F1F1F1F"},  // control bytes are glyphs
+                      MarkupCase{"x~#", "x", "1F"}));                   // a marker swallows the CR's place
+
+TEST(Markup, LinesAreCutAtTheEightiethColumnAndLaterMarkupWaits) {
+    Scenario scenario;
+    scenario.document = std::string(80, 'a') + "~4Eb\nnext\n";
+    scenario.keys.press("Right", 4).press("Left", 4);  // 80 columns right shows the code, and back
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.row(1), std::string(80, 'a'));
+    // Scrolled right by 80 the code was drawn and its colour stayed in force.
+    EXPECT_EQ(run.machine().cellAttribute(2, 0), 0x4E);
+}
+
+TEST(Markup, ColourCarriesToLaterRowsAndTheNextClear) {
+    Scenario scenario;
+    scenario.document = "plain\n~2Acoloured\nafter\n";
+    scenario.keys.press("Left");  // a full redraw
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.machine().cellAttribute(1, 0), 0x2A);  // the clear and the first row take the last colour
+    EXPECT_EQ(run.machine().cellAttribute(3, 0), 0x2A);
+    EXPECT_EQ(run.machine().cellAttribute(10, 40), 0x2A);
+}
+
+TEST(Markup, LeadingColourReturnsAtEveryRestart) {
+    Scenario leading;
+    leading.document = "~1Efirst\n~4Fsecond\n";
+    leading.keys.press("Home");
+    ScenarioRun run = runScenario(leading);
+    EXPECT_EQ(run.machine().cellAttribute(1, 0), 0x1E);
+
+    Scenario none;
+    none.document = "first\n~4Fsecond\n";
+    none.keys.press("Home");
+    ScenarioRun kept = runScenario(none);
+    EXPECT_EQ(kept.machine().cellAttribute(1, 0), 0x4F);
+}
+
+TEST(Markup, HiddenTextKeepsItsColumns) {
+    Scenario scenario;
+    scenario.document = "ab~/Ocd~/Nef\nhidden ~/Oon\nstill\n";
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.row(1).substr(0, 6), "ab  ef");
+    EXPECT_EQ(run.row(2).substr(0, 9), "hidden   ");
+    EXPECT_EQ(run.row(3).substr(0, 5), "     ");  // hiding runs on across the line end
+}
+
+// Line 24 hides what follows it. Every key but Up shows the text again before it draws.
+class HiddenTextAfterKey : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(HiddenTextAfterKey, IsShownAgainUnlessTheKeyIsUp) {
+    std::string document = numberedLines(40);
+    document.replace(document.find("Line 25"), 0, "~/O");
+    Scenario scenario;
+    scenario.document = document;
+    scenario.keys.press("Down", 2).press(GetParam().first);
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.row(1).substr(0, 6), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HiddenTextAfterKey,
+                         ::testing::Values(std::make_pair("Up", "      "), std::make_pair("Left", "Line 3")));
+
+TEST(Markup, ColumnOffsetSkipsMarkupRaw) {
+    Scenario scenario;
+    // Right once skips 20 bytes: the tilde of the colour code is byte 19, so its digits show.
+    scenario.document = std::string(19, 'x') + "~4Etail\nshort\n";
+    scenario.keys.press("Right");
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.row(1).substr(0, 6), "4Etail");
+    EXPECT_EQ(run.machine().cellAttribute(1, 0), 0x1F);
+    EXPECT_EQ(run.row(2), std::string(80, ' '));  // a line within the offset leaves its row blank
+}
+
+}  // namespace
+}  // namespace lectern::testing
