@@ -1,0 +1,256 @@
+// Embedded commands: moves, requests and modes, the bars, waiting for a key, running a command, and
+// the repetitions that must stop.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/scenario.h"
+
+namespace lectern::testing {
+namespace {
+
+std::string withLine(int count, int at, const std::string& content) {
+    std::string text;
+    for (int line = 0; line < count; ++line)
+        text += (line == at ? content : "line " + std::to_string(line)) + "\n";
+    return text;
+}
+
+size_t keyReads(const ScenarioRun& run) {
+    const auto& trace = run.machine().trace();
+    return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [](const std::string& c) { return c.rfind("16.00", 0) == 0; }));
+}
+
+TEST(Commands, UpMovesUntilItsLineLeavesTheBottom) {
+    Scenario scenario;
+    scenario.document = withLine(200, 59, "~/U up");  // row 10 once the top line is 50
+    scenario.keys.press("N").type("51").press("Enter");
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.record().topLine, 36);
+}
+
+TEST(Commands, DownMovesUntilItsLineLeavesTheTop) {
+    Scenario scenario;
+    scenario.document = withLine(200, 104, "~/D down");  // row 5 once the top line is 100
+    scenario.keys.press("N").type("101").press("Enter");
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.record().topLine, 105);
+}
+
+TEST(Commands, MovesAtTheirLimitsLetTheDrawingFinish) {
+    Scenario up;
+    up.document = withLine(40, 3, "a~/Ub");
+    ScenarioRun atTop = runScenario(up);
+    EXPECT_EQ(atTop.row(4).substr(0, 3), "ab ");
+    EXPECT_EQ(atTop.row(23).substr(0, 7), "line 22");
+
+    Scenario down;
+    down.document = withLine(10, 3, "a~/Db");  // the whole document fits the window
+    ScenarioRun fits = runScenario(down);
+    EXPECT_EQ(fits.row(4).substr(0, 3), "ab ");
+    EXPECT_EQ(fits.row(10).substr(0, 6), "line 9");
+}
+
+TEST(Commands, QuitDrawsItsLineAndTheFooterThenQuits) {
+    Scenario scenario;
+    scenario.document = withLine(40, 2, "quit ~/Qhere");
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.row(3).substr(0, 10), "quit here ");
+    EXPECT_EQ(run.row(4), std::string(80, ' '));
+    EXPECT_EQ(run.machine().exitCode(), 0);
+    EXPECT_EQ(keyReads(run), 0u);
+}
+
+TEST(Commands, LastBookmarkRequestOfAPassWins) {
+    Scenario scenario;
+    scenario.document = "~/3~/5\n" + withLine(40, 30, "~#3 three") + "~#5 five\n";
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.record().topLine, 41);
+}
+
+TEST(Commands, HeaderTextReplacesTheTitleAtOnce) {
+    for (const auto& [argument, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"Ten chars!", "Ten chars!"}, {std::string(100, 'h'), std::string(80, 'h')}, {"~4E", "~4E"}}) {
+        Scenario scenario;
+        scenario.document = "~/H{" + argument + "}after\n";
+        scenario.options.title = "TITLE";
+        ScenarioRun run = runScenario(scenario);
+        std::string expected = shown;
+        expected.resize(80, ' ');
+        EXPECT_EQ(run.row(0), expected);
+        EXPECT_EQ(run.row(1).substr(0, 6), "after ");  // drawing went on in the same column
+        EXPECT_EQ(run.machine().cellAttribute(1, 0), 0x1F);
+    }
+}
+
+TEST(Commands, FooterTextReplacesTheKeyList) {
+    struct Case {
+        std::string argument;
+        std::string shown;  // the 80 columns of the footer
+    };
+    std::string tail = "Row=0001,Col=001 ";
+    for (const Case& example : std::vector<Case>{
+             {"Ten chars!", "Ten chars!" + std::string(53, ' ') + tail},
+             {std::string(70, 'f'), std::string(67, 'f') + "0001,Col=001 "},
+             {std::string(200, 'g'), std::string(67, 'g') + "0001ggggg001g"}}) {
+        Scenario scenario;
+        scenario.document = "~/F{" + example.argument + "}x\n";
+        ScenarioRun run = runScenario(scenario);
+        EXPECT_EQ(run.row(24), example.shown) << example.argument.size() << " characters";
+    }
+}
+
+TEST(Commands, LowerCaseAndUnknownLettersDoNothing) {
+    Scenario scenario;
+    scenario.document = "a~/hb~/qc~/?d\n";
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.row(1).substr(0, 5), "abcd ");
+    EXPECT_EQ(run.record().flags.quitRequested, 0);
+}
+
+TEST(Commands, CommandsWithinTheColumnOffsetDoNotRun) {
+    struct Case {
+        std::string line;
+        std::string shown;
+        bool quits;
+    };
+    for (const Case& example : std::vector<Case>{{"0123456789012345678~/Qab", "/Qab", false},
+                                                 {"01234567890123456789~/Qab", "ab", true}}) {
+        Scenario scenario;
+        scenario.document = example.line + "\n";
+        scenario.options.settings.columnOffset = 20;
+        ScenarioRun run = runScenario(scenario);
+        EXPECT_EQ(run.row(1).substr(0, example.shown.size() + 1), example.shown + " ");
+        EXPECT_EQ(run.machine().runEnd() == pc::RunEnd::exited, example.quits) << example.line;
+    }
+}
+
+TEST(Commands, WaitDropsTypedAheadKeysAndQuitsOnEsc) {
+    Scenario scenario;
+    scenario.document = "before~/Wafter\nnext\n";
+    scenario.keys.press("PgDn").press("Esc").at(5).press("x");
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.row(1).substr(0, 12), "beforeafter ");  // the typed-ahead Esc did not quit
+    EXPECT_EQ(run.machine().runEnd(), pc::RunEnd::keysSpent);
+
+    Scenario quitting;
+    quitting.document = "before~/Wafter\nnext\n";
+    quitting.keys.at(3).press("Esc");
+    ScenarioRun quit = runScenario(quitting);
+    EXPECT_EQ(quit.machine().exitCode(), 0);
+    EXPECT_EQ(quit.row(1).substr(0, 7), "before ");
+    EXPECT_EQ(quit.row(2), std::string(80, ' '));
+}
+
+TEST(Commands, SearchJumpRestsBelowItsOwnLine) {
+    Scenario scenario;
+    scenario.document = withLine(80, 5, "jump ~/{target}") + "target here\n";
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.record().topLine, 80);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.record().searchField.text)), "TARGET");
+}
+
+TEST(Commands, RunCommandBuildsTheTailAndWaitsForAKey) {
+    struct Case {
+        std::string argument;
+        std::string tail;  // count byte, text, CR
+    };
+    for (const Case& example : std::vector<Case>{{"{DIR}", "\x06/C DIR\r"},
+                                                 {"{}", "\x03/C \r"},
+                                                 {"{" + std::string(130, 'c') + "}", "\x7E/C " + std::string(123, 'c') + "\r"},
+                                                 {"{no brace", "\x0B/C no brace\r"}}) {
+        Scenario scenario;
+        scenario.document = "~/X" + example.argument + "\nsecond\n";
+        scenario.environment = {"PATH=C:\\", "XCOMSPEC=wrong", "COMSPEC=C:\\SHELL.COM", "COMSPEC=C:\\OTHER.COM"};
+        scenario.keys.press("Enter");
+        ScenarioRun run = runScenario(scenario);
+        ASSERT_EQ(run.machine().execs().size(), 1u) << example.argument;
+        const pc::ExecRecord& exec = run.machine().execs()[0];
+        EXPECT_EQ(exec.programPath, "wrong") << "the first COMSPEC= anywhere in the block decides";
+        EXPECT_EQ(std::string(exec.commandTail.begin(), exec.commandTail.end()), example.tail);
+        EXPECT_EQ(exec.parameterBlock[2], pc::programSegmentNumber);
+        EXPECT_EQ(run.machine().memoryBlockParagraphs(),
+                  (run.executable.size() - 0x40 + 0x100 + 0x0F) / 16);
+    }
+}
+
+TEST(Commands, RunCommandOwnsTheScreenThenTheViewReturnsToTheTop) {
+    Scenario scenario;
+    scenario.document = withLine(60, 30, "~/X{ECHO hi}");
+    scenario.options.settings.directVideo = true;
+    scenario.onExec = [](pc::Machine& machine, const pc::ExecRecord&) {
+        CursorPosition cursor = machine.readCursor();
+        EXPECT_EQ(cursor.row, 0);
+        EXPECT_EQ(cursor.column, 0);
+        EXPECT_EQ(machine.cellAttribute(12, 40), 0x1F);
+        for (char c : std::string("hi\r\n"))
+            machine.teletype(static_cast<uint8_t>(c));
+    };
+    scenario.keys.press("N").type("20").press("Enter").press("x");
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.machine().execs().size(), 1u);
+    EXPECT_EQ(run.record().topLine, 0);
+    std::string output(run.machine().standardOutput().begin(), run.machine().standardOutput().end());
+    EXPECT_NE(output.find("Press any key to continue......."), std::string::npos);
+}
+
+TEST(Commands, WithoutAnInterpreterNothingRunsButTheKeyWaitFollows) {
+    Scenario scenario;
+    scenario.document = withLine(60, 30, "~/X{DIR}");
+    scenario.environment = {"PATH=C:\\"};
+    scenario.keys.press("N").type("20").press("Enter").press("x");
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.machine().execs().size(), 0u);
+    std::string output(run.machine().standardOutput().begin(), run.machine().standardOutput().end());
+    EXPECT_NE(output.find("Press any key"), std::string::npos);
+    EXPECT_EQ(run.record().topLine, 0);
+}
+
+// Commands that would bring their own line back forever run once and the viewer waits for keys.
+struct RunawayCase {
+    const char* name;
+    std::string document;
+    size_t execs;
+    int topLine;
+};
+
+class Runaway : public ::testing::TestWithParam<RunawayCase> {};
+
+TEST_P(Runaway, StopsAndWaitsForAKey) {
+    Scenario scenario;
+    scenario.document = GetParam().document;
+    scenario.keys.press("Enter");  // the key the command interpreter's message waits for, if any
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.machine().runEnd(), pc::RunEnd::keysSpent);
+    EXPECT_EQ(run.machine().execs().size(), GetParam().execs);
+    if (GetParam().topLine >= 0)
+        EXPECT_EQ(run.record().topLine, GetParam().topLine);
+    EXPECT_EQ(run.row(24).substr(63, 4), "Row=");  // the footer was drawn
+}
+
+std::string withLines(int count, std::vector<std::pair<int, std::string>> replaced) {
+    std::string text;
+    for (int line = 0; line < count; ++line) {
+        std::string content = "line " + std::to_string(line);
+        for (const auto& [at, replacement] : replaced) {
+            if (at == line)
+                content = replacement;
+        }
+        text += content + "\n";
+    }
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Runaway,
+    ::testing::Values(RunawayCase{"TopOnTheTopPage", withLines(40, {{3, "~/T"}}), 0, 0},
+                      RunawayCase{"RunOnTheTopPage", withLines(40, {{3, "~/X{DIR}"}}), 1, 0},
+                      RunawayCase{"TopRequestOnTheTopPage", withLines(40, {{3, "~/Z"}}), 0, 0},
+                      RunawayCase{"SearchFindingOnlyItself", withLines(40, {{3, "~/{alone}"}}), 0, 3},
+                      RunawayCase{"BookmarkRequestOnItsMarker", withLines(40, {{0, "~#3~/3"}}), 0, 0},
+                      RunawayCase{"MovesThatUndoEachOther", withLines(60, {{5, "~/D"}, {20, "~/U"}}), 0, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lectern::testing
