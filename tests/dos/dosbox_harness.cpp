@@ -121,7 +121,9 @@ std::string batchFile(const DosboxScript& script) {
 }
 
 // Only what the tests need: no sound devices (nothing to open headless), a VGA card with its BIOS,
-// the fastest CPU the host gives, and few frames rendered, since nobody looks at them.
+// and few frames rendered, since nobody looks at them. The CPU runs a fixed 100000 cycles per
+// emulated millisecond: "cycles=max" starts slow and ramps up, which cost a viewer run 0.3 s more
+// for its first screen, and it makes the work done per timer tick depend on the host's load.
 std::string configuration(const fs::path& drive) {
     return "[sdl]\n"
            "fullscreen=false\n"
@@ -133,7 +135,7 @@ std::string configuration(const fs::path& drive) {
            "frameskip=10\n"
            "[cpu]\n"
            "core=auto\n"
-           "cycles=max\n"
+           "cycles=fixed 100000\n"
            "[mixer]\n"
            "nosound=true\n"
            "[midi]\n"
