@@ -1,1 +1,177 @@
-// placeholder
+// Building an executable: the fixed part, then the document and its LineTable, behind the header.
+
+#include "image/builder.h"
+
+#include <cstring>
+
+#include "image/embedded_fixed_part.h"
+#include "image/hex_text.h"
+#include "image/layout.h"
+#include "image/mz_header.h"
+
+namespace lectern {
+namespace {
+
+constexpr uint8_t carriageReturn = 0x0D;
+constexpr uint8_t lineFeed = 0x0A;
+
+Result<Nothing, BuildError> checkNoticeLine(const std::string& line, size_t index) {
+    for (char byte : line) {
+        uint8_t value = static_cast<uint8_t>(byte);
+        std::string where = "notice line " + std::to_string(index + 1);
+        if (value == endOfFileByte)
+            return BuildError{BuildInput::notice,
+                              where + " holds the end-of-file byte 1Ah, which would end a listing of the program early"};
+        if (value == carriageReturn || value == lineFeed)
+            return BuildError{BuildInput::notice, where + " holds a line end"};
+    }
+    return Nothing{};
+}
+
+// Each notice line is cut to its width and padded with blanks, so the banner keeps its size.
+Result<Nothing, BuildError> writeNotice(const std::vector<std::string>& lines, std::vector<uint8_t>& image) {
+    if (lines.empty())
+        return Nothing{};
+    if (lines.size() > bannerNoticeLineCount)
+        return BuildError{BuildInput::notice, "the banner has room for five notice lines, not " + std::to_string(lines.size())};
+    for (size_t index = 0; index < bannerNoticeLineCount; ++index) {
+        uint8_t width = bannerNoticeLineWidths[index];
+        std::string line = index < lines.size() ? lines[index].substr(0, width) : std::string();
+        Result<Nothing, BuildError> checked = checkNoticeLine(line, index);
+        if (!checked)
+            return checked;
+        line.resize(width, ' ');
+        std::memcpy(&image[bannerNoticeLineOffset(static_cast<uint8_t>(index)) - imageOrigin], line.data(), width);
+    }
+    return Nothing{};
+}
+
+// Entry 0 is the document's start; every CR LF starts the next entry, and the last is the text's end.
+std::vector<uint32_t> lineTableFor(const std::vector<uint8_t>& text, uint16_t documentStart) {
+    std::vector<uint32_t> entries{documentStart};
+    for (size_t position = 0; position + 1 < text.size(); ++position) {
+        if (text[position] == carriageReturn && text[position + 1] == lineFeed)
+            entries.push_back(static_cast<uint32_t>(documentStart + position + 2));
+    }
+    return entries;
+}
+
+void appendWord(std::vector<uint8_t>& bytes, uint16_t word) {
+    bytes.push_back(static_cast<uint8_t>(word));
+    bytes.push_back(static_cast<uint8_t>(word >> 8));
+}
+
+// DOS's TYPE stops at the first 1Ah: one in the header would hide the banner.
+void warnAboutEarlyEndOfFile(BuiltImage& built) {
+    const uint32_t bannerEnd = bannerEndOfFileOffset - imageToFileDistance;
+    for (uint32_t fileOffset = 0; fileOffset < bannerEnd; ++fileOffset) {
+        if (built.fileBytes[fileOffset] != endOfFileByte)
+            continue;
+        built.warnings.push_back("the MZ header holds the byte 1Ah at file offset " + hexByte(static_cast<uint8_t>(fileOffset)) +
+                                 ", so listing the program as text stops there, before the banner; "
+                                 "a document one byte longer or shorter avoids it");
+        return;
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> normaliseLineEnds(const std::vector<uint8_t>& document) {
+    size_t length = document.size();
+    if (length > 0 && document[length - 1] == endOfFileByte)
+        --length;
+    std::vector<uint8_t> text;
+    text.reserve(length + length / 16 + 2);
+    for (size_t position = 0; position < length; ++position) {
+        uint8_t byte = document[position];
+        if (byte == carriageReturn || byte == lineFeed) {
+            if (byte == carriageReturn && position + 1 < length && document[position + 1] == lineFeed)
+                ++position;
+            text.push_back(carriageReturn);
+            text.push_back(lineFeed);
+        } else {
+            text.push_back(byte);
+        }
+    }
+    if (!text.empty() && text.back() != lineFeed) {
+        text.push_back(carriageReturn);
+        text.push_back(lineFeed);
+    }
+    return text;
+}
+
+std::vector<std::string> noticeLinesOf(const std::vector<uint8_t>& noticeFile) {
+    std::vector<uint8_t> text = normaliseLineEnds(noticeFile);
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t position = 0; position < text.size() && lines.size() < bannerNoticeLineCount; ++position) {
+        if (text[position] == carriageReturn) {
+            lines.push_back(line);
+            line.clear();
+            ++position;  // its LF
+        } else {
+            line.push_back(static_cast<char>(text[position]));
+        }
+    }
+    return lines;
+}
+
+std::vector<uint8_t> centredHeaderText(const std::string& title) {
+    std::vector<uint8_t> header(headerTextSize, 0);
+    size_t shown = title.size() < titleWidth ? title.size() : titleWidth;
+    size_t before = (titleWidth - shown) / 2;
+    std::memcpy(&header[before], title.data(), shown);
+    return header;
+}
+
+Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, const BuildOptions& options) {
+    if (options.title.size() > titleWidth)
+        return BuildError{BuildInput::title, "the title is " + std::to_string(options.title.size()) +
+                                                 " characters long; the header bar shows at most 80"};
+
+    const std::vector<uint8_t>& fixedPart = embeddedFixedPart();
+    const uint16_t documentStart = embeddedDocumentStart();
+    std::vector<uint8_t> text = normaliseLineEnds(document);
+    std::vector<uint32_t> lineTable = lineTableFor(text, documentStart);
+
+    const uint64_t needed = text.size() + 2 * static_cast<uint64_t>(lineTable.size());
+    if (documentStart + needed > imageLimit)
+        return BuildError{BuildInput::document, "the document is too large: its text and LineTable take " +
+                                                    std::to_string(needed) + " bytes, and " +
+                                                    std::to_string(embeddedDocumentRoom()) +
+                                                    " bytes fit behind the viewer (the image must end by FFF0h)"};
+
+    std::vector<uint8_t> image(fixedPart);
+    Result<Nothing, BuildError> notice = writeNotice(options.noticeLines, image);
+    if (!notice)
+        return notice.error();
+
+    ImageData record;
+    std::memcpy(&record, &image[imageDataOffset - imageOrigin], sizeof record);
+    Result<Nothing> settings = applyStoredSettings(options.settings, record);
+    if (!settings)
+        return BuildError{BuildInput::settings, settings.error().fault};
+    std::vector<uint8_t> headerText = centredHeaderText(options.title);
+    std::memcpy(record.headerText, headerText.data(), headerTextSize);
+    record.documentLength = static_cast<uint16_t>(text.size());
+    record.lineCount = static_cast<uint16_t>(lineTable.size());
+    record.lineTable = static_cast<uint16_t>(documentStart + text.size());
+    std::memcpy(&image[imageDataOffset - imageOrigin], &record, sizeof record);
+
+    image.insert(image.end(), text.begin(), text.end());
+    for (uint32_t entry : lineTable)
+        appendWord(image, static_cast<uint16_t>(entry));
+
+    BuiltImage built;
+    std::array<uint8_t, mzHeaderSize> header = encodeHeader(lecternHeader(static_cast<uint32_t>(image.size())));
+    built.fileBytes.reserve(header.size() + image.size());
+    built.fileBytes.insert(built.fileBytes.end(), header.begin(), header.end());
+    built.fileBytes.insert(built.fileBytes.end(), image.begin(), image.end());
+    built.documentStart = documentStart;
+    built.documentLength = record.documentLength;
+    built.lineCount = record.lineCount;
+    warnAboutEarlyEndOfFile(built);
+    return built;
+}
+
+}  // namespace lectern

@@ -1,1 +1,207 @@
-// placeholder
+// Validating an executable step by step: the MZ header, the fixed part, the document words of the
+// record, and the LineTable against the text.
+
+#include "image/reader.h"
+
+#include <cstring>
+
+#include "image/embedded_fixed_part.h"
+#include "image/hex_text.h"
+#include "image/layout_items.h"
+
+namespace lectern {
+namespace {
+
+constexpr uint8_t carriageReturn = 0x0D;
+constexpr uint8_t lineFeed = 0x0A;
+constexpr char notLectern[] = "not a Lectern executable: ";
+constexpr char toolLinePrefix[] = "Lectern ";
+
+Error fault(std::string text) { return Error{std::move(text)}; }
+
+Result<Nothing> checkHeader(const std::vector<uint8_t>& file, const MzHeader& header) {
+    if (header.lastPageBytes >= mzPageSize || header.pageCount == 0)
+        return fault("the MZ header's page counts are invalid (e_cp " + hexWord(header.pageCount) + ", e_cblp " +
+                     hexWord(header.lastPageBytes) + ")");
+    uint32_t declared = fileLengthFromPages(header);
+    if (declared > file.size())
+        return fault("truncated: the MZ header gives " + std::to_string(declared) + " bytes, the file has " +
+                     std::to_string(file.size()));
+    if (declared < file.size())
+        return fault("the lengths disagree: the MZ header gives " + std::to_string(declared) + " bytes, the file has " +
+                     std::to_string(file.size()));
+    if (header.headerParagraphs != mzHeaderParagraphs)
+        return fault(notLectern + std::string("its MZ header is ") + std::to_string(header.headerParagraphs) +
+                     " paragraphs long, not 4");
+    if (header.relocationCount != 0)
+        return fault(notLectern + std::string("it has relocations"));
+    if (header.initialCodeSegment != 0xFFF0 || header.initialInstructionPointer != imageOrigin)
+        return fault(notLectern + std::string("it starts at ") + hexWord(header.initialCodeSegment) + ":" +
+                     hexWord(header.initialInstructionPointer) + ", not FFF0h:0100h");
+    return Nothing{};
+}
+
+bool sameImageBytes(const ImageFile& image, const std::vector<uint8_t>& fixedPart, uint16_t offset, uint16_t size) {
+    return std::memcmp(&image.fileBytes[offset - imageToFileDistance], &fixedPart[offset - imageOrigin], size) == 0;
+}
+
+// The parts every Lectern image has alike: the entry stub, the banner's hint and end, the texts.
+Result<Nothing> checkFixedPart(const ImageFile& image) {
+    const std::vector<uint8_t>& fixedPart = embeddedFixedPart();
+    if (!sameImageBytes(image, fixedPart, imageOrigin, entryStubSize))
+        return fault(notLectern + std::string("its entry stub differs"));
+    const uint16_t hintStart = bannerHintOffset - 1;  // the empty line before the hint
+    if (!sameImageBytes(image, fixedPart, hintStart, static_cast<uint16_t>(bannerEndOfFileOffset + 1 - hintStart)))
+        return fault(notLectern + std::string("its banner does not end with the hint line and 1Ah at 0292h"));
+    for (const LayoutItem& item : recordItems) {
+        if (item.role != ItemRole::text && item.role != ItemRole::scanCodes)
+            continue;
+        if (!sameImageBytes(image, fixedPart, item.offset, item.size))
+            return fault(notLectern + std::string("its ") + item.name + " differs");
+    }
+    return Nothing{};
+}
+
+// documentLength, lineCount and lineTable must place the text and its LineTable at the image's end,
+// behind the record.
+Result<Nothing> checkDocumentWords(const ImageFile& image) {
+    const ImageData& record = image.record;
+    if (record.lineCount == 0)
+        return fault("damaged LineTable: lineCount is 0");
+    uint32_t tableEnd = record.lineTable + 2u * record.lineCount;
+    if (tableEnd != image.imageEnd())
+        return fault("the lengths disagree: the LineTable at " + hexWord(record.lineTable) + " with " +
+                     std::to_string(record.lineCount) + " entries ends at " + hexText(tableEnd, 5) +
+                     ", the image at " + hexText(image.imageEnd(), 4));
+    if (record.documentLength > record.lineTable || record.lineTable - record.documentLength < imageDataEnd)
+        return fault("the lengths disagree: " + std::to_string(record.documentLength) +
+                     " bytes of text do not fit between the record and the LineTable at " + hexWord(record.lineTable));
+    return Nothing{};
+}
+
+// The viewer draws and searches a line up to its first CR or LF, and every line ends with CR LF: so
+// each entry must be the byte after the previous line's CR LF, and the last one the text's end.
+Result<Nothing> checkLineTable(const ImageFile& image) {
+    const ImageData& record = image.record;
+    const uint16_t lastEntry = static_cast<uint16_t>(record.lineCount - 1);
+    if (image.lineStart(0) != image.documentStart)
+        return fault("damaged LineTable: entry 0 is " + hexWord(image.lineStart(0)) + ", the text starts at " +
+                     hexWord(image.documentStart));
+    uint32_t position = image.documentStart;
+    for (uint16_t line = 0; line < lastEntry; ++line) {
+        while (position < record.lineTable && image.imageByte(static_cast<uint16_t>(position)) != carriageReturn &&
+               image.imageByte(static_cast<uint16_t>(position)) != lineFeed)
+            ++position;
+        const std::string lineName = "line " + std::to_string(line + 1);
+        if (position >= record.lineTable)
+            return fault("damaged text: " + lineName + " runs into the LineTable without a CR LF");
+        if (image.imageByte(static_cast<uint16_t>(position)) != carriageReturn || position + 1 >= record.lineTable ||
+            image.imageByte(static_cast<uint16_t>(position + 1)) != lineFeed)
+            return fault("damaged text: " + lineName + " holds a CR or LF at " + hexText(position, 4) +
+                         " that is not a CR LF line end");
+        position += 2;
+        uint16_t next = image.lineStart(static_cast<uint16_t>(line + 1));
+        if (next != position)
+            return fault("damaged LineTable: entry " + std::to_string(line + 1) + " is " + hexWord(next) + ", but " +
+                         lineName + " ends with the CR LF before " + hexText(position, 4));
+    }
+    if (position != record.lineTable)
+        return fault("damaged LineTable: its last entry, " + hexWord(image.lineStart(lastEntry)) +
+                     ", is not the end of the text, " + hexWord(record.lineTable));
+    return Nothing{};
+}
+
+bool matchesEmbedded(const ImageFile& image) {
+    const std::vector<uint8_t>& fixedPart = embeddedFixedPart();
+    if (image.documentStart != embeddedDocumentStart())
+        return false;
+    const uint16_t handlers = LECTERN_IMAGE_OFFSET(keyHandlerTable);
+    return sameImageBytes(image, fixedPart, handlers, sizeof(ImageData::keyHandlerTable)) &&
+           sameImageBytes(image, fixedPart, viewerCodeOffset, static_cast<uint16_t>(image.documentStart - viewerCodeOffset));
+}
+
+// The tool line reads "Lectern X.Y.Z ...".
+std::string versionOf(const ImageFile& image) {
+    std::string version;
+    const size_t prefixLength = sizeof(toolLinePrefix) - 1;
+    for (uint16_t index = 0; index < bannerToolLineWidth; ++index) {
+        char byte = static_cast<char>(image.imageByte(static_cast<uint16_t>(bannerOffset + index)));
+        if (index < prefixLength) {
+            if (byte != toolLinePrefix[index])
+                return std::string();
+            continue;
+        }
+        if (byte == ' ')
+            break;
+        version.push_back(byte);
+    }
+    return version;
+}
+
+}  // namespace
+
+uint16_t ImageFile::imageWord(uint16_t offset) const {
+    return static_cast<uint16_t>(imageByte(offset) | imageByte(static_cast<uint16_t>(offset + 1)) << 8);
+}
+
+uint16_t ImageFile::lineStart(uint16_t line) const {
+    return imageWord(static_cast<uint16_t>(record.lineTable + 2 * line));
+}
+
+std::vector<uint8_t> ImageFile::document() const {
+    auto start = fileBytes.begin() + (documentStart - imageToFileDistance);
+    return std::vector<uint8_t>(start, start + record.documentLength);
+}
+
+std::vector<uint8_t> ImageFile::loadModule() const {
+    return std::vector<uint8_t>(fileBytes.begin() + mzHeaderSize, fileBytes.end());
+}
+
+std::string ImageFile::title() const {
+    size_t first = 0;
+    size_t end = headerTextSize;
+    while (first < end && record.headerText[first] == 0)
+        ++first;
+    while (end > first && record.headerText[end - 1] == 0)
+        --end;
+    return std::string(reinterpret_cast<const char*>(record.headerText) + first, end - first);
+}
+
+Result<ImageFile> readImage(std::vector<uint8_t> fileBytes) {
+    if (fileBytes.size() < 2 || fileBytes[0] != 'M' || fileBytes[1] != 'Z')
+        return fault("not a DOS executable: it does not start with \"MZ\"");
+    if (fileBytes.size() < mzHeaderSize)
+        return fault("truncated: " + std::to_string(fileBytes.size()) + " bytes, less than the 64-byte MZ header");
+
+    ImageFile image;
+    image.header = decodeHeader(fileBytes.data());
+    Result<Nothing> header = checkHeader(fileBytes, image.header);
+    if (!header)
+        return header.error();
+    if (fileBytes.size() > largestImageFile)
+        return fault(notLectern + std::string("its image is ") + std::to_string(fileBytes.size() - mzHeaderSize) +
+                     " bytes and would end past FFF0h");
+    if (fileBytes.size() < mzHeaderSize + (imageDataEnd - imageOrigin))
+        return fault(notLectern + std::string("its image is too short to hold the viewer's data"));
+    image.fileBytes = std::move(fileBytes);
+
+    Result<Nothing> fixedPart = checkFixedPart(image);
+    if (!fixedPart)
+        return fixedPart.error();
+    image.isLectern = true;
+    std::memcpy(&image.record, &image.fileBytes[imageDataOffset - imageToFileDistance], sizeof image.record);
+
+    Result<Nothing> words = checkDocumentWords(image);
+    if (!words)
+        return words.error();
+    image.documentStart = static_cast<uint16_t>(image.record.lineTable - image.record.documentLength);
+    Result<Nothing> lineTable = checkLineTable(image);
+    if (!lineTable)
+        return lineTable.error();
+
+    image.matchesEmbeddedFixedPart = matchesEmbedded(image);
+    image.version = versionOf(image);
+    return image;
+}
+
+}  // namespace lectern
