@@ -1,1 +1,134 @@
-int main() { return 0; }
+// lectern: the command table, help, and the one place where a failure becomes a message and an
+// exit status.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/command.h"
+
+#ifndef LECTERN_VERSION
+#error "the build passes LECTERN_VERSION"
+#endif
+
+namespace lectern::cli {
+namespace {
+
+// Every command of lectern; later ones are added here and nowhere else.
+const Command commands[] = {
+    // name, handler, help
+    {"build", runBuildCommand, buildCommandHelp},
+    {"info", runInfoCommand, infoCommandHelp},
+    {"extract", runExtractCommand, extractCommandHelp},
+};
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& command : commands)
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+void printOverview(std::FILE* stream) {
+    std::fprintf(stream,
+                 "usage: lectern COMMAND [ARGUMENTS]\n"
+                 "\n"
+                 "Lectern turns a text document into a DOS executable that shows it full-screen\n"
+                 "in 80x25 text mode.\n"
+                 "\n"
+                 "Commands:\n");
+    for (const Command& command : commands)
+        std::fprintf(stream, "  %-10s %s\n", command.name, command.help.summary);
+    std::fprintf(stream,
+                 "  %-10s %s\n"
+                 "\n"
+                 "Options:\n"
+                 "  --help     show this help\n"
+                 "  --version  show lectern's version\n"
+                 "\n"
+                 "Run 'lectern help COMMAND' for the options of a command.\n",
+                 "help", "show the options of a command");
+}
+
+void printCommandHelp(const Command& command) {
+    std::printf("usage: lectern %s\n\n%s.\n\n%s", command.help.usage, command.help.summary, command.help.details);
+}
+
+int exitCode(ExitStatus status) { return static_cast<int>(status); }
+
+int report(const Failure& failure, const Command* command) {
+    if (failure.subject.empty())
+        std::fprintf(stderr, "lectern: error: %s\n", failure.fault.c_str());
+    else
+        std::fprintf(stderr, "lectern: error: %s: %s\n", failure.subject.c_str(), failure.fault.c_str());
+    if (failure.status == ExitStatus::wrongUsage) {
+        if (command != nullptr)
+            std::fprintf(stderr, "usage: lectern %s\nRun 'lectern help %s' for more.\n", command->help.usage,
+                         command->name);
+        else
+            std::fprintf(stderr, "Run 'lectern --help' for the commands.\n");
+    }
+    return exitCode(failure.status);
+}
+
+int runHelp(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) {
+        printOverview(stdout);
+        return exitCode(ExitStatus::success);
+    }
+    const Command* command = arguments.size() == 1 ? findCommand(arguments[0]) : nullptr;
+    if (command == nullptr)
+        return report(wrongUsage(arguments.size() == 1 ? "no command '" + arguments[0] + "'" : "give one command"),
+                      nullptr);
+    printCommandHelp(*command);
+    return exitCode(ExitStatus::success);
+}
+
+int run(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) {
+        printOverview(stderr);
+        return exitCode(ExitStatus::wrongUsage);
+    }
+    const std::string& first = arguments[0];
+    std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (first == "--help" || first == "-h")
+        return runHelp({});
+    if (first == "help")
+        return runHelp(rest);
+    if (first == "--version") {
+        std::printf("lectern %s\n", LECTERN_VERSION);
+        return exitCode(ExitStatus::success);
+    }
+    const Command* command = findCommand(first);
+    if (command == nullptr)
+        return report(wrongUsage(first[0] == '-' ? "unknown option '" + first + "'" : "no command '" + first + "'"),
+                      nullptr);
+    if (asksForHelp(rest)) {
+        printCommandHelp(*command);
+        return exitCode(ExitStatus::success);
+    }
+    CommandResult result = command->handler(rest);
+    if (!result)
+        return report(result.error(), command);
+    return exitCode(ExitStatus::success);
+}
+
+}  // namespace
+
+void reportWarning(const std::string& subject, const std::string& text) {
+    std::fprintf(stderr, "lectern: warning: %s: %s\n", subject.c_str(), text.c_str());
+}
+
+}  // namespace lectern::cli
+
+int main(int argumentCount, char** argumentValues) {
+    std::vector<std::string> arguments(argumentValues + 1, argumentValues + argumentCount);
+    int status = lectern::cli::run(arguments);
+    if (std::fflush(stdout) != 0 && status == 0) {
+        std::fprintf(stderr, "lectern: error: standard output: cannot write\n");
+        return 1;
+    }
+    return status;
+}

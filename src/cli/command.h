@@ -1,0 +1,52 @@
+#pragma once
+// What a lectern command is: a handler over its arguments, its help texts, and the failure it
+// reports. Handlers never print errors themselves; main turns a failure into the message and the
+// exit status, in one place.
+
+#include <string>
+#include <vector>
+
+#include "image/result.h"
+
+namespace lectern::cli {
+
+enum class ExitStatus : int { success = 0, badInput = 1, wrongUsage = 2 };
+
+struct Failure {
+    ExitStatus status = ExitStatus::badInput;
+    std::string subject;  // the file the fault is about; empty for a usage error
+    std::string fault;
+};
+
+inline Failure badInput(std::string subject, std::string fault) {
+    return Failure{ExitStatus::badInput, std::move(subject), std::move(fault)};
+}
+inline Failure wrongUsage(std::string fault) { return Failure{ExitStatus::wrongUsage, std::string(), std::move(fault)}; }
+
+using CommandResult = Result<Nothing, Failure>;
+using CommandHandler = CommandResult (*)(const std::vector<std::string>& arguments);
+
+struct CommandHelp {
+    const char* usage;    // the synopsis after "lectern "
+    const char* summary;  // one line for the command list
+    const char* details;  // options and an example, for `lectern help COMMAND`
+};
+
+struct Command {
+    const char* name;
+    CommandHandler handler;
+    const CommandHelp& help;
+};
+
+// Warnings go to stderr at once: the command still succeeds.
+void reportWarning(const std::string& subject, const std::string& text);
+
+// The commands, each in its own file.
+CommandResult runBuildCommand(const std::vector<std::string>& arguments);
+CommandResult runInfoCommand(const std::vector<std::string>& arguments);
+CommandResult runExtractCommand(const std::vector<std::string>& arguments);
+extern const CommandHelp buildCommandHelp;
+extern const CommandHelp infoCommandHelp;
+extern const CommandHelp extractCommandHelp;
+
+}  // namespace lectern::cli

@@ -1,0 +1,209 @@
+// lectern info: what an executable holds, and with --layout where every item of it lies.
+
+#include <cstdio>
+#include <cstring>
+
+#include "cli/arguments.h"
+#include "cli/executable.h"
+#include "image/hex_text.h"
+#include "image/layout_items.h"
+#include "image/reader.h"
+
+namespace lectern::cli {
+namespace {
+
+const std::vector<OptionSpec> infoOptions = {
+    {"layout", 0, OptionValue::none},
+};
+
+// Printable ASCII as it is; everything else, and the quote and backslash, escaped.
+std::string quoted(const uint8_t* bytes, size_t size) {
+    std::string text = "\"";
+    for (size_t index = 0; index < size; ++index) {
+        uint8_t byte = bytes[index];
+        if (byte == '"' || byte == '\\') {
+            text.push_back('\\');
+            text.push_back(static_cast<char>(byte));
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            text.push_back(static_cast<char>(byte));
+        } else {
+            text += "\\x" + hexText(byte, 2).substr(0, 2);
+        }
+    }
+    return text + "\"";
+}
+
+std::string quoted(const std::string& text) { return quoted(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
+
+// An InputField's text runs up to its first NUL.
+template <uint8_t Capacity>
+std::string fieldText(const InputField<Capacity>& field) {
+    size_t length = 0;
+    while (length < Capacity && field.text[length] != 0)
+        ++length;
+    return quoted(field.text, length) + " (capacity " + std::to_string(field.capacity) + ")";
+}
+
+// headerText is NULs, the title, NULs: the runs are counted rather than spelt out.
+std::string headerTextShape(const uint8_t* header) {
+    size_t before = 0;
+    while (before < headerTextSize && header[before] == 0)
+        ++before;
+    if (before == headerTextSize)
+        return std::to_string(headerTextSize) + " NULs";
+    size_t end = headerTextSize;
+    while (header[end - 1] == 0)
+        --end;
+    return std::to_string(before) + " NULs, " + quoted(header + before, end - before) + ", " +
+           std::to_string(headerTextSize - end) + " NULs";
+}
+
+std::string trailingBlanksRemoved(const uint8_t* bytes, size_t size) {
+    while (size > 0 && bytes[size - 1] == ' ')
+        --size;
+    return quoted(bytes, size);
+}
+
+void printLine(const char* name, const std::string& value) { std::printf("  %-22s %s\n", name, value.c_str()); }
+
+std::string motionText(uint8_t motion) {
+    switch (motion) {
+    case motionNone: return "00h (none)";
+    case motionForward: return "01h (auto-scroll forward)";
+    case motionBackward: return "FFh (auto-scroll backward)";
+    case motionGoToTop: return "FEh (go to the top)";
+    default: return hexByte(motion);
+    }
+}
+
+std::string builtByText(const ImageFile& image) {
+    std::string version = image.version.empty() ? "an unnamed Lectern version" : "Lectern " + image.version;
+    if (image.matchesEmbeddedFixedPart)
+        return version + ", the same viewer as this lectern embeds";
+    return version + ", a viewer other than this lectern embeds (its own x86 code shows it)";
+}
+
+void printSummary(const std::string& path, const ImageFile& image) {
+    const ImageData& record = image.record;
+    std::printf("%s\n", path.c_str());
+    printLine("file length", std::to_string(image.fileBytes.size()) + " bytes");
+    printLine("built by", builtByText(image));
+    printLine("title", quoted(image.title()));
+    printLine("document", std::to_string(record.documentLength) + " bytes at " + hexWord(image.documentStart) +
+                              " (documentStart)");
+    printLine("line count", std::to_string(record.lineCount) + " (" + std::to_string(record.lineCount - 1) +
+                                " lines and the end entry)");
+    printLine("LineTable", "at " + hexWord(record.lineTable));
+    printLine("image", std::to_string(image.imageLength()) + " bytes, 0100h to " + hexWord(image.imageEnd()));
+    for (uint8_t line = 0; line < bannerNoticeLineCount; ++line) {
+        uint16_t offset = bannerNoticeLineOffset(line);
+        printLine(line == 0 ? "notice" : "", trailingBlanksRemoved(&image.fileBytes[offset - imageToFileDistance],
+                                                                   bannerNoticeLineWidths[line]));
+    }
+}
+
+void printHeader(const MzHeader& header) {
+    std::printf("\nMZ header\n");
+    for (const MzHeaderField& field : mzHeaderFields) {
+        uint16_t value = header.*field.member;
+        std::string shown = field.member == &MzHeader::signature
+                                ? quoted(reinterpret_cast<const uint8_t*>("MZ"), value == mzSignature ? 2 : 0)
+                                : hexWord(value) + " " + std::to_string(value);
+        std::printf("  %s %-10s %-12s %s\n", hexByte(field.fileOffset).c_str(), field.shortName, shown.c_str(),
+                    field.meaning);
+    }
+}
+
+uint16_t flagValue(const ImageFile& image, const LayoutItem& item) {
+    return item.size == 1 ? image.imageByte(item.offset) : image.imageWord(item.offset);
+}
+
+void printSettings(const ImageFile& image) {
+    const ImageData& record = image.record;
+    std::printf("\nStored settings\n");
+    for (const LayoutItem& item : viewerFlagItems) {
+        uint16_t value = flagValue(image, item);
+        if (std::strcmp(item.name, "pendingMotion") == 0)
+            printLine(item.name, motionText(static_cast<uint8_t>(value)));
+        else if (std::strcmp(item.name, "pendingBookmark") == 0 && value >= '0' && value <= '9')
+            printLine(item.name, hexByte(static_cast<uint8_t>(value)) + " (bookmark " + static_cast<char>(value) + ")");
+        else
+            printLine(item.name, item.size == 1 ? hexByte(static_cast<uint8_t>(value)) : hexWord(value));
+    }
+    printLine("autoScrollDirection", hexByte(record.autoScrollDirection));
+    printLine("textAttribute", hexByte(record.textAttribute));
+    printLine("topLine", std::to_string(record.topLine));
+    printLine("columnOffset", std::to_string(record.columnOffset));
+    printLine("insertMode", hexByte(record.insertMode));
+    printLine("fileNameField", fieldText(record.fileNameField));
+    printLine("searchField", fieldText(record.searchField));
+    printLine("searchLength", std::to_string(record.searchLength));
+    printLine("lineNumberField", fieldText(record.lineNumberField));
+    printLine("footer key list", quoted(record.footerText, footerKeyListWidth));
+    printLine("headerText", headerTextShape(record.headerText));
+}
+
+void printItem(uint16_t offset, uint32_t size, const std::string& name) {
+    std::printf("  %s %6u  %s\n", hexWord(offset).c_str(), size, name.c_str());
+}
+
+void printLayout(const ImageFile& image) {
+    std::printf("\nLayout (offsets in the program's segment, sizes in bytes)\n"
+                "  The data items form one packed record right after the entry stub and the\n"
+                "  banner; all viewer code follows the record, and the document starts where the\n"
+                "  fixed part ends (documentStart %s).\n",
+                hexWord(image.documentStart).c_str());
+    printItem(imageOrigin, entryStubSize, "entry stub");
+    printItem(bannerOffset, bannerSize, "type-out banner");
+    for (const LayoutItem& item : recordItems) {
+        printItem(item.offset, item.size, item.name);
+        if (item.offset != LECTERN_IMAGE_OFFSET(flags))
+            continue;
+        for (const LayoutItem& flag : viewerFlagItems)
+            printItem(flag.offset, flag.size, std::string("  ") + flag.name);
+    }
+    printItem(viewerCodeOffset, static_cast<uint32_t>(image.documentStart - viewerCodeOffset), "viewer code");
+    printItem(image.documentStart, image.record.documentLength, "document text");
+    printItem(image.record.lineTable, 2u * image.record.lineCount, "LineTable");
+    std::printf("  %s         end of the image\n", hexWord(image.imageEnd()).c_str());
+}
+
+}  // namespace
+
+const CommandHelp infoCommandHelp = {
+    "info FILE [--layout]",
+    "show what a Lectern executable holds",
+    "Checks that FILE is a sound Lectern executable and prints its MZ header, the\n"
+    "Lectern version that built it, its title, the document's length and line count,\n"
+    "the LineTable's offset and every stored setting.\n"
+    "\n"
+    "Options:\n"
+    "  --layout            also list the offset and size of every item of the image\n"
+    "\n"
+    "Example:\n"
+    "  lectern info MANUAL.EXE --layout\n",
+};
+
+CommandResult runInfoCommand(const std::vector<std::string>& arguments) {
+    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, infoOptions);
+    if (!parsing)
+        return parsing.error();
+    const ParsedArguments& parsed = parsing.value();
+    if (parsed.positional.size() != 1)
+        return wrongUsage(parsed.positional.empty() ? "no executable given" : "give one executable");
+    const std::string path = parsed.positional[0];
+
+    Result<ImageFile, Failure> image = readExecutable(path);
+    if (!image)
+        return image.error();
+
+    printSummary(path, image.value());
+    printHeader(image.value().header);
+    printSettings(image.value());
+    if (parsed.has("layout"))
+        printLayout(image.value());
+    std::fflush(stdout);
+    return Nothing{};
+}
+
+}  // namespace lectern::cli
