@@ -51,8 +51,9 @@ public:
     // The steps, run in order by one batch file.
     DosboxScript& setMode(uint8_t mode);
     DosboxScript& stuffKeys(const std::vector<BiosKey>& keys);
-    // A program or a command of DOSBox's shell; its exit code is recorded. With an output file,
-    // what the program writes to standard output (DOS string output among it) goes there.
+    // A program or a command of DOSBox's shell, written into the batch file as given (so "%" starts
+    // a variable); its exit code is recorded. With an output file, what the program writes to
+    // standard output (DOS string output among it) goes there.
     DosboxScript& runProgram(const std::string& commandLine, const std::string& outputFile = {});
     DosboxScript& saveScreen(const std::string& dosName);
 
