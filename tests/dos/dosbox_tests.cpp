@@ -4,13 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "dosbox_harness.h"
-#include "stand_in_image.h"
 
 namespace lectern::dosbox {
 namespace {
@@ -110,34 +112,50 @@ TEST(DosboxHarness, AProgramThatNeverEndsIsKilledAtTheTimeoutAndReported) {
     EXPECT_NE(run.failure().find("did not finish within 2000 ms"), std::string::npos) << run.failure();
 }
 
-// ---- The viewer.
+// ---- The viewer: the sample document built by `lectern build`, as a user would build it.
+
+constexpr char sampleTitle[] = "MANUAL";  // the default title: the document's name in upper case
+
+std::string shellQuoted(const std::string& text) {
+    std::string result = "'";
+    for (char character : text)
+        result += character == '\'' ? std::string("'\\''") : std::string(1, character);
+    return result + "'";
+}
 
 class DosboxViewer : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::vector<uint8_t> document = readHostFile(LECTERN_SAMPLE_DOCUMENT);
-        std::vector<uint8_t> fixedPart = readHostFile(LECTERN_FIXED_PART_PATH);
-        for (const auto& [bytes, path] : {std::pair{&document, LECTERN_SAMPLE_DOCUMENT},
-                                          std::pair{&fixedPart, LECTERN_FIXED_PART_PATH}}) {
-            if (bytes->empty()) {
-                imageError() = std::string("cannot read ") + path + " (missing or empty)";
-                return;
-            }
+        std::string directory = (std::filesystem::temp_directory_path() / "lectern-build-XXXXXX").string();
+        if (mkdtemp(directory.data()) == nullptr) {
+            buildError() = "cannot make a temporary directory for the build";
+            return;
         }
-        std::optional<std::vector<uint8_t>> built = buildStandInImage(fixedPart, document);
-        if (!built)
-            imageError() = std::string(LECTERN_SAMPLE_DOCUMENT) + " does not fit in an image";
-        else
-            image() = *built;
+        std::string output = directory + "/DOC.EXE";
+        std::string command = shellQuoted(LECTERN_CLI_PATH) + " build " + shellQuoted(LECTERN_SAMPLE_DOCUMENT) + " -o " +
+                              shellQuoted(output) + " 2>&1";
+        std::string messages;
+        int status = -1;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256] = {};
+            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+                messages += buffer;
+            status = pclose(pipe);
+        }
+        image() = readHostFile(output);
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+        if (status != 0 || image().empty())
+            buildError() = "lectern build " + std::string(LECTERN_SAMPLE_DOCUMENT) + " failed: " + messages;
     }
 
-    void SetUp() override { ASSERT_TRUE(imageError().empty()) << imageError(); }
+    void SetUp() override { ASSERT_TRUE(buildError().empty()) << buildError(); }
 
     static std::vector<uint8_t>& image() {
         static std::vector<uint8_t> bytes;
         return bytes;
     }
-    static std::string& imageError() {
+    static std::string& buildError() {
         static std::string error;
         return error;
     }
@@ -182,6 +200,8 @@ TEST_F(DosboxViewer, EscapeQuitsLeavingTheHeaderBarAndABlankBottomRowWithTheCurs
     std::optional<SavedScreen> screen = run.screen("SCREEN.BIN");
     ASSERT_TRUE(screen.has_value());
     EXPECT_EQ(screen->attributeRuns(0), "70*80") << screen->text();
+    std::string title = sampleTitle;
+    EXPECT_EQ(screen->textRow(0).find(title), (80 - title.size()) / 2) << "the title centred in the header bar";
     EXPECT_EQ(screen->textRow(24), blankRow(80)) << screen->text();
     EXPECT_EQ(screen->attributeRuns(24), "17*80");
     EXPECT_EQ(screen->cursorRow(), 23);
