@@ -15,6 +15,8 @@ constexpr uint16_t headPointer = 0x001A;
 constexpr uint16_t tailPointer = 0x001C;
 constexpr uint16_t ringStartPointer = 0x0080;
 constexpr uint16_t ringEndPointer = 0x0082;
+constexpr uint16_t standardRingStart = 0x001E;
+constexpr uint16_t standardRingEnd = 0x003E;
 
 uint16_t nextSlot(uint16_t slot, uint16_t ringStart, uint16_t ringEnd) {
     slot = static_cast<uint16_t>(slot + 2);
@@ -28,6 +30,11 @@ bool stuffKeys(const uint16_t* keys, uint8_t count) {
     disableInterrupts();
     uint16_t ringStart = farWord(biosDataSegment, ringStartPointer);
     uint16_t ringEnd = farWord(biosDataSegment, ringEndPointer);
+    // The oldest BIOSes do not keep the bounds; they always use the standard ring.
+    if (ringEnd <= ringStart || ringEnd - ringStart < 4) {
+        ringStart = standardRingStart;
+        ringEnd = standardRingEnd;
+    }
     uint16_t head = farWord(biosDataSegment, headPointer);
     uint16_t tail = farWord(biosDataSegment, tailPointer);
 
