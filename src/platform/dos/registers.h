@@ -26,15 +26,6 @@ extern "C" void execDoor(uint16_t pathSegment, uint16_t pathOffset);
 
 // A clean register set: the data segments are the program's own, and the carry flag starts set so a
 // service that does nothing at all reads as a failure.
-inline BiosRegisters initialRegisters(uint8_t function) {
-    BiosRegisters registers{};
-    uint16_t segment;
-    asm("movw %%ds, %0" : "=r"(segment));
-    registers.ds = segment;
-    registers.es = segment;
-    registers.ah = function;
-    registers.flags = carryFlag;
-    return registers;
-}
+void prepareRegisters(BiosRegisters& registers, uint8_t function);
 
 }  // namespace lectern

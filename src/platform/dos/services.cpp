@@ -12,13 +12,15 @@ constexpr uint8_t keyboardInterrupt = 0x16;
 constexpr uint8_t clockInterrupt = 0x1A;
 constexpr uint8_t dosInterrupt = 0x21;
 
-BiosRegisters call(uint8_t number, BiosRegisters registers) {
+// Services read their results from the register set in place: one set on the stack, no copies.
+BiosRegisters& call(uint8_t number, BiosRegisters& registers) {
     interruptDoor(number, &registers);
     return registers;
 }
 
 void scroll(uint8_t function, const ScrollRequest& request) {
-    BiosRegisters registers = initialRegisters(function);
+    BiosRegisters registers;
+    prepareRegisters(registers, function);
     registers.al = request.lineCount;
     registers.bh = request.attribute;
     registers.ch = request.topRow;
@@ -35,19 +37,39 @@ bool openedHandle(const BiosRegisters& result, uint16_t& handle) {
     return true;
 }
 
+BiosRegisters& prepared(BiosRegisters& registers, uint8_t function) {
+    prepareRegisters(registers, function);
+    return registers;
+}
+
 }  // namespace
 
-uint8_t readVideoMode() { return call(videoInterrupt, initialRegisters(0x0F)).al; }
+void prepareRegisters(BiosRegisters& registers, uint8_t function) {
+    uint16_t segment;
+    asm("movw %%ds, %0" : "=r"(segment));
+    registers = BiosRegisters{};
+    registers.ds = segment;
+    registers.es = segment;
+    registers.ah = function;
+    registers.flags = carryFlag;
+}
+
+uint8_t readVideoMode() {
+    BiosRegisters registers;
+    return call(videoInterrupt, prepared(registers, 0x0F)).al;
+}
 
 void setCursor(uint8_t row, uint8_t column) {
-    BiosRegisters registers = initialRegisters(0x02);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x02);
     registers.dh = row;
     registers.dl = column;
     call(videoInterrupt, registers);
 }
 
 CursorPosition readCursor() {
-    BiosRegisters result = call(videoInterrupt, initialRegisters(0x03));
+    BiosRegisters registers;
+    BiosRegisters& result = call(videoInterrupt, prepared(registers, 0x03));
     return CursorPosition{result.dh, result.dl};
 }
 
@@ -55,7 +77,8 @@ void scrollUp(const ScrollRequest& request) { scroll(0x06, request); }
 void scrollDown(const ScrollRequest& request) { scroll(0x07, request); }
 
 void writeCharacter(uint8_t character, uint8_t attribute, uint16_t count) {
-    BiosRegisters registers = initialRegisters(0x09);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x09);
     registers.al = character;
     registers.bl = attribute;
     registers.cx = count;
@@ -63,20 +86,23 @@ void writeCharacter(uint8_t character, uint8_t attribute, uint16_t count) {
 }
 
 void teletype(uint8_t character) {
-    BiosRegisters registers = initialRegisters(0x0E);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x0E);
     registers.al = character;
     call(videoInterrupt, registers);
 }
 
 Keystroke readKey() {
-    BiosRegisters result = call(keyboardInterrupt, initialRegisters(0x00));
+    BiosRegisters registers;
+    BiosRegisters& result = call(keyboardInterrupt, prepared(registers, 0x00));
     return Keystroke{result.al, result.ah};
 }
 
 bool checkKey(Keystroke& waiting) {
-    BiosRegisters registers = initialRegisters(0x01);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x01);
     registers.flags = zeroFlag;  // a BIOS that does nothing reports no key
-    BiosRegisters result = call(keyboardInterrupt, registers);
+    BiosRegisters& result = call(keyboardInterrupt, registers);
     if (result.flags & zeroFlag)
         return false;
     waiting = Keystroke{result.al, result.ah};
@@ -84,7 +110,8 @@ bool checkKey(Keystroke& waiting) {
 }
 
 uint32_t readTickCount() {
-    BiosRegisters result = call(clockInterrupt, initialRegisters(0x00));
+    BiosRegisters registers;
+    BiosRegisters& result = call(clockInterrupt, prepared(registers, 0x00));
     return static_cast<uint32_t>(result.cx) << 16 | result.dx;
 }
 
@@ -98,27 +125,31 @@ void disableInterrupts() { asm volatile("cli" ::: "memory"); }
 void enableInterrupts() { asm volatile("sti" ::: "memory"); }
 
 void writeString(uint16_t textOffset) {
-    BiosRegisters registers = initialRegisters(0x09);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x09);
     registers.dx = textOffset;
     call(dosInterrupt, registers);
 }
 
 bool createFile(uint16_t nameOffset, uint16_t& handle) {
-    BiosRegisters registers = initialRegisters(0x3C);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x3C);
     registers.cx = 0;
     registers.dx = nameOffset;
     return openedHandle(call(dosInterrupt, registers), handle);
 }
 
 bool openFile(uint16_t nameOffset, uint16_t& handle) {
-    BiosRegisters registers = initialRegisters(0x3D);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x3D);
     registers.al = 0x02;
     registers.dx = nameOffset;
     return openedHandle(call(dosInterrupt, registers), handle);
 }
 
 void writeFile(uint16_t handle, uint16_t bufferOffset, uint16_t byteCount) {
-    BiosRegisters registers = initialRegisters(0x40);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x40);
     registers.bx = handle;
     registers.cx = byteCount;
     registers.dx = bufferOffset;
@@ -126,13 +157,15 @@ void writeFile(uint16_t handle, uint16_t bufferOffset, uint16_t byteCount) {
 }
 
 void closeFile(uint16_t handle) {
-    BiosRegisters registers = initialRegisters(0x3E);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x3E);
     registers.bx = handle;
     call(dosInterrupt, registers);
 }
 
 void resizeMemory(uint16_t paragraphs) {
-    BiosRegisters registers = initialRegisters(0x4A);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x4A);
     registers.bx = paragraphs;
     call(dosInterrupt, registers);  // ES is the program's segment, whose block begins at the PSP
 }
@@ -140,7 +173,8 @@ void resizeMemory(uint16_t paragraphs) {
 void executeProgram(uint16_t pathSegment, uint16_t pathOffset) { execDoor(pathSegment, pathOffset); }
 
 void exitProgram(uint8_t code) {
-    BiosRegisters registers = initialRegisters(0x4C);
+    BiosRegisters registers;
+    prepareRegisters(registers, 0x4C);
     registers.al = code;
     call(dosInterrupt, registers);
     for (;;) {
