@@ -1,6 +1,8 @@
 #pragma once
 // Memory access for the DOS image: DS is the image's own segment, so an offset is a near pointer;
-// other segments are reached through ES.
+// other segments are reached through FS. Not ES: the compiler takes ES to equal DS and fills and
+// copies through ES:DI, so a far access that left ES at video memory would send the next string
+// instruction there.
 
 #include <stdint.h>
 
@@ -17,12 +19,12 @@ inline void setImageWord(uint16_t offset, uint16_t value) {
 
 inline uint8_t farByte(uint16_t segment, uint16_t offset) {
     uint8_t value;
-    asm volatile("movw %1, %%es\n\tmovb %%es:(%2), %0" : "=q"(value) : "r"(segment), "b"(offset) : "memory");
+    asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(value) : "r"(segment), "b"(offset) : "memory");
     return value;
 }
 
 inline void setFarWord(uint16_t segment, uint16_t offset, uint16_t value) {
-    asm volatile("movw %0, %%es\n\tmovw %2, %%es:(%1)" : : "r"(segment), "b"(offset), "r"(value) : "memory");
+    asm volatile("movw %0, %%fs\n\tmovw %2, %%fs:(%1)" : : "r"(segment), "b"(offset), "r"(value) : "memory");
 }
 
 // The program's own segment, which is also the segment of its program segment prefix.
