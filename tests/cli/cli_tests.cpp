@@ -1,0 +1,423 @@
+// The lectern binary as a user meets it: run as a subprocess in a scratch directory, with its exit
+// status, its messages, and the files it leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "image/builder.h"
+#include "image/embedded_fixed_part.h"
+#include "image/mz_header.h"
+
+extern char** environ;
+
+namespace lectern::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+std::string readWholeFile(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+void writeWholeFile(const fs::path& path, const std::string& contents) {
+    std::ofstream stream(path, std::ios::binary);
+    stream << contents;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A scratch directory for the files a test works on, and a separate one for what lectern prints, so
+// that the work directory shows exactly what lectern left there.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "lectern-cli-XXXXXX").string();
+        root = fs::path(mkdtemp(pattern.data()));
+        work = root / "work";
+        fs::create_directory(work);
+        fs::create_directory(root / "captures");
+    }
+    ~Scratch() {
+        // Directories a test made read-only must be writable again to be removed.
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(root);
+    }
+
+    std::string path(const std::string& name) const { return (work / name).string(); }
+    void write(const std::string& name, const std::string& contents) const { writeWholeFile(work / name, contents); }
+    std::string read(const std::string& name) const { return readWholeFile(work / name); }
+
+    // Every file and directory under the work directory, with its contents.
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(work)) {
+            std::string name = fs::relative(entry.path(), work).string();
+            entries[name] = entry.is_regular_file() ? readWholeFile(entry.path()) : "<directory>";
+        }
+        return entries;
+    }
+
+    RunResult lectern(const std::vector<std::string>& arguments) const {
+        const std::string outputPath = (root / "captures" / "stdout").string();
+        const std::string errorPath = (root / "captures" / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> command = {LECTERN_BINARY};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : command)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        RunResult result;
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, LECTERN_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot run " << LECTERN_BINARY;
+            return result;
+        }
+        int waitStatus = 0;
+        waitpid(child, &waitStatus, 0);
+        result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+        result.output = readWholeFile(outputPath);
+        result.errors = readWholeFile(errorPath);
+        return result;
+    }
+
+    fs::path root;
+    fs::path work;
+};
+
+// The executable the builder makes of `document`, written as `name`.
+void writeImage(const Scratch& scratch, const std::string& name, const std::string& document,
+                const std::function<void(std::vector<uint8_t>&)>& damage = {}) {
+    Result<BuiltImage, BuildError> built = buildImage(std::vector<uint8_t>(document.begin(), document.end()), {});
+    ASSERT_FALSE(built.isError());
+    std::vector<uint8_t> bytes = built.value().fileBytes;
+    if (damage)
+        damage(bytes);
+    scratch.write(name, std::string(bytes.begin(), bytes.end()));
+}
+
+bool canStillRead(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+bool canStillWrite(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
+
+TEST(CliTest, BuildWritesTheInputsNameWithExeBesideIt) {
+    Scratch scratch;
+    scratch.write("notes.txt", "Some notes\nin two lines\n");
+    RunResult run = scratch.lectern({"build", scratch.path("notes.txt")});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, "");
+    auto files = scratch.snapshot();
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(files.count("notes.EXE"), 1u);
+    EXPECT_EQ(files["notes.EXE"].substr(0, 2), "MZ");
+
+    RunResult info = scratch.lectern({"info", scratch.path("notes.EXE")});
+    EXPECT_EQ(info.status, 0) << info.errors;
+    EXPECT_NE(info.output.find("title                  \"NOTES\""), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("line count             3 "), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Lectern " LECTERN_VERSION ", the same viewer"), std::string::npos) << info.output;
+}
+
+TEST(CliTest, ExtractGivesTheDocumentBytesAsStored) {
+    Scratch scratch;
+    scratch.write("doc.txt", "line one\nline two\r\nline three\rno end");
+    const std::string stored = "line one\r\nline two\r\nline three\r\nno end\r\n";
+    ASSERT_EQ(scratch.lectern({"build", scratch.path("doc.txt"), "-o", scratch.path("DOC.EXE")}).status, 0);
+
+    RunResult toStandardOutput = scratch.lectern({"extract", scratch.path("DOC.EXE")});
+    EXPECT_EQ(toStandardOutput.status, 0) << toStandardOutput.errors;
+    EXPECT_EQ(toStandardOutput.output, stored);
+
+    RunResult toFile = scratch.lectern({"extract", scratch.path("DOC.EXE"), "-o", scratch.path("back.txt")});
+    EXPECT_EQ(toFile.status, 0) << toFile.errors;
+    EXPECT_EQ(scratch.read("back.txt"), stored);
+}
+
+TEST(CliTest, ForceReplacesAnExistingOutput) {
+    Scratch scratch;
+    scratch.write("doc.txt", "new text\n");
+    scratch.write("doc.EXE", "an older file");
+    RunResult run = scratch.lectern({"build", scratch.path("doc.txt"), "--force"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(scratch.read("doc.EXE").substr(0, 2), "MZ");
+    EXPECT_EQ(scratch.snapshot().size(), 2u);
+}
+
+TEST(CliTest, StoredSettingsShowInInfo) {
+    Scratch scratch;
+    scratch.write("doc.txt", "text\n");
+    RunResult build = scratch.lectern({"build", scratch.path("doc.txt"), "--title", "Settings", "--colour", "4e",
+                                       "--direct-video", "--restrict-keys", "--auto-scroll", "backward", "--bookmark",
+                                       "3", "--search", "needle", "--column", "40", "--save-as", "PRN",
+                                       "--footer", "Esc=Quit", "--insert-mode"});
+    ASSERT_EQ(build.status, 0) << build.errors;
+    RunResult info = scratch.lectern({"info", scratch.path("doc.EXE")});
+    ASSERT_EQ(info.status, 0) << info.errors;
+    for (const char* expected : {"title                  \"Settings\"", "textAttribute          4Eh",
+                                 "directVideo            01h", "keysRestricted         01h",
+                                 "pendingMotion          FFh (auto-scroll backward)",
+                                 "pendingBookmark        33h (bookmark 3)", "pendingSearch          01h",
+                                 "searchField            \"needle\"", "columnOffset           40",
+                                 "fileNameField          \"PRN\"", "footer key list        \"Esc=Quit    ",
+                                 "insertMode             01h", "headerText             36 NULs, \"Settings\", 37 NULs"})
+        EXPECT_NE(info.output.find(expected), std::string::npos) << expected << "\n" << info.output;
+}
+
+TEST(CliTest, LayoutListsTheRecordAndWhereTheDocumentStarts) {
+    Scratch scratch;
+    writeImage(scratch, "doc.EXE", "text\n");
+    RunResult info = scratch.lectern({"info", scratch.path("doc.EXE"), "--layout"});
+    ASSERT_EQ(info.status, 0) << info.errors;
+    char documentStart[16];
+    std::snprintf(documentStart, sizeof documentStart, "%04Xh", embeddedDocumentStart());
+    for (std::string expected : {std::string("0293h     35  keyWaitMessage"), std::string("02DFh     13  ViewerFlags"),
+                                 std::string("0595h      2  documentLength"), std::string("0A32h "),
+                                 std::string("documentStart ") + documentStart, std::string(documentStart) + "      6  document text"})
+        EXPECT_NE(info.output.find(expected), std::string::npos) << expected << "\n" << info.output;
+}
+
+TEST(CliTest, HeaderHoldingAnEndOfFileByteIsWarnedAboutAndStillBuilt) {
+    Scratch scratch;
+    // A one-line document whose file length makes e_cblp's low byte 1Ah.
+    uint32_t fixedLength = mzHeaderSize + embeddedDocumentStart() - 0x100 + 2 + 4;
+    size_t characters = (0x1A + mzPageSize - fixedLength % mzPageSize) % mzPageSize;
+    scratch.write("doc.txt", std::string(characters, 'x') + "\n");
+    RunResult run = scratch.lectern({"build", scratch.path("doc.txt")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors.rfind("lectern: warning: " + scratch.path("doc.EXE") + ": the MZ header holds the byte 1Ah", 0), 0u)
+        << run.errors;
+    EXPECT_EQ(scratch.read("doc.EXE")[2], '\x1A');
+}
+
+TEST(CliTest, HelpAndVersion) {
+    Scratch scratch;
+    RunResult version = scratch.lectern({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "lectern " LECTERN_VERSION "\n");
+
+    RunResult overview = scratch.lectern({"--help"});
+    EXPECT_EQ(overview.status, 0);
+    for (const char* command : {"  build ", "  info ", "  extract ", "  help "})
+        EXPECT_NE(overview.output.find(command), std::string::npos) << overview.output;
+
+    for (const std::vector<std::string>& asking : {std::vector<std::string>{"help", "build"},
+                                                   std::vector<std::string>{"build", "--help"}}) {
+        RunResult help = scratch.lectern(asking);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.output.rfind("usage: lectern build DOC", 0), 0u) << help.output;
+        EXPECT_NE(help.output.find("--notice FILE"), std::string::npos);
+    }
+}
+
+// ---- Every way of getting it wrong: the message, the exit status, and nothing left behind.
+
+struct BadInputCase {
+    const char* name;
+    std::function<void(const Scratch&)> prepare;
+    std::vector<std::string> arguments;  // "{dir}" stands for the work directory
+    int status;
+    std::string message;                 // the start of stderr; "{dir}" as above
+    std::function<bool(const Scratch&)> cannotHappenHere;  // e.g. permissions that root ignores
+};
+
+void writeDocument(const Scratch& scratch) { scratch.write("doc.txt", "A document\nof two lines\n"); }
+
+std::string tooLargeText() { return "the document is too large: "; }
+
+const std::vector<BadInputCase>& badInputCases() {
+    static const std::vector<BadInputCase> cases = {
+        {"MissingInput", {}, {"build", "{dir}/missing.txt"}, 1,
+         "lectern: error: {dir}/missing.txt: cannot open it: No such file or directory\n", {}},
+        {"DirectoryAsInput", [](const Scratch& s) { fs::create_directory(s.work / "folder.txt"); },
+         {"build", "{dir}/folder.txt"}, 1, "lectern: error: {dir}/folder.txt: is a directory, not a file\n", {}},
+        {"UnreadableInput",
+         [](const Scratch& s) {
+             writeDocument(s);
+             fs::permissions(s.work / "doc.txt", fs::perms::none);
+         },
+         {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: cannot open it: Permission denied\n",
+         [](const Scratch& s) { return canStillRead(s.path("doc.txt")); }},
+        {"FileLargerThanTheRoom", [](const Scratch& s) { s.write("doc.txt", std::string(70000, 'x')); },
+         {"build", "{dir}/doc.txt"}, 1,
+         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "the file is 70000 bytes, and its text and LineTable must fit in " +
+             std::to_string(embeddedDocumentRoom()) + " bytes behind the viewer (the image must end by FFF0h)\n",
+         {}},
+        {"DocumentTooLargeOnceEnded",
+         [](const Scratch& s) { s.write("doc.txt", std::string(embeddedDocumentRoom() - 4, 'x')); },
+         {"build", "{dir}/doc.txt"}, 1,
+         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "its text and LineTable take " +
+             std::to_string(embeddedDocumentRoom() + 2) + " bytes, and " + std::to_string(embeddedDocumentRoom()) +
+             " bytes fit behind the viewer (the image must end by FFF0h)\n",
+         {}},
+        {"TitleTooLong", writeDocument, {"build", "{dir}/doc.txt", "--title", std::string(81, 'T')}, 1,
+         "lectern: error: {dir}/doc.txt: the title is 81 characters long; the header bar shows at most 80\n", {}},
+        {"FileNameTooLongForTheTitle", [](const Scratch& s) { s.write(std::string(85, 'n') + ".txt", "text\n"); },
+         {"build", "{dir}/" + std::string(85, 'n') + ".txt"}, 1,
+         "lectern: error: {dir}/" + std::string(85, 'n') + ".txt: the title is 85 characters long", {}},
+        {"OutputIsTheInput", writeDocument, {"build", "{dir}/doc.txt", "-o", "{dir}/doc.txt"}, 1,
+         "lectern: error: {dir}/doc.txt: would overwrite the input {dir}/doc.txt; choose another output with -o\n", {}},
+        {"OutputIsTheInputByAnotherPath", writeDocument, {"build", "{dir}/doc.txt", "-o", "{dir}/./doc.txt", "--force"},
+         1, "lectern: error: {dir}/./doc.txt: would overwrite the input {dir}/doc.txt", {}},
+        {"OutputIsAHardLinkToTheInput",
+         [](const Scratch& s) {
+             writeDocument(s);
+             fs::create_hard_link(s.work / "doc.txt", s.work / "doc.EXE");
+         },
+         {"build", "{dir}/doc.txt", "--force"}, 1, "lectern: error: {dir}/doc.EXE: would overwrite the input", {}},
+        {"DefaultOutputIsTheInput", [](const Scratch& s) { s.write("old.EXE", "text named like a program\n"); },
+         {"build", "{dir}/old.EXE"}, 1, "lectern: error: {dir}/old.EXE: would overwrite the input {dir}/old.EXE", {}},
+        {"OutputIsTheNotice",
+         [](const Scratch& s) {
+             writeDocument(s);
+             s.write("notice.txt", "The owner's notice\n");
+         },
+         {"build", "{dir}/doc.txt", "--notice", "{dir}/notice.txt", "-o", "{dir}/notice.txt", "--force"}, 1,
+         "lectern: error: {dir}/notice.txt: would overwrite the input {dir}/notice.txt", {}},
+        {"ExistingOutputWithoutForce",
+         [](const Scratch& s) {
+             writeDocument(s);
+             s.write("doc.EXE", "an older file");
+         },
+         {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.EXE: already exists; add --force to replace it\n", {}},
+        {"OutputInAMissingDirectory", writeDocument, {"build", "{dir}/doc.txt", "-o", "{dir}/nowhere/doc.EXE"}, 1,
+         "lectern: error: {dir}/nowhere/doc.EXE: cannot create a file in {dir}/nowhere: No such file or directory\n", {}},
+        {"OutputInAReadOnlyDirectory",
+         [](const Scratch& s) {
+             writeDocument(s);
+             fs::create_directory(s.work / "locked");
+             fs::permissions(s.work / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         {"build", "{dir}/doc.txt", "-o", "{dir}/locked/doc.EXE"}, 1,
+         "lectern: error: {dir}/locked/doc.EXE: cannot create a file in {dir}/locked: Permission denied\n",
+         [](const Scratch& s) { return canStillWrite(s.path("locked")); }},
+        {"OutputOnAPathNobodyWrites", writeDocument, {"build", "{dir}/doc.txt", "-o", "/sys/lectern-test.EXE"}, 1,
+         "lectern: error: /sys/lectern-test.EXE: cannot create a file in /sys: ", {}},
+        {"OutputIsADirectory",
+         [](const Scratch& s) {
+             writeDocument(s);
+             fs::create_directory(s.work / "folder");
+         },
+         {"build", "{dir}/doc.txt", "-o", "{dir}/folder", "--force"}, 1,
+         "lectern: error: {dir}/folder: is a directory; give the output a file name\n", {}},
+        {"MissingNotice", writeDocument, {"build", "{dir}/doc.txt", "--notice", "{dir}/none.txt"}, 1,
+         "lectern: error: {dir}/none.txt: cannot open it: No such file or directory\n", {}},
+        {"NoticeWithAnEndOfFileByte",
+         [](const Scratch& s) {
+             writeDocument(s);
+             s.write("notice.txt", "Fine\nNot \x1A fine\n");
+         },
+         {"build", "{dir}/doc.txt", "--notice", "{dir}/notice.txt"}, 1,
+         "lectern: error: {dir}/notice.txt: notice line 2 holds the end-of-file byte 1Ah", {}},
+        {"FooterTooLong", writeDocument, {"build", "{dir}/doc.txt", "--footer", std::string(64, 'k')}, 1,
+         "lectern: error: {dir}/doc.txt: the footer text is 64 characters long; at most 63 fit", {}},
+        {"InfoOnAText", writeDocument, {"info", "{dir}/doc.txt"}, 1,
+         "lectern: error: {dir}/doc.txt: not a DOS executable: it does not start with \"MZ\"\n", {}},
+        {"InfoOnATruncatedImage",
+         [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n", [](auto& bytes) { bytes.resize(bytes.size() - 1); }); },
+         {"info", "{dir}/doc.EXE"}, 1, "lectern: error: {dir}/doc.EXE: truncated: the MZ header gives", {}},
+        {"InfoOnLengthsThatDisagree",
+         [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n", [](auto& bytes) { bytes.push_back(0); }); },
+         {"info", "{dir}/doc.EXE"}, 1, "lectern: error: {dir}/doc.EXE: the lengths disagree", {}},
+        {"InfoOnADamagedLineTable",
+         [](const Scratch& s) { writeImage(s, "doc.EXE", "text\nmore\n", [](auto& bytes) { bytes[bytes.size() - 4] += 1; }); },
+         {"info", "{dir}/doc.EXE"}, 1, "lectern: error: {dir}/doc.EXE: damaged LineTable: entry 1", {}},
+        {"InfoOnAnotherProgram",
+         [](const Scratch& s) {
+             std::string program(1024, '\x90');
+             program.replace(0, 10, std::string("MZ\x00\x00\x02\x00\x00\x00\x02\x00", 10));
+             s.write("OTHER.EXE", program);
+         },
+         {"info", "{dir}/OTHER.EXE"}, 1, "lectern: error: {dir}/OTHER.EXE: not a Lectern executable", {}},
+        {"ExtractOverAnExistingFile",
+         [](const Scratch& s) {
+             writeImage(s, "doc.EXE", "text\n");
+             s.write("doc.txt", "keep me");
+         },
+         {"extract", "{dir}/doc.EXE", "-o", "{dir}/doc.txt"}, 1,
+         "lectern: error: {dir}/doc.txt: already exists; add --force to replace it\n", {}},
+        {"ExtractOverItsInput", [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n"); },
+         {"extract", "{dir}/doc.EXE", "-o", "{dir}/doc.EXE", "--force"}, 1,
+         "lectern: error: {dir}/doc.EXE: would overwrite the input", {}},
+        {"NoArguments", {}, {}, 2, "usage: lectern COMMAND [ARGUMENTS]\n", {}},
+        {"UnknownCommand", {}, {"frobnicate"}, 2, "lectern: error: no command 'frobnicate'\n", {}},
+        {"UnknownOption", writeDocument, {"build", "{dir}/doc.txt", "--frob"}, 2,
+         "lectern: error: unknown option '--frob'\nusage: lectern build DOC", {}},
+        {"NoDocument", {}, {"build"}, 2, "lectern: error: no document given\nusage: lectern build DOC", {}},
+        {"OptionWithoutItsValue", writeDocument, {"build", "{dir}/doc.txt", "--title"}, 2,
+         "lectern: error: option '--title' needs a value\n", {}},
+        {"ColourThatIsNoHex", writeDocument, {"build", "{dir}/doc.txt", "--colour", "ZZ"}, 2,
+         "lectern: error: option '--colour' takes two hex digits", {}},
+        {"OptionGivenTwice", writeDocument, {"build", "{dir}/doc.txt", "-o", "{dir}/a.EXE", "--output", "{dir}/b.EXE"}, 2,
+         "lectern: error: option '--output' is given twice\n", {}},
+        {"HelpOnAnUnknownCommand", {}, {"help", "frobnicate"}, 2, "lectern: error: no command 'frobnicate'\n", {}},
+        {"InfoWithoutAFile", {}, {"info"}, 2, "lectern: error: no executable given\nusage: lectern info FILE", {}},
+    };
+    return cases;
+}
+
+class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(BadInputTest, IsRefusedWithItsMessageAndLeavesNothingBehind) {
+    const BadInputCase& testCase = GetParam();
+    Scratch scratch;
+    if (testCase.prepare)
+        testCase.prepare(scratch);
+    if (testCase.cannotHappenHere && testCase.cannotHappenHere(scratch))
+        GTEST_SKIP() << "this user is not stopped by file permissions";
+    const std::string directory = scratch.work.string();
+    std::vector<std::string> arguments;
+    for (const std::string& argument : testCase.arguments)
+        arguments.push_back(replaceAll(argument, "{dir}", directory));
+    const auto before = scratch.snapshot();
+
+    RunResult run = scratch.lectern(arguments);
+    EXPECT_EQ(run.status, testCase.status);
+    EXPECT_EQ(run.errors.rfind(replaceAll(testCase.message, "{dir}", directory), 0), 0u) << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(scratch.snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, BadInputTest, ::testing::ValuesIn(badInputCases()),
+                         [](const ::testing::TestParamInfo<BadInputCase>& info) {
+                             std::string name = info.param.name;
+                             name.erase(std::remove_if(name.begin(), name.end(),
+                                                       [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+                                        name.end());
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace lectern::testing

@@ -1,0 +1,372 @@
+// The builder against the rules of the image: lengths and header fields, the LineTable, line ends,
+// the title, the banner and its notice, the size limit and the stored settings.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "image/builder.h"
+#include "image/embedded_fixed_part.h"
+#include "image/layout.h"
+#include "image/mz_header.h"
+#include "tests/image/image_bytes.h"
+
+namespace lectern::testing {
+namespace {
+
+const uint16_t documentStart = embeddedDocumentStart();
+
+std::string lineOfLength(size_t characters) { return std::string(characters, 'a') + "\n"; }
+
+// The file length of a one-line document of `characters` characters: its text, its CR LF, and two
+// LineTable entries behind the header and the fixed part.
+uint32_t oneLineFileLength(size_t characters) {
+    return static_cast<uint32_t>(mzHeaderSize + documentStart - imageOrigin + characters + 2 + 4);
+}
+
+// The line length that makes the file length come out at `remainder` modulo `modulus`.
+size_t lineLengthForFileLength(uint32_t modulus, uint32_t remainder) {
+    uint32_t base = oneLineFileLength(0) % modulus;
+    return (remainder + modulus - base) % modulus;
+}
+
+ImageData recordOf(const std::vector<uint8_t>& file) {
+    ImageData record;
+    std::memcpy(&record, &file.at(imageDataOffset - imageToFileDistance), sizeof record);
+    return record;
+}
+
+TEST(ImageLengthTest, FileLengthIsTheHeaderAndTheImageAndThePageFieldsAgree) {
+    const std::vector<std::string> documents = {
+        "",
+        "one line\n",
+        "two\nlines\n",
+        lineOfLength(lineLengthForFileLength(mzPageSize, 0)),    // a full last page: e_cblp 0
+        lineOfLength(lineLengthForFileLength(mzPageSize, 1)),
+        lineOfLength(lineLengthForFileLength(mzPageSize, 511)),
+        lineOfLength(lineLengthForFileLength(mzPageSize, 0) + mzPageSize),
+    };
+    for (const std::string& document : documents) {
+        SCOPED_TRACE("document of " + std::to_string(document.size()) + " bytes");
+        BuiltImage built = build(document);
+        ImageData record = recordOf(built.fileBytes);
+        uint32_t imageLength = documentStart + record.documentLength + 2u * record.lineCount - imageOrigin;
+        EXPECT_EQ(built.fileBytes.size(), mzHeaderSize + imageLength);
+
+        MzHeader header = decodeHeader(built.fileBytes.data());
+        EXPECT_LT(header.lastPageBytes, mzPageSize);
+        EXPECT_EQ(header.lastPageBytes, built.fileBytes.size() % mzPageSize);
+        EXPECT_EQ(header.pageCount, (built.fileBytes.size() + mzPageSize - 1) / mzPageSize);
+        EXPECT_EQ(fileLengthFromPages(header), built.fileBytes.size());
+    }
+}
+
+TEST(ImageLengthTest, MinimumAllocationTopsTheImageUpToExactlyOneSegment) {
+    // Image lengths that are whole paragraphs, one byte over, and one byte short of them.
+    for (uint32_t remainder : {0u, 1u, 15u}) {
+        size_t characters = lineLengthForFileLength(paragraphSize, remainder);  // the header is whole paragraphs
+        BuiltImage built = build(lineOfLength(characters));
+        uint32_t imageLength = static_cast<uint32_t>(built.fileBytes.size()) - mzHeaderSize;
+        ASSERT_EQ(imageLength % paragraphSize, remainder);
+        uint32_t imageParagraphs = (imageLength + paragraphSize - 1) / paragraphSize;
+        MzHeader header = decodeHeader(built.fileBytes.data());
+        EXPECT_EQ(imageParagraphs + header.minimumExtraParagraphs, 0x1000u) << "image of " << imageLength << " bytes";
+    }
+}
+
+TEST(HeaderTest, FixedFieldsLoadTheImageLikeAComProgram) {
+    BuiltImage built = build("text\n");
+    MzHeader header = decodeHeader(built.fileBytes.data());
+    EXPECT_EQ(built.fileBytes[0], 'M');
+    EXPECT_EQ(built.fileBytes[1], 'Z');
+    EXPECT_EQ(header.relocationCount, 0);
+    EXPECT_EQ(header.headerParagraphs, 4);
+    EXPECT_EQ(header.maximumExtraParagraphs, 0xFFFF);
+    EXPECT_EQ(header.initialStackSegment, 0xFFF0);
+    EXPECT_EQ(header.initialStackPointer, 0xFFFE);
+    EXPECT_EQ(header.checksum, 0);
+    EXPECT_EQ(header.initialInstructionPointer, 0x0100);
+    EXPECT_EQ(header.initialCodeSegment, 0xFFF0);
+    EXPECT_EQ(header.relocationTableOffset, 0x0040);
+    EXPECT_EQ(header.overlayNumber, 0);
+    for (size_t offset = 0x1C; offset < mzHeaderSize; ++offset)
+        EXPECT_EQ(built.fileBytes[offset], 0) << "header byte " << offset;
+}
+
+TEST(LineTableTest, EntriesRunFromDocumentStartThroughEachCrLfToTheTableItself) {
+    BuiltImage built = build("one\ntwo\n\nfour");  // lines of 3, 3, 0 and 4 characters
+    ImageData record = recordOf(built.fileBytes);
+    const std::vector<uint32_t> expected = {documentStart, documentStart + 5u, documentStart + 10u,
+                                            documentStart + 12u, documentStart + 18u};
+    ASSERT_EQ(record.lineCount, expected.size());
+    EXPECT_EQ(record.documentLength, 18);
+    EXPECT_EQ(record.lineTable, documentStart + record.documentLength);
+    for (uint16_t entry = 0; entry < record.lineCount; ++entry)
+        EXPECT_EQ(imageWordOf(built.fileBytes, record.lineTable + 2u * entry), expected[entry]) << "entry " << entry;
+    EXPECT_EQ(imageWordOf(built.fileBytes, record.lineTable + 2u * (record.lineCount - 1)), record.lineTable);
+    // The table's last byte is the file's last byte.
+    EXPECT_EQ(built.fileBytes.size() - mzHeaderSize + imageOrigin, record.lineTable + 2u * record.lineCount);
+}
+
+TEST(LineTableTest, OneLineDocumentHasLineCountTwo) {
+    BuiltImage built = build("only line");
+    ImageData record = recordOf(built.fileBytes);
+    EXPECT_EQ(record.lineCount, 2);
+    EXPECT_EQ(record.documentLength, 11);
+    EXPECT_EQ(imageWordOf(built.fileBytes, record.lineTable), documentStart);
+    EXPECT_EQ(imageWordOf(built.fileBytes, record.lineTable + 2), record.lineTable);
+}
+
+TEST(LineTableTest, EmptyDocumentHasOnlyTheEndEntry) {
+    for (const std::string& document : {std::string(), std::string("\x1A")}) {
+        BuiltImage built = build(document);
+        ImageData record = recordOf(built.fileBytes);
+        EXPECT_EQ(record.documentLength, 0);
+        EXPECT_EQ(record.lineCount, 1);
+        EXPECT_EQ(record.lineTable, documentStart);
+        EXPECT_EQ(imageWordOf(built.fileBytes, record.lineTable), documentStart);
+        EXPECT_EQ(built.fileBytes.size(), mzHeaderSize + documentStart + 2u - imageOrigin);
+    }
+}
+
+struct LineEndCase {
+    const char* name;
+    std::string input;
+    std::string stored;
+};
+
+TEST(LineEndTest, EveryLineEndsWithCrLfInTheImage) {
+    const std::vector<LineEndCase> cases = {
+        {"LF ends", "a\nb\n", "a\r\nb\r\n"},
+        {"lone CR ends", "a\rb\r", "a\r\nb\r\n"},
+        {"CR LF ends stay", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"mixed ends", "a\nb\r\nc\rd", "a\r\nb\r\nc\r\nd\r\n"},
+        {"LF CR is two ends", "a\n\rb", "a\r\n\r\nb\r\n"},
+        {"CR CR LF is two ends", "a\r\r\nb", "a\r\n\r\nb\r\n"},
+        {"missing last end", "a\nlast", "a\r\nlast\r\n"},
+        {"trailing end-of-file byte", "a\n\x1A", "a\r\n"},
+        {"end-of-file byte ending the last line", "a\x1A", "a\r\n"},
+        {"only one end-of-file byte dropped", "a\x1A\x1A", "a\x1A\r\n"},
+        {"inner end-of-file byte kept", "a\x1A" "b\n", "a\x1A" "b\r\n"},
+        {"empty lines", "\n\n", "\r\n\r\n"},
+        {"empty file", "", ""},
+    };
+    for (const LineEndCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(normaliseLineEnds(bytesOf(testCase.input)), bytesOf(testCase.stored));
+        BuiltImage built = build(testCase.input);
+        EXPECT_EQ(imageTextOf(built.fileBytes, documentStart, built.documentLength), testCase.stored);
+    }
+}
+
+struct TitleCase {
+    std::string title;
+    size_t nulsBefore;
+};
+
+TEST(TitleTest, TitleIsCentredInTheShownColumnsWithNulsAroundIt) {
+    const std::vector<TitleCase> cases = {
+        {"MANUAL", 37},            // even difference: 37 NULs on each side
+        {"HELLO", 37},             // odd difference: the extra NUL on the right
+        {std::string(32, 'T'), 24},
+        {std::string(79, 'T'), 0},
+        {std::string(80, 'T'), 0},
+        {"", 40},
+    };
+    for (const TitleCase& testCase : cases) {
+        SCOPED_TRACE("title of " + std::to_string(testCase.title.size()) + " characters");
+        BuildOptions options;
+        options.title = testCase.title;
+        BuiltImage built = build("x\n", options);
+        std::string expected = std::string(testCase.nulsBefore, '\0') + testCase.title;
+        expected.resize(headerTextSize, '\0');
+        EXPECT_EQ(imageTextOf(built.fileBytes, LECTERN_IMAGE_OFFSET(headerText), headerTextSize), expected);
+        size_t nulsAfterWithinShown = titleWidth - testCase.nulsBefore - testCase.title.size();
+        EXPECT_LE(nulsAfterWithinShown - testCase.nulsBefore, 1u);
+    }
+}
+
+TEST(TitleTest, TitleLongerThanTheBarIsRefused) {
+    BuildOptions options;
+    options.title = std::string(81, 'T');
+    Result<BuiltImage, BuildError> built = buildImage(bytesOf("x\n"), options);
+    ASSERT_TRUE(built.isError());
+    EXPECT_EQ(built.error().input, BuildInput::title);
+    EXPECT_NE(built.error().fault.find("80"), std::string::npos) << built.error().fault;
+}
+
+TEST(BannerTest, NoticeLinesAreCutAndPaddedToTheirWidths) {
+    std::string longLine(70, 'L');
+    std::vector<std::string> lines = noticeLinesOf(bytesOf("short\n" + longLine + "\r\nthird\rfourth\n\nsixth\n"));
+    ASSERT_EQ(lines.size(), 5u);
+    BuildOptions options;
+    options.noticeLines = lines;
+    BuiltImage built = build("x\n", options);
+
+    const std::vector<std::string> shown = {"short", longLine, "third", "fourth", ""};
+    for (uint8_t line = 0; line < bannerNoticeLineCount; ++line) {
+        uint8_t width = bannerNoticeLineWidths[line];
+        std::string expected = shown[line].substr(0, width);
+        expected.resize(width, ' ');
+        uint16_t offset = bannerNoticeLineOffset(line);
+        EXPECT_EQ(imageTextOf(built.fileBytes, offset, width + 2u), expected + "\r\n") << "notice line " << int(line);
+    }
+    // The banner kept its size: its end and the record behind it are where they were.
+    EXPECT_EQ(imageTextOf(built.fileBytes, bannerHintOffset - 1, sizeof(bannerHintLine) + 3),
+              std::string("\n") + bannerHintLine + "\r\n\x1A");
+    EXPECT_EQ(imageTextOf(built.fileBytes, imageDataOffset, 2), "\r\n");
+}
+
+TEST(BannerTest, NoticeWithAnEndOfFileByteIsRefusedButATrailingOneIsDropped) {
+    BuildOptions options;
+    options.noticeLines = noticeLinesOf(bytesOf("fine\nnot \x1A fine\n"));
+    Result<BuiltImage, BuildError> refused = buildImage(bytesOf("x\n"), options);
+    ASSERT_TRUE(refused.isError());
+    EXPECT_EQ(refused.error().input, BuildInput::notice);
+    EXPECT_NE(refused.error().fault.find("line 2"), std::string::npos) << refused.error().fault;
+
+    options.noticeLines = noticeLinesOf(bytesOf("fine\n\x1A"));
+    EXPECT_EQ(options.noticeLines, std::vector<std::string>{"fine"});
+    EXPECT_FALSE(buildImage(bytesOf("x\n"), options).isError());
+}
+
+// DOS's TYPE shows a file up to its first 1Ah. Past the header, whose page counts may hold one,
+// the first must be the banner's own, at 0292h.
+TEST(BannerTest, ListingAsTextStopsAtTheBannersEndOfFileByte) {
+    BuildOptions withNotice;
+    withNotice.noticeLines = {"Copyright the owner", "All rights reserved"};
+    const std::vector<std::pair<std::string, BuildOptions>> cases = {
+        {"", {}},
+        {"text\n", {}},
+        {"a document with \x1A inside\n", withNotice},
+    };
+    for (const auto& [document, options] : cases) {
+        BuiltImage built = build(document, options);
+        auto firstEndOfFile = std::find(built.fileBytes.begin() + mzHeaderSize, built.fileBytes.end(), endOfFileByte);
+        EXPECT_EQ(firstEndOfFile - built.fileBytes.begin(), bannerEndOfFileOffset - imageToFileDistance);
+        EXPECT_EQ(bannerEndOfFileOffset - imageToFileDistance, 0x1D2);
+    }
+}
+
+TEST(BannerTest, WarnsExactlyWhenTheHeaderHoldsAnEndOfFileByte) {
+    size_t warned = 0;
+    // Enough lengths to run e_cblp through every low byte, 1Ah among them.
+    for (size_t characters = 0; characters < 600; ++characters) {
+        BuiltImage built = build(lineOfLength(characters));
+        bool headerHoldsIt =
+            std::find(built.fileBytes.begin(), built.fileBytes.begin() + mzHeaderSize, endOfFileByte) !=
+            built.fileBytes.begin() + mzHeaderSize;
+        ASSERT_EQ(!built.warnings.empty(), headerHoldsIt) << characters << " characters";
+        warned += built.warnings.size();
+    }
+    EXPECT_GT(warned, 0u);
+}
+
+TEST(SizeLimitTest, LargestDocumentEndsTheImageAtFFF0h) {
+    const uint32_t room = embeddedDocumentRoom();
+    ASSERT_EQ(room, imageLimit - documentStart);
+    // One line: its characters, its CR LF and two LineTable entries fill the room exactly.
+    BuiltImage largest = build(lineOfLength(room - 6));
+    EXPECT_EQ(largest.fileBytes.size(), mzHeaderSize + imageLimit - imageOrigin);
+    EXPECT_EQ(decodeHeader(largest.fileBytes.data()).minimumExtraParagraphs, 0x1000 - (imageLimit - imageOrigin) / 16);
+
+    const std::vector<std::string> tooLarge = {
+        lineOfLength(room - 5),
+        std::string(room / 4 + 1, '\n'),  // empty lines: two bytes of text and two of LineTable each
+    };
+    for (const std::string& document : tooLarge) {
+        Result<BuiltImage, BuildError> refused = buildImage(bytesOf(document), {});
+        ASSERT_TRUE(refused.isError());
+        EXPECT_EQ(refused.error().input, BuildInput::document);
+        EXPECT_NE(refused.error().fault.find(std::to_string(room) + " bytes"), std::string::npos)
+            << refused.error().fault;
+    }
+}
+
+TEST(FixedPartTest, OnlyTheFilledInItemsDifferFromTheEmbeddedFixedPart) {
+    BuildOptions options;
+    options.title = "A TITLE";
+    BuiltImage built = build("some text\nmore\n", options);
+    const std::vector<uint8_t>& fixedPart = embeddedFixedPart();
+    std::vector<uint8_t> copied(built.fileBytes.begin() + mzHeaderSize,
+                                built.fileBytes.begin() + mzHeaderSize + static_cast<std::ptrdiff_t>(fixedPart.size()));
+    std::vector<uint8_t> expected = fixedPart;
+    auto fillIn = [&](uint16_t offset, size_t size) {
+        std::memcpy(&expected[offset - imageOrigin], &copied[offset - imageOrigin], size);
+    };
+    fillIn(LECTERN_IMAGE_OFFSET(headerText), headerTextSize);
+    fillIn(LECTERN_IMAGE_OFFSET(documentLength), 6);  // documentLength, lineCount, lineTable
+    EXPECT_EQ(copied, expected);
+}
+
+struct SettingCase {
+    const char* name;
+    std::function<void(StoredSettings&)> choose;
+    uint16_t offset;
+    std::string storedBytes;
+};
+
+TEST(StoredSettingsTest, EachSettingLandsAtItsItem) {
+    const std::string footerRest = "Row=0000,Col=000 ";
+    const std::vector<SettingCase> cases = {
+        {"colour", [](StoredSettings& s) { s.textAttribute = 0x4E; }, LECTERN_IMAGE_OFFSET(textAttribute), "\x4E"},
+        {"direct video", [](StoredSettings& s) { s.directVideo = true; }, LECTERN_IMAGE_OFFSET(flags.directVideo), "\x01"},
+        {"restrict keys", [](StoredSettings& s) { s.keysRestricted = true; },
+         LECTERN_IMAGE_OFFSET(flags.keysRestricted), "\x01"},
+        {"auto-scroll forward", [](StoredSettings& s) { s.autoScroll = AutoScroll::forward; },
+         LECTERN_IMAGE_OFFSET(flags.pendingMotion), "\x01"},
+        {"auto-scroll backward", [](StoredSettings& s) { s.autoScroll = AutoScroll::backward; },
+         LECTERN_IMAGE_OFFSET(flags.pendingMotion), "\xFF"},
+        {"bookmark", [](StoredSettings& s) { s.bookmark = '7'; }, LECTERN_IMAGE_OFFSET(flags.pendingBookmark), "7"},
+        {"search request", [](StoredSettings& s) { s.searchText = "Needle"; }, LECTERN_IMAGE_OFFSET(flags.pendingSearch),
+         "\x01"},
+        {"search text", [](StoredSettings& s) { s.searchText = "Needle"; }, LECTERN_IMAGE_OFFSET(searchField),
+         "\x3FNeedle" + std::string(58, '\0')},
+        {"column", [](StoredSettings& s) { s.columnOffset = 0x0128; }, LECTERN_IMAGE_OFFSET(columnOffset), "\x28\x01"},
+        {"save as", [](StoredSettings& s) { s.saveAsName = "A:\\OUT.TXT"; }, LECTERN_IMAGE_OFFSET(fileNameField),
+         "\x40" "A:\\OUT.TXT" + std::string(55, '\0')},
+        {"footer", [](StoredSettings& s) { s.footerKeyList = "Esc=Quit"; }, LECTERN_IMAGE_OFFSET(footerText),
+         "Esc=Quit" + std::string(footerKeyListWidth - 8, ' ') + footerRest},
+        {"insert mode", [](StoredSettings& s) { s.insertMode = true; }, LECTERN_IMAGE_OFFSET(insertMode), "\x01"},
+    };
+    for (const SettingCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        BuildOptions options;
+        testCase.choose(options.settings);
+        BuiltImage built = build("x\n", options);
+        EXPECT_EQ(imageTextOf(built.fileBytes, testCase.offset, testCase.storedBytes.size()), testCase.storedBytes);
+        BuiltImage plain = build("x\n");
+        EXPECT_NE(imageTextOf(plain.fileBytes, testCase.offset, testCase.storedBytes.size()), testCase.storedBytes);
+    }
+}
+
+TEST(StoredSettingsTest, SettingsThatCannotBeStoredAreRefused) {
+    const std::vector<std::pair<const char*, std::function<void(StoredSettings&)>>> cases = {
+        {"search text longer than its field", [](StoredSettings& s) { s.searchText = std::string(64, 's'); }},
+        {"empty search text", [](StoredSettings& s) { s.searchText = ""; }},
+        {"file name longer than its field", [](StoredSettings& s) { s.saveAsName = std::string(65, 'f'); }},
+        {"footer wider than the key list", [](StoredSettings& s) { s.footerKeyList = std::string(64, 'k'); }},
+        {"bookmark that is no digit", [](StoredSettings& s) { s.bookmark = 'x'; }},
+        {"column past the last step", [](StoredSettings& s) { s.columnOffset = 1021; }},
+        {"negative column", [](StoredSettings& s) { s.columnOffset = -1; }},
+    };
+    for (const auto& [name, choose] : cases) {
+        SCOPED_TRACE(name);
+        BuildOptions options;
+        choose(options.settings);
+        Result<BuiltImage, BuildError> refused = buildImage(bytesOf("x\n"), options);
+        ASSERT_TRUE(refused.isError());
+        EXPECT_EQ(refused.error().input, BuildInput::settings);
+    }
+    // The fields' full capacities still fit.
+    BuildOptions full;
+    full.settings.searchText = std::string(63, 's');
+    full.settings.saveAsName = std::string(64, 'f');
+    full.settings.footerKeyList = std::string(63, 'k');
+    full.settings.columnOffset = 1020;
+    EXPECT_FALSE(buildImage(bytesOf("x\n"), full).isError());
+}
+
+}  // namespace
+}  // namespace lectern::testing

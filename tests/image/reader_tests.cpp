@@ -1,0 +1,205 @@
+// The reader: what it gives back for a built image, how it tells the embedded viewer from another
+// Lectern one, and every way it refuses a file.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "image/builder.h"
+#include "image/embedded_fixed_part.h"
+#include "image/reader.h"
+#include "tests/image/image_bytes.h"
+
+namespace lectern::testing {
+namespace {
+
+const std::string sampleDocument = "first line\nsecond\nthird\n";
+
+std::vector<uint8_t> sampleImage() {
+    BuildOptions options;
+    options.title = "SAMPLE";
+    return build(sampleDocument, options).fileBytes;
+}
+
+void setFileWord(std::vector<uint8_t>& file, size_t fileOffset, uint16_t value) {
+    file.at(fileOffset) = static_cast<uint8_t>(value);
+    file.at(fileOffset + 1) = static_cast<uint8_t>(value >> 8);
+}
+
+void rewriteHeaderLengths(std::vector<uint8_t>& file) {
+    MzHeader header = lecternHeader(static_cast<uint32_t>(file.size() - mzHeaderSize));
+    std::array<uint8_t, mzHeaderSize> bytes = encodeHeader(header);
+    std::copy(bytes.begin(), bytes.end(), file.begin());
+}
+
+// The image as a Lectern build with `extra` more bytes of viewer code would have written it: the
+// document, its LineTable and the words that point at them move up by that much.
+std::vector<uint8_t> withLongerViewerCode(std::vector<uint8_t> file, uint16_t extra) {
+    const uint16_t start = embeddedDocumentStart();
+    file.insert(file.begin() + (start - imageToFileDistance), extra, 0x90);
+    uint16_t lineTable = static_cast<uint16_t>(imageWordOf(file, LECTERN_IMAGE_OFFSET(lineTable)) + extra);
+    setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineTable), lineTable);
+    uint16_t lineCount = imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount));
+    for (uint16_t entry = 0; entry < lineCount; ++entry)
+        setImageWordOf(file, lineTable + 2u * entry, static_cast<uint16_t>(imageWordOf(file, lineTable + 2u * entry) + extra));
+    rewriteHeaderLengths(file);
+    return file;
+}
+
+ImageFile readOrFail(std::vector<uint8_t> file) {
+    Result<ImageFile> image = readImage(std::move(file));
+    EXPECT_FALSE(image.isError()) << (image.isError() ? image.error().fault : std::string());
+    return image.isError() ? ImageFile{} : image.value();
+}
+
+TEST(ReaderTest, GivesBackWhatTheBuilderWrote) {
+    const std::vector<std::string> documents = {"", "one line", sampleDocument, "a\r\nb\rc\n\x1A"};
+    for (const std::string& document : documents) {
+        SCOPED_TRACE("document of " + std::to_string(document.size()) + " bytes");
+        BuildOptions options;
+        options.title = "The Title";
+        ImageFile image = readOrFail(build(document, options).fileBytes);
+        EXPECT_EQ(image.document(), normaliseLineEnds(bytesOf(document)));
+        EXPECT_EQ(image.title(), "The Title");
+        EXPECT_EQ(image.version, LECTERN_VERSION);
+        EXPECT_TRUE(image.isLectern);
+        EXPECT_TRUE(image.matchesEmbeddedFixedPart);
+        EXPECT_EQ(image.documentStart, embeddedDocumentStart());
+        EXPECT_EQ(image.lineStart(0), image.documentStart);
+    }
+}
+
+TEST(ReaderTest, StoredSettingsDoNotMakeTheViewerAnother) {
+    BuildOptions options;
+    options.settings.textAttribute = 0x2E;
+    options.settings.footerKeyList = "Esc=Quit";
+    options.settings.searchText = "second";
+    ImageFile image = readOrFail(build(sampleDocument, options).fileBytes);
+    EXPECT_TRUE(image.matchesEmbeddedFixedPart);
+    EXPECT_EQ(image.record.textAttribute, 0x2E);
+}
+
+TEST(ReaderTest, AnotherLecternViewerIsReadButDoesNotMatchTheEmbeddedOne) {
+    std::vector<uint8_t> changedCode = sampleImage();
+    changedCode.at(viewerCodeOffset + 16 - imageToFileDistance) ^= 0xFF;
+    std::vector<uint8_t> changedHandlers = sampleImage();
+    setImageWordOf(changedHandlers, LECTERN_IMAGE_OFFSET(keyHandlerTable) + 2, 0x1234);
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"a changed byte of code", changedCode},
+        {"a changed KeyHandlerTable", changedHandlers},
+        {"longer viewer code", withLongerViewerCode(sampleImage(), 48)},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        ImageFile image = readOrFail(file);
+        EXPECT_TRUE(image.isLectern);
+        EXPECT_FALSE(image.matchesEmbeddedFixedPart);
+        EXPECT_EQ(image.document(), normaliseLineEnds(bytesOf(sampleDocument)));
+    }
+}
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* expectedFault;
+};
+
+TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
+    const uint16_t start = embeddedDocumentStart();
+    auto lineTableOf = [](const std::vector<uint8_t>& file) { return imageWordOf(file, LECTERN_IMAGE_OFFSET(lineTable)); };
+    const std::vector<RefusalCase> cases = {
+        {"empty file", [](auto& file) { file.clear(); }, "not a DOS executable"},
+        {"text file", [](auto& file) { file = bytesOf("Hello, world\r\n"); }, "not a DOS executable"},
+        {"swapped signature", [](auto& file) { std::swap(file[0], file[1]); }, "not a DOS executable"},
+        {"shorter than a header", [](auto& file) { file.resize(30); }, "truncated"},
+        {"last byte missing", [](auto& file) { file.pop_back(); }, "truncated"},
+        {"cut in half", [](auto& file) { file.resize(file.size() / 2); }, "truncated"},
+        {"a byte appended", [](auto& file) { file.push_back(0); }, "lengths disagree"},
+        {"one page too many", [](auto& file) { setFileWord(file, 0x04, static_cast<uint16_t>(file[4] + 1)); }, "truncated"},
+        {"last page over 511 bytes", [](auto& file) { setFileWord(file, 0x02, 0x0200); }, "page counts are invalid"},
+        {"header of 2 paragraphs", [](auto& file) { setFileWord(file, 0x08, 2); }, "not a Lectern executable"},
+        {"other entry point", [](auto& file) { setFileWord(file, 0x14, 0); }, "not a Lectern executable"},
+        {"relocations", [](auto& file) { setFileWord(file, 0x06, 1); }, "not a Lectern executable"},
+        {"another program's MZ",
+         [](auto& file) {
+             file.assign(600, 0xCC);
+             file[0] = 'M';
+             file[1] = 'Z';
+             setFileWord(file, 0x02, 600 - 512);
+             setFileWord(file, 0x04, 2);
+             setFileWord(file, 0x08, 2);
+         },
+         "not a Lectern executable"},
+        {"image too short for the record",
+         [](auto& file) {
+             file.resize(0x200);
+             rewriteHeaderLengths(file);
+         },
+         "too short"},
+        {"changed entry stub", [](auto& file) { file[imageOrigin + 3 - imageToFileDistance] ^= 1; }, "entry stub"},
+        {"banner without its end-of-file byte",
+         [](auto& file) { file[bannerEndOfFileOffset - imageToFileDistance] = ' '; }, "banner"},
+        {"changed writePrompt", [](auto& file) { file[LECTERN_IMAGE_OFFSET(writePrompt) - imageToFileDistance] = 'X'; },
+         "writePrompt"},
+        {"changed ScanCodeTable",
+         [](auto& file) { file[LECTERN_IMAGE_OFFSET(scanCodeTable) - imageToFileDistance] = 0; }, "ScanCodeTable"},
+        {"lineCount 0", [](auto& file) { setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), 0); }, "lineCount is 0"},
+        {"lineCount one too many",
+         [](auto& file) {
+             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) + 1);
+         },
+         "lengths disagree"},
+        {"lineTable moved",
+         [&](auto& file) { setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineTable), lineTableOf(file) + 2); },
+         "lengths disagree"},
+        {"documentLength past the record",
+         [&](auto& file) { setImageWordOf(file, LECTERN_IMAGE_OFFSET(documentLength), lineTableOf(file)); },
+         "lengths disagree"},
+        {"documentLength one too many",
+         [&](auto& file) {
+             setImageWordOf(file, LECTERN_IMAGE_OFFSET(documentLength),
+                            imageWordOf(file, LECTERN_IMAGE_OFFSET(documentLength)) + 1);
+         },
+         "entry 0"},
+        {"entry 0 moved", [&](auto& file) { setImageWordOf(file, lineTableOf(file), start + 1); }, "entry 0"},
+        {"entry 1 one byte late",
+         [&](auto& file) { setImageWordOf(file, lineTableOf(file) + 2, imageWordOf(file, lineTableOf(file) + 2) + 1); },
+         "damaged LineTable: entry 1"},
+        {"entries not rising",
+         [&](auto& file) { setImageWordOf(file, lineTableOf(file) + 4, imageWordOf(file, lineTableOf(file) + 2)); },
+         "damaged LineTable: entry 2"},
+        {"last entry short of the end",
+         [&](auto& file) { setImageWordOf(file, lineTableOf(file) + 6, lineTableOf(file) - 2); },
+         "damaged LineTable: entry 3"},
+        {"LF inside a line", [&](auto& file) { file[start + 2 - imageToFileDistance] = '\n'; }, "damaged text: line 1"},
+        {"line end without its CR", [&](auto& file) { file[start + 18 - imageToFileDistance] = ' '; },
+         "damaged text: line 2"},
+        {"last line end lost",
+         [&](auto& file) {
+             file[lineTableOf(file) - 2 - imageToFileDistance] = 'x';
+             file[lineTableOf(file) - 1 - imageToFileDistance] = 'y';
+         },
+         "damaged text: line 3"},
+    };
+    for (const RefusalCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::vector<uint8_t> file = sampleImage();
+        ASSERT_EQ(imageTextOf(file, start, 19), "first line\r\nsecond\r");  // where the damage goes
+        testCase.damage(file);
+        Result<ImageFile> image = readImage(file);
+        ASSERT_TRUE(image.isError());
+        EXPECT_NE(image.error().fault.find(testCase.expectedFault), std::string::npos) << image.error().fault;
+    }
+}
+
+TEST(ReaderTest, EveryTruncationIsRefused) {
+    const std::vector<uint8_t> file = sampleImage();
+    for (size_t length = 0; length < file.size(); ++length) {
+        Result<ImageFile> image = readImage(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)));
+        ASSERT_TRUE(image.isError()) << length << " bytes";
+    }
+}
+
+}  // namespace
+}  // namespace lectern::testing
