@@ -1,11 +1,13 @@
 # The DOS fixed part: the core and platform/dos compiled with g++ -m16, linked by our script at
 # 0100h and flattened to the bytes every executable starts with.
 
+# -g0 and -fno-sanitize=all come after the build type's and LECTERN_SANITIZE's flags: debug sections
+# are orphans to the linker script, and sanitizer calls have no runtime in DOS.
 set(LECTERN_DOS_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables
     -fno-stack-protector -nostdlib -mregparm=3 -fomit-frame-pointer -fno-threadsafe-statics
     -fno-delete-null-pointer-checks -fno-strict-aliasing -ffunction-sections -fno-jump-tables
-    -fno-builtin --param=min-pagesize=0)
+    -fno-builtin --param=min-pagesize=0 -g0 -fno-sanitize=all)
 
 add_library(lectern_dos_objects OBJECT
     ${LECTERN_CORE_SOURCES}
