@@ -1,0 +1,60 @@
+# A thin driver for CMake and Ninja. Each goal first installs the Debian packages that are missing.
+#   make demo    build, make docs/manual.txt into $(BUILD_DIR)/MANUAL.EXE and describe it
+#   make test    build and run every test, and again with AddressSanitizer and UBSan
+#   make bench   build and run the benchmarks in bench/
+#   make clean   remove the build directories
+
+BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev libunicorn-dev dosbox tmux
+SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+LECTERN := $(BUILD_DIR)/lectern
+
+# What make demo needs; make test builds everything.
+DEMO_TARGETS := lectern
+
+.PHONY: demo test bench clean packages configure configure-sanitize build build-sanitize
+
+# dpkg -s also knows packages that were removed and left their configuration: only "install ok
+# installed" counts. apt-get update runs once, and only when something is to be installed.
+packages:
+	@missing=""; \
+	for package in $(PACKAGES); do \
+	    dpkg -s $$package 2>/dev/null | grep -q '^Status: install ok installed' || missing="$$missing $$package"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing:$$missing"; \
+	    $(SUDO) apt-get update && \
+	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+configure: packages
+	@test -f $(BUILD_DIR)/build.ninja || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure-sanitize: packages
+	@test -f $(SANITIZE_DIR)/build.ninja || \
+	    cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLECTERN_SANITIZE=ON
+
+build: configure
+	ninja -C $(BUILD_DIR)
+
+build-sanitize: configure-sanitize
+	ninja -C $(SANITIZE_DIR)
+
+demo: configure
+	ninja -C $(BUILD_DIR) $(DEMO_TARGETS)
+	$(LECTERN) build docs/manual.txt -o $(BUILD_DIR)/MANUAL.EXE --title "Lectern user manual" --force
+	$(LECTERN) info $(BUILD_DIR)/MANUAL.EXE
+
+test: build build-sanitize
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Every executable script in bench/ is one benchmark: it gets the build directory and prints its lines.
+bench: configure
+	ninja -C $(BUILD_DIR) lectern
+	@for script in bench/*.sh; do "$$script" $(BUILD_DIR) || exit 1; done
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
