@@ -80,7 +80,18 @@ std::string builtByText(const ImageFile& image) {
     std::string version = image.version.empty() ? "an unnamed Lectern version" : "Lectern " + image.version;
     if (image.matchesEmbeddedFixedPart)
         return version + ", the same viewer as this lectern embeds";
-    return version + ", a viewer other than this lectern embeds (its own x86 code shows it)";
+    return version + ", with viewer code other than this lectern embeds";
+}
+
+// DOS's TYPE stops at the first 1Ah: past the header it is the banner's, but the header's page
+// counts can hold one for some lengths.
+std::string listingText(const ImageFile& image) {
+    const size_t bannerEnd = bannerEndOfFileOffset - imageToFileDistance;
+    for (size_t offset = 0; offset < bannerEnd; ++offset)
+        if (image.fileBytes[offset] == endOfFileByte)
+            return "stops early, at the 1Ah at file offset " + hexWord(static_cast<uint16_t>(offset)) +
+                   (offset < mzHeaderSize ? " in the MZ header" : " before the banner's end");
+    return "stops at the banner's 1Ah, file offset " + hexWord(static_cast<uint16_t>(bannerEnd));
 }
 
 void printSummary(const std::string& path, const ImageFile& image) {
@@ -95,6 +106,7 @@ void printSummary(const std::string& path, const ImageFile& image) {
                                 " lines and the end entry)");
     printLine("LineTable", "at " + hexWord(record.lineTable));
     printLine("image", std::to_string(image.imageLength()) + " bytes, 0100h to " + hexWord(image.imageEnd()));
+    printLine("listed as text", listingText(image));
     for (uint8_t line = 0; line < bannerNoticeLineCount; ++line) {
         uint16_t offset = bannerNoticeLineOffset(line);
         printLine(line == 0 ? "notice" : "", trailingBlanksRemoved(&image.fileBytes[offset - imageToFileDistance],

@@ -146,7 +146,7 @@ Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, 
     if (!notice)
         return notice.error();
 
-    ImageData record;
+    ImageData record{};
     std::memcpy(&record, &image[imageDataOffset - imageOrigin], sizeof record);
     Result<Nothing> settings = applyStoredSettings(options.settings, record);
     if (!settings)

@@ -32,7 +32,7 @@ size_t lineLengthForFileLength(uint32_t modulus, uint32_t remainder) {
 }
 
 ImageData recordOf(const std::vector<uint8_t>& file) {
-    ImageData record;
+    ImageData record{};
     std::memcpy(&record, &file.at(imageDataOffset - imageToFileDistance), sizeof record);
     return record;
 }
