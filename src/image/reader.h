@@ -29,7 +29,7 @@ struct ImageFile {
 
     uint32_t imageLength() const { return static_cast<uint32_t>(fileBytes.size()) - mzHeaderSize; }
     uint16_t imageEnd() const { return static_cast<uint16_t>(imageOrigin + imageLength()); }
-    uint8_t imageByte(uint16_t offset) const { return fileBytes[offset - imageToFileDistance]; }
+    uint8_t imageByte(uint16_t offset) const { return fileBytes.at(static_cast<size_t>(offset) - imageToFileDistance); }
     uint16_t imageWord(uint16_t offset) const;
     uint16_t lineStart(uint16_t line) const;  // LineTable entry `line`
 

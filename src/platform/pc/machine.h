@@ -1,17 +1,25 @@
 #pragma once
 // The emulated PC: one model of the machine that the native core, the x86 runner and the terminal
-// front end all drive. Video memory and BIOS state are bytes, as on the real machine; every service
-// call is recorded in the trace, so two runs can be compared call by call.
+// front end all drive. Video memory, program memory and the environment block are host buffers
+// that stay where they are for the machine's life, so the x86 runner can map them straight into
+// its guest. Every service call is recorded in the trace, so two runs can be compared call by call.
+//
+// The services follow the BIOS and DOS functions the viewer uses. After any service call the caller
+// looks at runEnd(): once the run has ended (the program exited, the key script is spent, or the
+// machine met something it does not serve) the program must be stopped, and further calls do nothing.
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/services.h"
+#include "platform/pc/file_system.h"
+#include "platform/pc/input_source.h"
+#include "platform/pc/status.h"
+#include "platform/pc/trace.h"
 
 namespace lectern::pc {
 
@@ -20,152 +28,180 @@ namespace lectern::pc {
 constexpr uint16_t programSegmentNumber = 0x1000;
 constexpr uint16_t environmentSegmentNumber = 0x0E00;  // 4 KiB below the program's segment
 constexpr int environmentSize = 0x1000;
+constexpr int programMemorySize = 0x10000;
 constexpr uint16_t colourVideoSegment = 0xB800;
 constexpr uint16_t monoVideoSegment = 0xB000;
 constexpr uint16_t colourStatusPort = 0x3DA;
 constexpr uint16_t monoStatusPort = 0x3BA;
 constexpr int screenRows = 25;
 constexpr int screenColumns = 80;
+constexpr int screenCells = screenRows * screenColumns;
 constexpr int videoMemorySize = 0x8000;
+// Conventional memory ends at segment A000h; a program that asks for all it can get owns the rest
+// from its PSP up.
+constexpr uint16_t conventionalMemoryEnd = 0xA000;
+constexpr uint16_t largestProgramBlock = conventionalMemoryEnd - programSegmentNumber;
 
-// Clock resolution: every poll of the clock or the keyboard advances time by one sixteenth of a tick,
-// so busy-polling code moves time on identically on both targets.
-constexpr uint32_t pollsPerTick = 16;
+constexpr uint8_t monochromeTextMode = 7;
+constexpr uint8_t blankCharacter = 0x20;
+constexpr uint8_t defaultAttribute = 0x07;
 
-// A keystroke of a key script, due at a tick: it is not seen before the clock reaches that tick.
-struct ScriptedKey {
-    Keystroke keystroke;
-    uint32_t dueTick = 0;
-};
+constexpr char defaultInterpreter[] = "COMSPEC=C:\\COMMAND.COM";
+constexpr char defaultProgramPath[] = "C:\\DOCUMENT.EXE";
 
 // A DOS EXEC the program made.
 struct ExecRecord {
     std::string programPath;
     std::vector<uint8_t> commandTail;  // count byte, text, CR
     std::array<uint16_t, 7> parameterBlock{};
+
+    // The command line: the tail's text without its count and CR.
+    std::string commandText() const;
 };
 
-// Why a run ended.
+// How a run ended.
 enum class RunEnd { running, exited, keysSpent, fault };
-
-// Files and devices as DOS sees them. Tests use the in-memory one; the terminal front end supplies
-// one over the host's files.
-class FileSystem {
-public:
-    virtual ~FileSystem() = default;
-    virtual std::optional<uint16_t> create(const std::string& name) = 0;  // empties an existing file
-    virtual std::optional<uint16_t> open(const std::string& name) = 0;    // read and write, from the start
-    virtual void write(uint16_t handle, const std::vector<uint8_t>& bytes) = 0;
-    virtual void close(uint16_t handle) = 0;
-};
-
-// An in-memory file system with devices; files written keep their bytes for the test to read.
-class VirtualFileSystem : public FileSystem {
-public:
-    std::optional<uint16_t> create(const std::string& name) override;
-    std::optional<uint16_t> open(const std::string& name) override;
-    void write(uint16_t handle, const std::vector<uint8_t>& bytes) override;
-    void close(uint16_t handle) override;
-
-    std::map<std::string, std::vector<uint8_t>> files;      // by upper-case name
-    std::map<std::string, std::vector<uint8_t>> devices;    // LPT1, LPT2, PRN: what was sent to them
-    std::vector<std::string> readOnly;                      // names that create refuses (open still works)
-    std::vector<std::string> refused;                       // names that create and open both refuse
-private:
-    struct OpenFile { std::string name; bool device; size_t position; };
-    std::map<uint16_t, OpenFile> open_;
-    uint16_t nextHandle_ = 5;
-};
 
 class Machine {
 public:
     Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
 
     // ---- Set-up.
-    void setVideoMode(uint8_t mode);            // clears the screen as a mode set does
-    void setEnvironment(const std::vector<std::string>& variables);  // "COMSPEC=C:\\COMMAND.COM", ...
+    // A mode set: video memory at the mode's segment is blanked in 07h and the cursor goes home.
+    void setVideoMode(uint8_t mode);
+    // The environment block: each "NAME=value" NUL-ended, an empty string, then as DOS 3 and later
+    // keep it, a word 0001h and the program's path.
+    Status setEnvironment(const std::vector<std::string>& variables,
+                          const std::string& programPath = defaultProgramPath);
+    // The default input: a key script (see ScriptedInput).
     void setKeys(std::vector<ScriptedKey> keys, std::optional<uint32_t> endTick = std::nullopt);
-    void setFileSystem(FileSystem* fileSystem); // not owned; the virtual one by default
-    // Output a DOS command run through EXEC leaves on the screen (a test's stand-in for the command).
+    ScriptedInput& script() { return script_; }
+    // Another source of keys and time (not owned); nullptr goes back to the script.
+    void setInputSource(InputSource* source) { input_ = source ? source : &script_; }
+    // Another file system (not owned); nullptr goes back to the virtual one.
+    void setFileSystem(FileSystem* fileSystem) { fileSystem_ = fileSystem ? fileSystem : &virtualFiles_; }
+    // What a command run through EXEC does (a test's stand-in for it, or the terminal's policy). Its
+    // own service calls are not traced.
     std::function<void(Machine&, const ExecRecord&)> onExec;
+    // A program that makes this many service calls is taken to be stuck; the run ends as a fault.
+    void setServiceCallLimit(uint64_t calls) { serviceCallLimit_ = calls; }
+    // Set by the loader: the memory block DOS gave the program and where its loaded image ends.
+    void setProgramBlock(uint16_t paragraphs, uint32_t imageEnd);
 
-    // ---- Memory.
-    std::array<uint8_t, 65536>& programMemory() { return programMemory_; }
-    uint8_t readFar(uint16_t segment, uint16_t offset) const;
-    void writeFarWord(uint16_t segment, uint16_t offset, uint16_t value);
-    std::array<uint8_t, videoMemorySize>& videoMemory() { return video_; }
+    // ---- Memory. Linear addresses: the program at programSegmentNumber * 16 (64 KiB), the
+    // environment at environmentSegmentNumber * 16 (4 KiB), video memory at videoSegment() * 16
+    // (32 KiB). Anything else is not served.
+    std::array<uint8_t, programMemorySize>& programMemory() { return programMemory_; }
     std::array<uint8_t, environmentSize>& environmentMemory() { return environment_; }
-    uint16_t videoSegment() const { return videoMode_ == 7 ? monoVideoSegment : colourVideoSegment; }
+    std::array<uint8_t, videoMemorySize>& videoMemory() { return video_; }
+    const std::array<uint8_t, videoMemorySize>& videoMemory() const { return video_; }
+    uint16_t videoSegment() const { return videoMode_ == monochromeTextMode ? monoVideoSegment : colourVideoSegment; }
+    uint16_t statusPort() const { return videoMode_ == monochromeTextMode ? monoStatusPort : colourStatusPort; }
+    // The host byte behind a linear address, or nullptr where nothing is mapped.
+    uint8_t* memoryAt(uint32_t linearAddress);
+    // Reads and writes at segment:offset; an address nothing is mapped at is a fault.
+    uint8_t readFar(uint16_t segment, uint16_t offset);
+    void writeFarByte(uint16_t segment, uint16_t offset, uint8_t value);
+    void writeFarWord(uint16_t segment, uint16_t offset, uint16_t value);
 
-    // ---- BIOS video, INT 10h.
-    uint8_t readVideoMode();
-    void setCursor(uint8_t row, uint8_t column);
-    CursorPosition readCursor();
-    void scrollUp(const ScrollRequest& request);
-    void scrollDown(const ScrollRequest& request);
-    void writeCharacter(uint8_t character, uint8_t attribute, uint16_t count);
-    void teletype(uint8_t character);
+    // ---- BIOS video, INT 10h, page 0 of an 80 by 25 screen.
+    uint8_t readVideoMode();                                   // 0Fh
+    uint8_t videoColumns() const;                              // what 0Fh reports in AH
+    void setCursor(uint8_t row, uint8_t column);               // 02h
+    CursorPosition readCursor();                               // 03h
+    void scrollUp(const ScrollRequest& request);               // 06h
+    void scrollDown(const ScrollRequest& request);             // 07h
+    void writeCharacter(uint8_t character, uint8_t attribute, uint16_t count);  // 09h
+    void teletype(uint8_t character);                          // 0Eh
 
-    // ---- BIOS keyboard and clock. An empty result means the key script is spent: the run ends.
-    std::optional<Keystroke> readKey();
-    std::optional<std::optional<Keystroke>> checkKey();
-    uint32_t readTickCount();
-    uint32_t currentTick() const;
+    // ---- BIOS keyboard (INT 16h) and clock (INT 1Ah). Empty: the input has ended, and so has the run
+    // (checkKey is also empty when no key is waiting: runEnd() tells the two apart).
+    std::optional<Keystroke> readKey();                        // 16h 00h
+    std::optional<Keystroke> checkKey();                       // 16h 01h
+    uint32_t readTickCount();                                  // 1Ah 00h
+    // Ticks of the scripted clock since the start of the run.
+    uint32_t currentTick() const { return script_.elapsedTicks(); }
 
-    // ---- Ports.
+    // ---- Ports: the CRT status port of the current mode, whose bit 0 alternates between reads.
     uint8_t readPort(uint16_t port);
 
-    // ---- DOS, INT 21h and INT 20h. Texts and names are read from program memory.
-    void writeString(uint16_t textOffset);
-    std::optional<uint16_t> createFile(uint16_t nameOffset);
-    std::optional<uint16_t> openFile(uint16_t nameOffset);
-    void writeFile(uint16_t handle, uint16_t bufferOffset, uint16_t byteCount);
-    void closeFile(uint16_t handle);
-    void resizeMemory(uint16_t paragraphs);
-    void execute(uint16_t pathSegment, uint16_t pathOffset, uint16_t parameterBlockOffset);
-    void exit(uint8_t code);
+    // ---- DOS, INT 21h and INT 20h. Texts, names and buffers are read at segment:offset.
+    void writeString(uint16_t segment, uint16_t offset);                    // 09h
+    DosResult createFile(uint16_t segment, uint16_t nameOffset);            // 3Ch, attributes 0
+    DosResult openFile(uint16_t segment, uint16_t nameOffset, uint8_t accessMode);  // 3Dh
+    DosResult writeFile(uint16_t handle, uint16_t segment, uint16_t bufferOffset, uint16_t byteCount);  // 40h
+    DosResult closeFile(uint16_t handle);                                   // 3Eh
+    DosResult resizeMemory(uint16_t blockSegment, uint16_t paragraphs);     // 4Ah
+    // 4Bh 00h: the path at pathSegment:pathOffset, the parameter block at blockSegment:blockOffset.
+    DosResult execute(uint16_t pathSegment, uint16_t pathOffset, uint16_t blockSegment, uint16_t blockOffset);
+    void exit(uint8_t code);                                                // 4Ch
+    void terminate();                                                       // INT 20h
 
     // ---- Results.
     RunEnd runEnd() const { return runEnd_; }
-    void fail(const std::string& reason);       // a fault the model cannot serve: ends the run
+    bool running() const { return runEnd_ == RunEnd::running; }
+    // A fault: something the model cannot serve, or a program fault it detects. Ends the run; the
+    // first reason is kept.
+    void fail(const std::string& reason);
     const std::string& faultReason() const { return faultReason_; }
     std::optional<uint8_t> exitCode() const { return exitCode_; }
-    const std::vector<std::string>& trace() const { return trace_; }
+    const std::vector<std::string>& trace() const { return trace_.lines(); }
+    void setTracing(bool enabled) { trace_.setEnabled(enabled); }
     const std::vector<ExecRecord>& execs() const { return execs_; }
     const std::vector<uint8_t>& standardOutput() const { return standardOutput_; }
     VirtualFileSystem& virtualFiles() { return virtualFiles_; }
     uint16_t memoryBlockParagraphs() const { return memoryBlockParagraphs_; }
+    uint8_t videoMode() const { return videoMode_; }
+    CursorPosition cursor() const { return cursor_; }
 
-    // The screen as text rows (code page 437 bytes, NUL as blank) and attribute rows (two hex digits
-    // a cell), for assertions that read well.
+    // The screen for assertions: a row as 80 characters (code page 437 bytes, NUL shown as a blank),
+    // a row's attributes as runs of two hex digits and a count ("1F*3 70*77").
     std::string screenRow(int row) const;
     std::string attributeRow(int row) const;
     uint8_t cellCharacter(int row, int column) const;
     uint8_t cellAttribute(int row, int column) const;
 
 private:
-    void record(std::string entry);
-    void advancePoll();
-    void putCell(int row, int column, uint8_t character, uint8_t attribute);
-    void putCharacterKeepingAttribute(int row, int column, uint8_t character);
-    std::string readName(uint16_t offset) const;
+    // Counts the call and tells whether it is to be served.
+    bool beginCall();
+    void record(const std::string& entry) { trace_.record(entry); }
+    void endRun(RunEnd end);
 
-    std::array<uint8_t, 65536> programMemory_{};
-    std::array<uint8_t, environmentSize> environment_{};
-    std::array<uint8_t, videoMemorySize> video_{};
+    // Video helpers, untraced, on cells numbered row * 80 + column.
+    void putCell(int cell, uint8_t character, uint8_t attribute);
+    void putCharacter(int cell, uint8_t character);
+    uint8_t attributeAt(int cell) const;
+    void scrollRectangle(const ScrollRequest& request, bool up);
+    void teletypeOutput(uint8_t character);
+    void lineFeed();
+    void consoleOutput(uint8_t character);  // DOS's console: the teletype with tabs expanded
+
+    // Reads a NUL-ended name; empty when none ends within DOS's longest path.
+    std::optional<std::string> readName(uint16_t segment, uint16_t offset);
+    uint16_t readFarWord(uint16_t segment, uint16_t offset);
+
+    alignas(4096) std::array<uint8_t, programMemorySize> programMemory_{};
+    alignas(4096) std::array<uint8_t, environmentSize> environment_{};
+    alignas(4096) std::array<uint8_t, videoMemorySize> video_{};
     uint8_t videoMode_ = 3;
     CursorPosition cursor_{0, 0};
-    std::vector<ScriptedKey> keys_;
-    size_t nextKey_ = 0;
-    std::optional<uint32_t> endTick_;
-    uint64_t polls_ = 0;                        // the clock, in sixteenths of a tick
-    uint8_t portToggle_ = 0;
-    FileSystem* fileSystem_ = nullptr;
+    uint32_t statusReads_ = 0;
+
+    ScriptedInput script_;
+    InputSource* input_ = &script_;
     VirtualFileSystem virtualFiles_;
-    std::vector<std::string> trace_;
+    FileSystem* fileSystem_ = &virtualFiles_;
+
+    uint16_t memoryBlockParagraphs_ = largestProgramBlock;
+    uint32_t loadedImageEnd_ = 0;
+
+    Trace trace_;
+    uint64_t serviceCalls_ = 0;
+    uint64_t serviceCallLimit_ = 5'000'000;
     std::vector<ExecRecord> execs_;
     std::vector<uint8_t> standardOutput_;
-    uint16_t memoryBlockParagraphs_ = 0xFFFF;
     RunEnd runEnd_ = RunEnd::running;
     std::string faultReason_;
     std::optional<uint8_t> exitCode_;

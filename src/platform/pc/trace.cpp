@@ -1,1 +1,68 @@
-// placeholder
+// The service-call trace and the formatting of its lines.
+
+#include "platform/pc/trace.h"
+
+namespace lectern::pc {
+namespace {
+
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
+std::string hexDigitsOf(uint32_t value, int digitCount) {
+    std::string text(static_cast<size_t>(digitCount), '0');
+    for (int position = digitCount - 1; position >= 0; --position, value >>= 4)
+        text[static_cast<size_t>(position)] = hexDigits[value & 0x0F];
+    return text;
+}
+
+}  // namespace
+
+void Trace::record(const std::string& entry) {
+    if (!enabled_)
+        return;
+    if (repeats_ > 0 && entry == lastEntry_) {
+        ++repeats_;
+        lines_.back() = lastEntry_ + " x" + std::to_string(repeats_);
+        return;
+    }
+    lines_.push_back(entry);
+    lastEntry_ = entry;
+    repeats_ = 1;
+}
+
+void Trace::clear() {
+    lines_.clear();
+    lastEntry_.clear();
+    repeats_ = 0;
+}
+
+std::string hexByte(uint8_t value) { return hexDigitsOf(value, 2); }
+std::string hexWord(uint16_t value) { return hexDigitsOf(value, 4); }
+std::string hexLong(uint32_t value) { return hexDigitsOf(value, 8); }
+
+std::string quoted(const std::vector<uint8_t>& bytes) {
+    std::string text = "\"";
+    for (uint8_t byte : bytes) {
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += static_cast<char>(byte);
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            text += static_cast<char>(byte);
+        } else {
+            text += "\\x" + hexByte(byte);
+        }
+    }
+    return text + "\"";
+}
+
+std::string quoted(const std::string& text) { return quoted(std::vector<uint8_t>(text.begin(), text.end())); }
+
+uint32_t fingerprint(const std::vector<uint8_t>& bytes) {
+    uint32_t hash = 2166136261u;
+    for (uint8_t byte : bytes) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+}  // namespace lectern::pc

@@ -1,0 +1,154 @@
+// The MZ loader: header checks, the program segment prefix, the load module and its relocations.
+
+#include "platform/pc/program_loader.h"
+
+#include <algorithm>
+
+#include "image/layout.h"
+
+namespace lectern::pc {
+namespace {
+
+constexpr size_t headerFieldsSize = 0x1C;
+constexpr uint32_t pageSize = 512;
+constexpr uint32_t paragraphSize = 16;
+constexpr uint16_t pspSize = 0x100;
+constexpr uint16_t pspParagraphs = pspSize / paragraphSize;
+constexpr uint32_t largestLoadModule = programMemorySize - pspSize;
+constexpr uint16_t loadSegment = programSegmentNumber + pspParagraphs;
+constexpr uint8_t fcbNameLength = 11;
+
+// The header fields, by their usual names.
+struct MzHeader {
+    uint16_t signature, lastPageBytes, pages, relocationCount, headerParagraphs, minimumExtra, maximumExtra;
+    uint16_t relativeStackSegment, stackPointer, checksum, instructionPointer, relativeCodeSegment;
+    uint16_t relocationTableOffset;
+};
+
+uint16_t wordAt(const std::vector<uint8_t>& bytes, size_t offset) {
+    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+MzHeader readHeader(const std::vector<uint8_t>& file) {
+    MzHeader header{};
+    uint16_t* fields[] = {&header.signature, &header.lastPageBytes, &header.pages, &header.relocationCount,
+                          &header.headerParagraphs, &header.minimumExtra, &header.maximumExtra,
+                          &header.relativeStackSegment, &header.stackPointer, &header.checksum,
+                          &header.instructionPointer, &header.relativeCodeSegment, &header.relocationTableOffset};
+    static_assert(sizeof(fields) / sizeof(fields[0]) * 2 == headerFieldsSize - 2, "one word per header field");
+    for (size_t index = 0; index < sizeof(fields) / sizeof(fields[0]); ++index)
+        *fields[index] = wordAt(file, index * 2);
+    return header;
+}
+
+// The module offset of the word that relocation entry names.
+uint32_t relocationTarget(const std::vector<uint8_t>& file, const MzHeader& header, uint32_t entry) {
+    size_t at = header.relocationTableOffset + entry * 4u;
+    return wordAt(file, at + 2) * paragraphSize + wordAt(file, at);
+}
+
+uint32_t paragraphsFor(uint32_t bytes) { return (bytes + paragraphSize - 1) / paragraphSize; }
+
+std::string number(uint32_t value) { return std::to_string(value); }
+
+void setWord(std::array<uint8_t, programMemorySize>& memory, uint16_t offset, uint16_t value) {
+    memory[offset] = static_cast<uint8_t>(value);
+    memory[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+// An unopened FCB as DOS leaves it for an empty command line: default drive, blank name.
+void writeBlankFcb(std::array<uint8_t, programMemorySize>& memory, uint16_t offset) {
+    memory[offset] = 0;
+    std::fill_n(memory.begin() + offset + 1, fcbNameLength, ' ');
+}
+
+void writeProgramSegmentPrefix(Machine& machine, uint16_t blockParagraphs) {
+    auto& memory = machine.programMemory();
+    std::fill_n(memory.begin(), pspSize, 0);
+    memory[0x00] = 0xCD;  // INT 20h
+    memory[0x01] = 0x20;
+    setWord(memory, pspMemoryTop, static_cast<uint16_t>(programSegmentNumber + blockParagraphs));
+    // The handle table: standard input, output and error on the console, then AUX and PRN.
+    constexpr uint8_t standardHandles[] = {0x01, 0x01, 0x01, 0x00, 0x02};
+    std::fill_n(memory.begin() + pspHandleTable, 20, 0xFF);
+    std::copy(std::begin(standardHandles), std::end(standardHandles), memory.begin() + pspHandleTable);
+    setWord(memory, pspEnvironmentSegment, environmentSegmentNumber);
+    setWord(memory, 0x32, 20);  // the handle table's size and far address
+    setWord(memory, 0x34, pspHandleTable);
+    setWord(memory, 0x36, programSegmentNumber);
+    memory[pspDosCall + 0] = 0xCD;  // INT 21h, RETF
+    memory[pspDosCall + 1] = 0x21;
+    memory[pspDosCall + 2] = 0xCB;
+    writeBlankFcb(memory, pspFirstFcb);
+    writeBlankFcb(memory, pspSecondFcb);
+    memory[pspCommandTail + 0] = 0;     // no command line: count 0, then CR
+    memory[pspCommandTail + 1] = 0x0D;
+}
+
+}  // namespace
+
+LoadResult loadExecutable(Machine& machine, const std::vector<uint8_t>& file) {
+    auto failure = [](std::string error) { return LoadResult{std::move(error), LoadedProgram{}}; };
+    if (file.size() < headerFieldsSize)
+        return failure("the file is " + number(static_cast<uint32_t>(file.size())) +
+                       " bytes, too short for an MZ header");
+    MzHeader header = readHeader(file);
+    // DOS takes either byte order of the signature.
+    if (header.signature != 0x5A4D && header.signature != 0x4D5A)
+        return failure("no MZ signature at the start of the file");
+    if (header.pages == 0 || header.lastPageBytes >= pageSize)
+        return failure("the header's page fields (" + number(header.pages) + " pages, " +
+                       number(header.lastPageBytes) + " bytes in the last) describe no file length");
+    uint32_t fileLength = (header.pages - 1u) * pageSize + (header.lastPageBytes ? header.lastPageBytes : pageSize);
+    if (fileLength > file.size())
+        return failure("the header gives a length of " + number(fileLength) + " bytes, but the file has " +
+                       number(static_cast<uint32_t>(file.size())));
+    uint32_t headerSize = header.headerParagraphs * paragraphSize;
+    if (headerSize < headerFieldsSize || headerSize > fileLength)
+        return failure("the header size of " + number(headerSize) + " bytes does not fit a file of " +
+                       number(fileLength));
+    uint32_t relocationTableEnd = header.relocationTableOffset + header.relocationCount * 4u;
+    if (header.relocationCount != 0 && relocationTableEnd > headerSize)
+        return failure("the relocation table (" + number(header.relocationCount) + " entries at " +
+                       number(header.relocationTableOffset) + ") runs past the header");
+    uint32_t moduleSize = fileLength - headerSize;
+    if (moduleSize > largestLoadModule)
+        return failure("the load module is " + number(moduleSize) + " bytes; at most " + number(largestLoadModule) +
+                       " fit in the program's segment after its PSP");
+    for (uint32_t entry = 0; entry < header.relocationCount; ++entry) {
+        if (relocationTarget(file, header, entry) + 2 > moduleSize)
+            return failure("relocation " + number(entry) + " points at " +
+                           number(relocationTarget(file, header, entry)) + ", outside the load module");
+    }
+    uint32_t neededParagraphs = pspParagraphs + paragraphsFor(moduleSize) + header.minimumExtra;
+    if (neededParagraphs > largestProgramBlock)
+        return failure("the program needs " + number(neededParagraphs) + " paragraphs of memory; " +
+                       number(largestProgramBlock) + " are free");
+    // DOS gives the program as much as its maximum asks for, as far as memory goes.
+    uint32_t wantedParagraphs = pspParagraphs + paragraphsFor(moduleSize) + header.maximumExtra;
+    auto blockParagraphs = static_cast<uint16_t>(
+        std::min<uint32_t>(std::max(wantedParagraphs, neededParagraphs), largestProgramBlock));
+
+    auto& memory = machine.programMemory();
+    memory.fill(unloadedMemoryByte);
+    writeProgramSegmentPrefix(machine, blockParagraphs);
+    std::copy_n(file.begin() + headerSize, moduleSize, memory.begin() + pspSize);
+    // Each relocation names a word of the module that holds a segment relative to the load segment.
+    for (uint32_t entry = 0; entry < header.relocationCount; ++entry) {
+        auto offset = static_cast<uint16_t>(pspSize + relocationTarget(file, header, entry));
+        auto value = static_cast<uint16_t>(memory[offset] | memory[offset + 1] << 8);
+        setWord(memory, offset, static_cast<uint16_t>(value + loadSegment));
+    }
+    machine.setProgramBlock(blockParagraphs, pspSize + moduleSize);
+
+    LoadedProgram program;
+    program.codeSegment = static_cast<uint16_t>(loadSegment + header.relativeCodeSegment);
+    program.instructionPointer = header.instructionPointer;
+    program.stackSegment = static_cast<uint16_t>(loadSegment + header.relativeStackSegment);
+    program.stackPointer = header.stackPointer;
+    program.loadModuleSize = moduleSize;
+    program.blockParagraphs = blockParagraphs;
+    return LoadResult{std::string{}, program};
+}
+
+}  // namespace lectern::pc
