@@ -253,6 +253,9 @@ struct BadInputCase {
     std::function<bool(const Scratch&)> cannotHappenHere;  // e.g. permissions that root ignores
 };
 
+// GoogleTest names a case by this rather than by its bytes.
+void PrintTo(const BadInputCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
 void writeDocument(const Scratch& scratch) { scratch.write("doc.txt", "A document\nof two lines\n"); }
 
 std::string tooLargeText() { return "the document is too large: "; }
