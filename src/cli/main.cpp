@@ -1,6 +1,7 @@
 // lectern: the command table, help, and the one place where a failure becomes a message and an
 // exit status.
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,8 +53,12 @@ void printOverview(std::FILE* stream) {
                  "help", "show the options of a command");
 }
 
+// The summary is written for the command list; as a sentence of its own it starts in upper case.
 void printCommandHelp(const Command& command) {
-    std::printf("usage: lectern %s\n\n%s.\n\n%s", command.help.usage, command.help.summary, command.help.details);
+    std::string sentence = command.help.summary;
+    if (!sentence.empty())
+        sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    std::printf("usage: lectern %s\n\n%s.\n\n%s", command.help.usage, sentence.c_str(), command.help.details);
 }
 
 int exitCode(ExitStatus status) { return static_cast<int>(status); }
