@@ -13,6 +13,20 @@ namespace {
 constexpr uint8_t videoInterrupt = 0x10;
 constexpr uint8_t dosInterrupt = 0x21;
 
+// A clean register set for one function: the data segments are the helper's own, so names and
+// buffers are near offsets, and the carry flag starts set so that a service that does nothing at all
+// reads as a failure.
+BiosRegisters registersFor(uint8_t function) {
+    uint16_t segment;
+    asm("movw %%ds, %0" : "=r"(segment));
+    BiosRegisters registers{};
+    registers.ds = segment;
+    registers.es = segment;
+    registers.ah = function;
+    registers.flags = carryFlag;
+    return registers;
+}
+
 BiosRegisters call(uint8_t number, BiosRegisters registers) {
     interruptDoor(number, &registers);
     return registers;
@@ -27,25 +41,25 @@ bool succeeded(const BiosRegisters& result) { return (result.flags & carryFlag) 
 }  // namespace
 
 void setVideoMode(uint8_t mode) {
-    BiosRegisters registers = initialRegisters(0x00);
+    BiosRegisters registers = registersFor(0x00);
     registers.al = mode;
     call(videoInterrupt, registers);
 }
 
 VideoState readVideoState() {
-    BiosRegisters result = call(videoInterrupt, initialRegisters(0x0F));
+    BiosRegisters result = call(videoInterrupt, registersFor(0x0F));
     return VideoState{result.al, result.ah};
 }
 
 CursorPlace readCursor() {
-    BiosRegisters registers = initialRegisters(0x03);
+    BiosRegisters registers = registersFor(0x03);
     registers.bh = 0;
     BiosRegisters result = call(videoInterrupt, registers);
     return CursorPlace{result.dh, result.dl};
 }
 
 bool createFile(const char* name, uint16_t& handle) {
-    BiosRegisters registers = initialRegisters(0x3C);
+    BiosRegisters registers = registersFor(0x3C);
     registers.cx = 0;
     registers.dx = nearOffset(name);
     BiosRegisters result = call(dosInterrupt, registers);
@@ -56,7 +70,7 @@ bool createFile(const char* name, uint16_t& handle) {
 }
 
 bool writeFile(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t byteCount) {
-    BiosRegisters registers = initialRegisters(0x40);
+    BiosRegisters registers = registersFor(0x40);
     registers.bx = handle;
     registers.cx = byteCount;
     registers.ds = segment;
@@ -67,13 +81,13 @@ bool writeFile(uint16_t handle, uint16_t segment, uint16_t offset, uint16_t byte
 }
 
 bool closeFile(uint16_t handle) {
-    BiosRegisters registers = initialRegisters(0x3E);
+    BiosRegisters registers = registersFor(0x3E);
     registers.bx = handle;
     return succeeded(call(dosInterrupt, registers));
 }
 
 void writeString(const char* textEndedByDollar) {
-    BiosRegisters registers = initialRegisters(0x09);
+    BiosRegisters registers = registersFor(0x09);
     registers.dx = nearOffset(textEndedByDollar);
     call(dosInterrupt, registers);
 }
