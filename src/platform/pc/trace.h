@@ -10,7 +10,7 @@
 //   16.00 key -> 011B                 16.01 check -> 1F13 | none    (either: -> end of input)
 //   1A.00 ticks -> 00000008           port 3DA -> 01
 //   21.09 "\x07Wrong video mode..."   21.3C create "LPT1" -> 5      21.3D open "OUT.TXT" -> error 2
-//   21.40 write 5 120 bytes 1A2B3C4D -> 120   (the hex word is the bytes' fingerprint)
+//   21.40 write 5 120 bytes 1A2B3C4D -> 120   (eight hex digits: the fingerprint of the bytes)
 //   21.3E close 5 -> ok               21.4A resize 1000 0187 -> ok
 //   21.4B exec "C:\\COMMAND.COM" tail "/C dir" env 0000 -> ran
 //   21.4C exit 00                     20 exit                       fault: <reason>
