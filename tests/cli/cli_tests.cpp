@@ -166,6 +166,19 @@ TEST(CliTest, ExtractGivesTheDocumentBytesAsStored) {
     EXPECT_EQ(scratch.read("back.txt"), stored);
 }
 
+TEST(CliTest, EmptyDocumentBuildsAndExtractsEmpty) {
+    Scratch scratch;
+    scratch.write("empty.txt", "");
+    RunResult build = scratch.lectern({"build", scratch.path("empty.txt")});
+    ASSERT_EQ(build.status, 0) << build.errors;
+    RunResult info = scratch.lectern({"info", scratch.path("empty.EXE")});
+    EXPECT_NE(info.output.find("document               0 bytes"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("line count             1 "), std::string::npos) << info.output;
+    RunResult extract = scratch.lectern({"extract", scratch.path("empty.EXE")});
+    EXPECT_EQ(extract.status, 0) << extract.errors;
+    EXPECT_EQ(extract.output, "");
+}
+
 TEST(CliTest, ForceReplacesAnExistingOutput) {
     Scratch scratch;
     scratch.write("doc.txt", "new text\n");
