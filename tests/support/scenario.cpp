@@ -17,7 +17,8 @@ namespace {
 std::unique_ptr<pc::Machine> prepareMachine(const Scenario& scenario) {
     auto machine = std::make_unique<pc::Machine>();
     machine->setVideoMode(scenario.videoMode);
-    machine->setEnvironment(scenario.environment);
+    if (pc::Status status = machine->setEnvironment(scenario.environment); !status)
+        ADD_FAILURE() << "the scenario's environment does not fit: " << status.message();
     machine->setKeys(scenario.keys.keys(), scenario.keys.endTick());
     if (scenario.prepareFiles)
         scenario.prepareFiles(machine->virtualFiles());

@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, HiddenTextAfterKey,
 
 TEST(Markup, ColumnOffsetSkipsMarkupRaw) {
     Scenario scenario;
-    // Right once skips 20 bytes: the tilde of the colour code is byte 19, so its digits show.
+    // An offset of 20 skips the tilde of the colour code at byte 19, so its digits show as text.
     scenario.document = std::string(19, 'x') + "~4Etail\nshort\n";
-    scenario.keys.press("Right");
+    scenario.options.settings.columnOffset = 20;
     ScenarioRun run = runScenario(scenario);
     EXPECT_EQ(run.row(1).substr(0, 6), "4Etail");
     EXPECT_EQ(run.machine().cellAttribute(1, 0), 0x1F);

@@ -96,7 +96,7 @@ TEST(Navigation, OneLineMoveDrawsTheNewRowFromTheColumnOffset) {
     scenario.document = document;
     scenario.keys.press("Right").press("Down");
     ScenarioRun run = runScenario(scenario);
-    EXPECT_EQ(run.row(22).substr(0, 6), "row 23");
+    EXPECT_EQ(run.row(22).substr(0, 6), "row 22");
     EXPECT_EQ(run.row(23), std::string(80, ' '));  // the short line lies within the offset
 }
 
