@@ -19,6 +19,7 @@ SECTIONS
         ASSERT(ABSOLUTE(.) == 0xA32, "the record must end at 0A32h");
         *(.text.enter)
         *(.text.door)
+        *(.text.exec)
         *(.text .text.*)
         *(.rodata .rodata.*)
         documentStartSymbol = .;

@@ -56,6 +56,7 @@ issue:
 # through CS, the only segment register that survives.
 #
 # void execDoor(uint16_t pathSegment /* EAX */, uint16_t pathOffset /* EDX */)
+        .section .text.exec, "ax"
         .globl execDoor
 execDoor:
         pushal
