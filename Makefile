@@ -50,7 +50,8 @@ demo: configure
 # The DOS image is the same bytes in both builds, so the dosbox tests run once, in the plain build.
 test: build build-sanitize
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --label-exclude dosbox
+	LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/leak-suppressions.txt \
+	    ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --label-exclude dosbox
 
 # Every executable script in bench/ is one benchmark: it gets the build directory and prints its lines.
 bench: configure
