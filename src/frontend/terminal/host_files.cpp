@@ -1,0 +1,173 @@
+// Host files through POSIX calls. Descriptors are close-on-exec, so a command the document runs
+// does not inherit them.
+
+#include "frontend/terminal/host_files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace lectern::terminal {
+namespace {
+
+constexpr mode_t newFileMode = 0666;  // as the umask allows
+
+pc::DosError dosErrorOf(int errorNumber, pc::DosError missing) {
+    switch (errorNumber) {
+    case ENOENT:
+        return missing;
+    case ENOTDIR:
+        return pc::DosError::pathNotFound;
+    case EMFILE:
+    case ENFILE:
+        return pc::DosError::tooManyOpenFiles;
+    default:
+        return pc::DosError::accessDenied;
+    }
+}
+
+bool writeAll(int descriptor, const uint8_t* bytes, size_t count) {
+    size_t written = 0;
+    while (written < count) {
+        ssize_t result = ::write(descriptor, bytes + written, count - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            return false;
+        written += static_cast<size_t>(result);
+    }
+    return true;
+}
+
+}  // namespace
+
+HostFileSystem::HostFileSystem(std::string printCommand) : printCommand_(std::move(printCommand)) {}
+
+HostFileSystem::~HostFileSystem() {
+    while (!open_.empty())
+        (void)close(open_.begin()->first);
+}
+
+std::string HostFileSystem::findPrintCommand() {
+    const char* searchPath = std::getenv("PATH");
+    std::string directories = searchPath ? searchPath : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= directories.size()) {
+        size_t end = directories.find(':', start);
+        if (end == std::string::npos)
+            end = directories.size();
+        std::string directory = directories.substr(start, end - start);
+        std::string candidate = (directory.empty() ? std::string(".") : directory) + "/lp";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+pc::DosResult HostFileSystem::allocate(OpenFile file) {
+    for (uint16_t handle = firstHandle; handle < handleLimit; ++handle)
+        if (open_.count(handle) == 0) {
+            open_[handle] = std::move(file);
+            return pc::DosResult::success(handle);
+        }
+    if (file.descriptor >= 0)
+        ::close(file.descriptor);
+    return pc::DosResult::failure(pc::DosError::tooManyOpenFiles);
+}
+
+pc::DosResult HostFileSystem::openName(const std::string& name, int flags) {
+    if (pc::deviceNamed(name)) {
+        if (printCommand_.empty())
+            return pc::DosResult::failure(pc::DosError::accessDenied);
+        OpenFile printer;
+        printer.printer = true;
+        return allocate(std::move(printer));
+    }
+    pc::DosError missing = (flags & O_CREAT) ? pc::DosError::pathNotFound : pc::DosError::fileNotFound;
+    if (name.empty())
+        return pc::DosResult::failure(missing);
+    // Without O_NONBLOCK, opening a named pipe would wait for a reader.
+    int descriptor = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, newFileMode);
+    if (descriptor < 0)
+        return pc::DosResult::failure(dosErrorOf(errno, missing));
+    // Only regular files are files here: a terminal, a pipe or a device is refused, as DOS would
+    // refuse a name it has no file for. (A directory never opens for writing.)
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(descriptor);
+        return pc::DosResult::failure(pc::DosError::accessDenied);
+    }
+    OpenFile file;
+    file.descriptor = descriptor;
+    return allocate(std::move(file));
+}
+
+pc::DosResult HostFileSystem::create(const std::string& name) { return openName(name, O_WRONLY | O_CREAT | O_TRUNC); }
+
+pc::DosResult HostFileSystem::open(const std::string& name) { return openName(name, O_RDWR); }
+
+pc::DosResult HostFileSystem::write(uint16_t handle, const std::vector<uint8_t>& bytes) {
+    auto found = open_.find(handle);
+    if (found == open_.end())
+        return pc::DosResult::failure(pc::DosError::invalidHandle);
+    OpenFile& file = found->second;
+    if (file.printer) {
+        file.printed.insert(file.printed.end(), bytes.begin(), bytes.end());
+        return pc::DosResult::success(static_cast<uint16_t>(bytes.size()));
+    }
+    if (!writeAll(file.descriptor, bytes.data(), bytes.size()))
+        return pc::DosResult::failure(pc::DosError::accessDenied);
+    return pc::DosResult::success(static_cast<uint16_t>(bytes.size()));
+}
+
+pc::DosResult HostFileSystem::close(uint16_t handle) {
+    auto found = open_.find(handle);
+    if (found == open_.end())
+        return pc::DosResult::failure(pc::DosError::invalidHandle);
+    OpenFile file = std::move(found->second);
+    open_.erase(found);
+    if (file.printer) {
+        print(file.printed);
+        return pc::DosResult::success();
+    }
+    return ::close(file.descriptor) == 0 ? pc::DosResult::success() : pc::DosResult::failure(pc::DosError::accessDenied);
+}
+
+// The job goes to the print command through a temporary file as its standard input; what the
+// command says goes nowhere, since the viewer owns the screen.
+void HostFileSystem::print(const std::vector<uint8_t>& bytes) const {
+    const char* temporaryDirectory = std::getenv("TMPDIR");
+    std::string path = std::string(temporaryDirectory && *temporaryDirectory ? temporaryDirectory : "/tmp") +
+                       "/lectern-print-XXXXXX";
+    int descriptor = ::mkstemp(path.data());
+    if (descriptor < 0)
+        return;
+    bool written = writeAll(descriptor, bytes.data(), bytes.size());
+    ::close(descriptor);
+    if (written) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, path.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        char* arguments[] = {const_cast<char*>(printCommand_.c_str()), nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, printCommand_.c_str(), &actions, nullptr, arguments, environ) == 0) {
+            int status = 0;
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ::unlink(path.c_str());
+}
+
+}  // namespace lectern::terminal

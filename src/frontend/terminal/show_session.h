@@ -1,0 +1,31 @@
+#pragma once
+// Shows an executable in the terminal: the emulated PC with the terminal's keyboard, clock, files and
+// command policy, running the viewer on the native core or, for an image whose fixed part is not the
+// one this build embeds (or when asked), the image's own x86 code. The terminal is restored however
+// the session ends.
+
+#include <cstdint>
+
+#include "frontend/terminal/command_policy.h"
+#include "image/reader.h"
+#include "image/result.h"
+
+namespace lectern::terminal {
+
+enum class Runner : uint8_t { native, emulated };
+enum class Monitor : uint8_t { colour, monochrome };
+
+struct ShowSettings {
+    Runner runner = Runner::native;
+    Monitor monitor = Monitor::colour;
+    CommandPolicy commands = CommandPolicy::refuse;
+};
+
+// Runs the image until the program ends. A signal that ends the session is raised again once the
+// terminal is restored, so the caller sees the process end as the signal would have ended it.
+Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings);
+
+// The runner for an image: the native core only for the fixed part this build embeds.
+Runner runnerFor(const ImageFile& image, Runner asked);
+
+}  // namespace lectern::terminal

@@ -1,0 +1,176 @@
+// The terminal input: poll() on the terminal and the signal pipe is the only place it sleeps.
+
+#include "frontend/terminal/terminal_input.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <unistd.h>
+
+#include "frontend/terminal/key_table.h"
+
+namespace lectern::terminal {
+namespace {
+
+// A clock read sleeps once it would give the same tick this many times in a row.
+constexpr int readsBeforeSleeping = 2;
+
+int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    auto remaining = deadline - std::chrono::steady_clock::now();
+    if (remaining <= std::chrono::steady_clock::duration::zero())
+        return 0;
+    // Rounded up, so that the wait never ends before the deadline.
+    auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    return milliseconds > 60'000 ? 60'000 : static_cast<int>(milliseconds);
+}
+
+}  // namespace
+
+TerminalInput::TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine)
+    : screen_(screen), signals_(signals), machine_(machine) {
+    screen_.addTerminalKeys(decoder_);
+    lastTick_ = clock_.ticksNow();
+}
+
+pc::KeyPoll TerminalInput::checkKey() {
+    if (keys_.empty())
+        takeWaitingInput();
+    if (!keys_.empty()) {
+        emptyChecks_ = 0;
+        return firstKey();
+    }
+    if (ended())
+        return pc::KeyPoll{pc::KeyState::inputEnded, {0, 0}};
+    if (emptyChecks_ > 0) {
+        wait(clock_.timeOfTick(clock_.ticksNow() + 1), EndOnKey::yes, CursorUse::hidden);
+        if (!keys_.empty()) {
+            emptyChecks_ = 0;
+            return firstKey();
+        }
+        if (ended())
+            return pc::KeyPoll{pc::KeyState::inputEnded, {0, 0}};
+    }
+    ++emptyChecks_;
+    return pc::KeyPoll{pc::KeyState::none, {0, 0}};
+}
+
+pc::KeyPoll TerminalInput::readKey() {
+    emptyChecks_ = 0;
+    while (keys_.empty() && !ended())
+        wait(std::nullopt, EndOnKey::yes, CursorUse::shownWhenUseful);
+    if (keys_.empty())
+        return pc::KeyPoll{pc::KeyState::inputEnded, {0, 0}};
+    Keystroke keystroke = keys_.front();
+    keys_.pop_front();
+    // A key read after a command has run gives the program its screen back.
+    screen_.takeBack();
+    return pc::KeyPoll{pc::KeyState::available, keystroke};
+}
+
+std::optional<uint32_t> TerminalInput::readTickCount() {
+    emptyChecks_ = 0;
+    if (ended()) {
+        // Time runs on by itself so that a loop waiting for a tick gets to its next key check, which
+        // ends the run.
+        return TickClock::timeOfDay(++lastTick_);
+    }
+    uint64_t tick = clock_.ticksNow();
+    if (tick == lastTick_ && sameTickReads_ >= readsBeforeSleeping) {
+        wait(clock_.timeOfTick(lastTick_ + 1), EndOnKey::no, CursorUse::hidden);
+        tick = ended() ? lastTick_ + 1 : clock_.ticksNow();
+    }
+    if (tick == lastTick_) {
+        ++sameTickReads_;
+    } else {
+        lastTick_ = tick;
+        sameTickReads_ = 1;
+    }
+    return TickClock::timeOfDay(tick);
+}
+
+void TerminalInput::wait(std::optional<TimePoint> deadline, EndOnKey endOnKey, CursorUse cursor) {
+    screen_.present(machine_, cursor);
+    for (;;) {
+        finishEscapeIfDue();
+        if ((endOnKey == EndOnKey::yes && !keys_.empty()) || ended())
+            return;
+        if (deadline && std::chrono::steady_clock::now() >= *deadline)
+            return;
+        int timeout = deadline ? millisecondsUntil(*deadline) : -1;
+        if (decoder_.holdsBytes()) {
+            int escapeTimeout = millisecondsUntil(lastInput_ + escapeDelay);
+            timeout = timeout < 0 ? escapeTimeout : std::min(timeout, escapeTimeout);
+        }
+        std::array<pollfd, 2> watched = {{{STDIN_FILENO, POLLIN, 0}, {signals_.descriptor(), POLLIN, 0}}};
+        int ready = ::poll(watched.data(), watched.size(), timeout);
+        if (ready < 0 && errno != EINTR) {
+            terminalClosed_ = true;
+            return;
+        }
+        if (ready <= 0)
+            continue;
+        if (watched[1].revents & POLLIN)
+            handleSignals(cursor);
+        if (watched[0].revents & (POLLIN | POLLHUP | POLLERR))
+            readTerminal();
+    }
+}
+
+void TerminalInput::takeWaitingInput() {
+    std::array<pollfd, 2> watched = {{{STDIN_FILENO, POLLIN, 0}, {signals_.descriptor(), POLLIN, 0}}};
+    if (::poll(watched.data(), watched.size(), 0) > 0) {
+        if (watched[1].revents & POLLIN)
+            handleSignals(CursorUse::hidden);
+        if (watched[0].revents & (POLLIN | POLLHUP | POLLERR))
+            readTerminal();
+    }
+    finishEscapeIfDue();
+}
+
+void TerminalInput::readTerminal() {
+    std::array<uint8_t, 256> bytes{};
+    ssize_t count = ::read(STDIN_FILENO, bytes.data(), bytes.size());
+    if (count < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (count <= 0) {
+        terminalClosed_ = true;
+        return;
+    }
+    lastInput_ = std::chrono::steady_clock::now();
+    queueKeys(decoder_.decode(bytes.data(), static_cast<size_t>(count)));
+}
+
+void TerminalInput::queueKeys(const std::vector<TerminalKey>& keys) {
+    for (const TerminalKey& key : keys) {
+        std::optional<Keystroke> keystroke = pcKeystrokeOf(key);
+        if (keystroke && keys_.size() < keyBufferSize)
+            keys_.push_back(*keystroke);
+    }
+}
+
+void TerminalInput::finishEscapeIfDue() {
+    if (!decoder_.holdsBytes() || std::chrono::steady_clock::now() < lastInput_ + escapeDelay)
+        return;
+    queueKeys(decoder_.finish());
+}
+
+void TerminalInput::handleSignals(CursorUse cursor) {
+    bool redraw = false;
+    for (int signalNumber : signals_.takeSignals()) {
+        if (signalNumber == SIGWINCH) {
+            screen_.resized();
+            redraw = true;
+        } else if (signalNumber == SIGCONT) {
+            screen_.repaint();
+            redraw = true;
+        } else if (!endingSignal_) {
+            endingSignal_ = signalNumber;
+        }
+    }
+    if (redraw)
+        screen_.present(machine_, cursor);
+}
+
+}  // namespace lectern::terminal

@@ -1,0 +1,339 @@
+// The terminal screen. ncurses only draws here: keys are read and decoded by the terminal input, so
+// ncurses never reads the terminal and its typeahead check is off (it would put off drawing while
+// keys wait, and the viewer reads keys only after drawing).
+
+#include "frontend/terminal/terminal_screen.h"
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <curses.h>
+#include <term.h>
+
+#include "console/screen.h"
+#include "frontend/terminal/glyphs.h"
+#include "frontend/terminal/signal_watch.h"
+
+namespace lectern::terminal {
+namespace {
+
+// The terminal capabilities that name key sequences, and the keys they are.
+struct CapabilityKey {
+    const char* capability;
+    TerminalKey key;
+};
+
+TerminalKey namedKey(NamedKey key, Modifiers modifiers = {}) { return TerminalKey::ofNamed(key, modifiers); }
+constexpr Modifiers withShift{true, false, false};
+constexpr Modifiers withAlt{false, true, false};
+constexpr Modifiers withControl{false, false, true};
+
+const std::array<NamedKey, 10> functionKeys = {NamedKey::f1, NamedKey::f2, NamedKey::f3, NamedKey::f4, NamedKey::f5,
+                                               NamedKey::f6, NamedKey::f7, NamedKey::f8, NamedKey::f9, NamedKey::f10};
+
+std::vector<CapabilityKey> capabilityKeys() {
+    std::vector<CapabilityKey> keys = {
+        {"kcuu1", namedKey(NamedKey::up)},       {"kcud1", namedKey(NamedKey::down)},
+        {"kcub1", namedKey(NamedKey::left)},     {"kcuf1", namedKey(NamedKey::right)},
+        {"khome", namedKey(NamedKey::home)},     {"kend", namedKey(NamedKey::end)},
+        {"kpp", namedKey(NamedKey::pageUp)},     {"knp", namedKey(NamedKey::pageDown)},
+        {"kich1", namedKey(NamedKey::insert)},   {"kdch1", namedKey(NamedKey::deleteKey)},
+        {"kcbt", namedKey(NamedKey::backTab)},   {"kf11", namedKey(NamedKey::f11)},
+        {"kf12", namedKey(NamedKey::f12)},       {"ka1", namedKey(NamedKey::keypad7)},
+        {"ka3", namedKey(NamedKey::keypad9)},    {"kb2", namedKey(NamedKey::keypad5)},
+        {"kc1", namedKey(NamedKey::keypad1)},    {"kc3", namedKey(NamedKey::keypad3)},
+        {"kent", namedKey(NamedKey::keypadEnter)},
+    };
+    // Function keys 13 and up are the first ten with Shift, from 25 with Ctrl, from 49 with Alt.
+    static const std::array<std::string, 40> names = [] {
+        std::array<std::string, 40> list;
+        for (int index = 0; index < 10; ++index) {
+            list[index] = "kf" + std::to_string(index + 1);
+            list[10 + index] = "kf" + std::to_string(index + 13);
+            list[20 + index] = "kf" + std::to_string(index + 25);
+            list[30 + index] = "kf" + std::to_string(index + 49);
+        }
+        return list;
+    }();
+    const std::array<Modifiers, 4> modifierSets = {Modifiers{}, withShift, withControl, withAlt};
+    for (size_t set = 0; set < modifierSets.size(); ++set)
+        for (size_t index = 0; index < functionKeys.size(); ++index)
+            keys.push_back({names[set * 10 + index].c_str(), namedKey(functionKeys[index], modifierSets[set])});
+    return keys;
+}
+
+// A string capability of the terminal, empty when it has none.
+std::string capability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1))
+        return std::string();
+    return value;
+}
+
+bool colourTermSaysDirect() {
+    const char* colourTerm = std::getenv("COLORTERM");
+    return colourTerm && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+}
+
+// The glyphs need a UTF-8 locale. Terminals today are UTF-8 even where the environment names no
+// locale, so without one the C library's UTF-8 locale is taken.
+void chooseLocale() {
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Ctrl+S and Ctrl+Q reach the viewer, and Ctrl+V and Ctrl+O are not taken by the terminal driver.
+// Ctrl+C, Ctrl+Z and Ctrl+\ keep their signals, so the reader can always interrupt or suspend.
+void takeFlowControlKeys() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0)
+        return;
+    modes.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | IXANY));
+    modes.c_lflag &= static_cast<tcflag_t>(~IEXTEN);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<TerminalScreen>> TerminalScreen::open() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return Error{"standard input and output must be a terminal"};
+    chooseLocale();
+    std::unique_ptr<TerminalScreen> screen(new TerminalScreen());
+    if (!screen->start()) {
+        const char* type = std::getenv("TERM");
+        return Error{std::string("the terminal type '") + (type ? type : "") + "' is not known to ncurses"};
+    }
+    return screen;
+}
+
+bool TerminalScreen::start() {
+    termios shellModes{};
+    tcgetattr(STDIN_FILENO, &shellModes);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr)
+        return false;
+    set_term(screen_);
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);  // only for the keypad's application mode; keys are decoded elsewhere
+    typeahead(-1);
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+    takeFlowControlKeys();
+    def_prog_mode();
+    chooseColours();
+    std::string leave = capability("rmkx") + capability("sgr0") + capability("cnorm") + capability("rmcup");
+    setEmergencyRestore(shellModes, leave);
+    erase();
+    return true;
+}
+
+TerminalScreen::~TerminalScreen() {
+    if (screen_ == nullptr)
+        return;
+    if (handedOver_) {
+        // The full-screen mode was left for a command already; only the terminal modes remain.
+        reset_shell_mode();
+    } else {
+        curs_set(1);
+        endwin();
+    }
+    delscreen(screen_);
+    clearEmergencyRestore();
+}
+
+void TerminalScreen::chooseColours() {
+    if (!has_colors() || start_color() != OK)
+        return;
+    if (COLORS >= 0x1000000) {
+        depth_ = ColourDepth::direct;
+    } else if (COLORS >= 256) {
+        depth_ = ColourDepth::palette256;
+        // A terminal that says it shows 24-bit colour and lets its palette be set gets the exact PC
+        // colours in the entries nearest to them; ncurses sets the palette back when it ends.
+        if (colourTermSaysDirect() && can_change_color())
+            for (uint8_t colour = 0; colour < 16; ++colour) {
+                Rgb rgb = pcColour(colour);
+                init_extended_color(paletteEntryOf(colour), rgb.red * 1000 / 255, rgb.green * 1000 / 255,
+                                    rgb.blue * 1000 / 255);
+            }
+    } else if (COLORS >= 16) {
+        depth_ = ColourDepth::sixteen;
+    } else if (COLORS >= 8) {
+        depth_ = ColourDepth::eight;
+    }
+}
+
+void TerminalScreen::addTerminalKeys(KeyDecoder& decoder) const {
+    for (const CapabilityKey& entry : capabilityKeys()) {
+        std::string sequence = capability(entry.capability);
+        if (!sequence.empty())
+            decoder.addSequence(sequence, entry.key);
+    }
+}
+
+bool TerminalScreen::fitsScreen() const { return LINES >= pc::screenRows && COLS >= pc::screenColumns; }
+
+void TerminalScreen::showSizeNotice() {
+    std::string notice = "This document needs a terminal of 80x25; this one is " + std::to_string(COLS) + "x" +
+                         std::to_string(LINES) + ". Please make it larger.";
+    erase();
+    curs_set(0);
+    cursorShown_ = false;
+    mvaddnstr(0, 0, notice.c_str(), COLS);
+    refresh();
+    noticeShown_ = true;
+    forgetScreen();
+}
+
+int TerminalScreen::pairOf(int foreground, int background) {
+    auto colours = std::make_pair(foreground, background);
+    auto found = pairs_.find(colours);
+    if (found != pairs_.end())
+        return found->second;
+    int pair = alloc_pair(foreground, background);
+    if (pair < 0)
+        pair = 0;
+    pairs_[colours] = pair;
+    return pair;
+}
+
+void TerminalScreen::drawCell(int row, int column, uint8_t character, uint8_t attribute, Display display) {
+    CellStyle style = styleOf(attribute, display, depth_);
+    attr_t attributes = A_NORMAL;
+    if (style.bold)
+        attributes |= A_BOLD;
+    if (style.underline)
+        attributes |= A_UNDERLINE;
+    if (style.reverse)
+        attributes |= A_REVERSE;
+    int pair = depth_ == ColourDepth::none ? 0 : pairOf(style.foreground, style.background);
+    wchar_t text[2] = {static_cast<wchar_t>(glyphOf(character)), L'\0'};
+    cchar_t cell{};
+    setcchar(&cell, text, attributes, 0, &pair);
+    mvadd_wch(row, column, &cell);
+}
+
+void TerminalScreen::present(const pc::Machine& machine, CursorUse cursor) {
+    if (handedOver_) {
+        echoPlainText(machine);
+        return;
+    }
+    if (!fitsScreen()) {
+        if (!noticeShown_)
+            showSizeNotice();
+        return;
+    }
+    if (noticeShown_) {
+        erase();
+        noticeShown_ = false;
+    }
+    Display display = machine.videoMode() == pc::monochromeTextMode ? Display::monochrome : Display::colour;
+    if (display != shownDisplay_) {
+        shownDisplay_ = display;
+        forgetScreen();
+    }
+    const uint8_t* video = machine.videoMemory().data();
+    bool changed = false;
+    for (int cell = 0; cell < pc::screenCells; ++cell) {
+        uint8_t character = video[2 * cell];
+        uint8_t attribute = video[2 * cell + 1];
+        if (shadowValid_ && shadow_[2 * cell] == character && shadow_[2 * cell + 1] == attribute)
+            continue;
+        drawCell(cell / pc::screenColumns, cell % pc::screenColumns, character, attribute, display);
+        shadow_[2 * cell] = character;
+        shadow_[2 * cell + 1] = attribute;
+        changed = true;
+    }
+    shadowValid_ = true;
+
+    // The viewer parks the cursor at the start of the last window row while it shows the document;
+    // anywhere else, while it waits for a key, the cursor marks where typing goes.
+    CursorPosition position = machine.cursor();
+    bool parked = position.row == lastWindowRow && position.column == 0;
+    bool onScreen = position.row < pc::screenRows && position.column < pc::screenColumns;
+    bool show = cursor == CursorUse::shownWhenUseful && !parked && onScreen;
+    if (show) {
+        leaveok(stdscr, FALSE);
+        move(position.row, position.column);
+    } else {
+        leaveok(stdscr, TRUE);
+    }
+    if (!cursorShown_ || show != *cursorShown_) {
+        curs_set(show ? 1 : 0);
+        cursorShown_ = show;
+        changed = true;
+    }
+    if (changed || show)
+        refresh();
+}
+
+void TerminalScreen::resized() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    erase();
+    noticeShown_ = false;
+    forgetScreen();
+}
+
+void TerminalScreen::repaint() {
+    clearok(curscr, TRUE);
+    forgetScreen();
+}
+
+void TerminalScreen::handOver() {
+    def_prog_mode();
+    endwin();
+    std::string clear = capability("clear");
+    if (!clear.empty())
+        putp(clear.c_str());
+    std::fflush(stdout);
+    handedOver_ = true;
+}
+
+void TerminalScreen::commandEnded(const pc::Machine& machine) {
+    reset_prog_mode();
+    std::memcpy(handOverSnapshot_.data(), machine.videoMemory().data(), handOverSnapshot_.size());
+}
+
+void TerminalScreen::echoPlainText(const pc::Machine& machine) {
+    const uint8_t* video = machine.videoMemory().data();
+    std::string text;
+    for (int row = 0; row < pc::screenRows; ++row) {
+        size_t start = static_cast<size_t>(row) * pc::screenColumns * 2;
+        size_t length = pc::screenColumns * 2;
+        if (std::memcmp(video + start, handOverSnapshot_.data() + start, length) == 0)
+            continue;
+        std::string line = utf8Text(video + start, pc::screenColumns, 2);
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += "\r\n" + line;
+    }
+    std::memcpy(handOverSnapshot_.data(), video, handOverSnapshot_.size());
+    if (!text.empty()) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+void TerminalScreen::takeBack() {
+    if (!handedOver_)
+        return;
+    handedOver_ = false;
+    clearok(curscr, TRUE);
+    forgetScreen();
+    cursorShown_.reset();
+}
+
+}  // namespace lectern::terminal

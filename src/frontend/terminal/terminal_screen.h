@@ -1,0 +1,82 @@
+#pragma once
+// The emulated PC's screen on the terminal, drawn with ncurses: the 80x25 cells of video memory at
+// the terminal's top-left, each as its code page 437 glyph in the PC colours the terminal can show.
+// Only cells that changed since the last drawing are sent. A terminal smaller than 80x25 shows a
+// one-line notice instead until it is made large enough.
+//
+// The screen can be handed over to a command run from the document and taken back afterwards; in
+// between, what the program writes on its screen is echoed as plain lines below the command's output,
+// as it would appear on a PC after the command.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "frontend/terminal/key_decoder.h"
+#include "frontend/terminal/palette.h"
+#include "image/result.h"
+#include "platform/pc/machine.h"
+
+struct screen;
+
+namespace lectern::terminal {
+
+// Whether the hardware cursor is worth showing: while the program waits for a key the reader types
+// into a prompt, not while it waits for time to pass.
+enum class CursorUse : uint8_t { hidden, shownWhenUseful };
+
+class TerminalScreen {
+public:
+    // Takes over the terminal on standard input and output. Fails, with the terminal untouched,
+    // when they are not a terminal or its type is unknown.
+    static Result<std::unique_ptr<TerminalScreen>> open();
+    ~TerminalScreen();
+    TerminalScreen(const TerminalScreen&) = delete;
+    TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+    // Brings the terminal up to date with the machine's screen.
+    void present(const pc::Machine& machine, CursorUse cursor);
+    // After the terminal changed size, or came back from a stop: everything is drawn again.
+    void resized();
+    void repaint();
+
+    // The terminal goes back to its ordinary mode, cleared, for a command.
+    void handOver();
+    // The command has ended: keys are read raw again, the command's output stays on the terminal.
+    void commandEnded(const pc::Machine& machine);
+    // The program takes its full screen back (when it reads the next key).
+    void takeBack();
+    bool handedOver() const { return handedOver_; }
+
+    // The key sequences the terminal's description names, for the decoder.
+    void addTerminalKeys(KeyDecoder& decoder) const;
+    ColourDepth colourDepth() const { return depth_; }
+
+private:
+    TerminalScreen() = default;
+    bool start();
+    void chooseColours();
+    bool fitsScreen() const;
+    void showSizeNotice();
+    void drawCell(int row, int column, uint8_t character, uint8_t attribute, Display display);
+    int pairOf(int foreground, int background);
+    void echoPlainText(const pc::Machine& machine);
+    void forgetScreen() { shadowValid_ = false; }
+
+    ::screen* screen_ = nullptr;
+    ColourDepth depth_ = ColourDepth::none;
+    std::map<std::pair<int, int>, int> pairs_;
+    std::array<uint8_t, pc::screenCells * 2> shadow_{};
+    bool shadowValid_ = false;
+    Display shownDisplay_ = Display::colour;
+    std::optional<bool> cursorShown_;  // empty when the terminal's cursor state is not known
+    bool noticeShown_ = false;
+    bool handedOver_ = false;
+    std::array<uint8_t, pc::screenCells * 2> handOverSnapshot_{};
+};
+
+}  // namespace lectern::terminal
