@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "cli/arguments.h"
+#include "cli/build_settings.h"
 #include "cli/files.h"
 #include "image/builder.h"
 #include "image/embedded_fixed_part.h"
@@ -110,6 +111,13 @@ std::string tooLargeFault(uint64_t fileSize) {
 }
 
 }  // namespace
+
+// lectern show builds documents in memory with the same options.
+const std::vector<OptionSpec>& buildOptionSpecs() { return buildOptions; }
+std::string defaultDocumentTitle(const std::string& documentPath) { return defaultTitle(documentPath); }
+Result<Nothing, Failure> parseStoredSettings(const ParsedArguments& parsed, StoredSettings& settings) {
+    return parseSettings(parsed, settings);
+}
 
 const CommandHelp buildCommandHelp = {
     "build DOC [-o OUT] [--title TEXT] [--notice FILE] [--force] [SETTINGS]",

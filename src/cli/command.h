@@ -45,8 +45,10 @@ void reportWarning(const std::string& subject, const std::string& text);
 CommandResult runBuildCommand(const std::vector<std::string>& arguments);
 CommandResult runInfoCommand(const std::vector<std::string>& arguments);
 CommandResult runExtractCommand(const std::vector<std::string>& arguments);
+CommandResult runShowCommand(const std::vector<std::string>& arguments);
 extern const CommandHelp buildCommandHelp;
 extern const CommandHelp infoCommandHelp;
 extern const CommandHelp extractCommandHelp;
+extern const CommandHelp showCommandHelp;
 
 }  // namespace lectern::cli

@@ -23,6 +23,7 @@ const Command commands[] = {
     {"build", runBuildCommand, buildCommandHelp},
     {"info", runInfoCommand, infoCommandHelp},
     {"extract", runExtractCommand, extractCommandHelp},
+    {"show", runShowCommand, showCommandHelp},
 };
 
 const Command* findCommand(const std::string& name) {

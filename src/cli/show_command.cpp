@@ -1,0 +1,147 @@
+// lectern show: a document or an executable, shown in this terminal as a PC would show it.
+
+#include <algorithm>
+#include <cstring>
+
+#include "cli/arguments.h"
+#include "cli/build_settings.h"
+#include "cli/files.h"
+#include "frontend/terminal/show_session.h"
+#include "image/builder.h"
+#include "image/embedded_fixed_part.h"
+#include "image/reader.h"
+
+namespace lectern::cli {
+namespace {
+
+// The options of lectern show, and those of lectern build that do not name an output file.
+std::vector<OptionSpec> showOptions() {
+    std::vector<OptionSpec> options = {
+        {"emulate", 0, OptionValue::none},
+        {"mono", 0, OptionValue::none},
+        {"allow-commands", 0, OptionValue::none},
+    };
+    for (const OptionSpec& spec : buildOptionSpecs())
+        if (std::strcmp(spec.longName, "output") != 0 && std::strcmp(spec.longName, "force") != 0)
+            options.push_back(spec);
+    return options;
+}
+
+bool isExecutable(const std::vector<uint8_t>& bytes) { return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z'; }
+
+// The build options given, if any: they only apply to a document.
+std::optional<std::string> buildOptionGiven(const ParsedArguments& parsed) {
+    for (const OptionSpec& spec : buildOptionSpecs())
+        if (parsed.has(spec.longName))
+            return std::string("--") + spec.longName;
+    return std::nullopt;
+}
+
+Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile file, const ParsedArguments& parsed) {
+    if (std::optional<std::string> option = buildOptionGiven(parsed))
+        return wrongUsage("option '" + *option + "' applies to a text document, and " + path + " is an executable");
+    if (file.largerThanLimit)
+        return badInput(path, "not a Lectern executable: it is larger than any image can be (" +
+                                  std::to_string(largestImageFile) + " bytes)");
+    Result<ImageFile> image = readImage(std::move(file.bytes));
+    if (!image)
+        return badInput(path, image.error().fault);
+    return std::move(image.value());
+}
+
+Result<ImageFile, Failure> imageOfDocument(const std::string& path, const InputFile& file, const ParsedArguments& parsed) {
+    if (file.largerThanLimit || file.bytes.size() > embeddedDocumentRoom() + 1)
+        return badInput(path, "the document is too large: the file is " + std::to_string(file.size) +
+                                  " bytes, and its text and LineTable must fit in " +
+                                  std::to_string(embeddedDocumentRoom()) + " bytes behind the viewer");
+    BuildOptions options;
+    options.title = parsed.value("title").value_or(defaultDocumentTitle(path));
+    Result<Nothing, Failure> settings = parseStoredSettings(parsed, options.settings);
+    if (!settings)
+        return settings.error();
+    std::optional<std::string> noticePath = parsed.value("notice");
+    if (noticePath) {
+        Result<InputFile, Failure> notice = readInputFile(*noticePath, 64 * 1024);
+        if (!notice)
+            return notice.error();
+        options.noticeLines = noticeLinesOf(notice.value().bytes);
+    }
+    Result<BuiltImage, BuildError> built = buildImage(file.bytes, options);
+    if (!built) {
+        const BuildError& error = built.error();
+        return badInput(error.input == BuildInput::notice ? *noticePath : path, error.fault);
+    }
+    for (const std::string& warning : built.value().warnings)
+        reportWarning(path, warning);
+    Result<ImageFile> image = readImage(std::move(built.value().fileBytes));
+    if (!image)
+        return badInput(path, "the image built from it does not read back: " + image.error().fault);
+    return std::move(image.value());
+}
+
+}  // namespace
+
+const CommandHelp showCommandHelp = {
+    "show FILE [--emulate] [--mono] [--allow-commands] [--title TEXT] [--notice FILE] [SETTINGS]",
+    "show a document or a Lectern executable in this terminal",
+    "Shows FILE full-screen in this terminal as a PC shows it in 80x25 text mode, with\n"
+    "the viewer's own keys: cursor keys, PgUp, PgDn, Home, End, F to find, C to find\n"
+    "again, N to go to a line, F1 to F10 for bookmarks, Ctrl+S or Alt+S and U to\n"
+    "scroll by itself, T to write the document out, Esc to leave. The terminal must\n"
+    "be at least 80x25. Ctrl+C ends the viewer too.\n"
+    "\n"
+    "FILE is a text document, made into an executable in memory with the options and\n"
+    "settings of 'lectern build', or an executable that lectern made. An executable\n"
+    "with this lectern's viewer runs natively; one made by another version of lectern\n"
+    "runs its own DOS code on an emulated x86.\n"
+    "\n"
+    "Documents can carry commands (\"~/X{...}\"). A document is data someone sent you,\n"
+    "so its commands are not run: the screen shows the command the document asked\n"
+    "for and that it was not run. With --allow-commands they run through /bin/sh -c\n"
+    "with this terminal handed to them, as DOS hands the screen to a command.\n"
+    "\n"
+    "T writes the document to the file you name, relative to the current directory;\n"
+    "LPT1, LPT2 and PRN print it through 'lp' when there is one.\n"
+    "\n"
+    "Options:\n"
+    "  --emulate           run the executable's own DOS code on the emulated x86, even\n"
+    "                      when its viewer is this lectern's\n"
+    "  --mono              show it as a PC with a monochrome display does, in greys\n"
+    "  --allow-commands    let the document run its commands through /bin/sh\n"
+    "  --title TEXT, --notice FILE, SETTINGS\n"
+    "                      for a text document: as for 'lectern build'\n"
+    "\n"
+    "Example:\n"
+    "  lectern show docs/manual.txt\n",
+};
+
+CommandResult runShowCommand(const std::vector<std::string>& arguments) {
+    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, showOptions());
+    if (!parsing)
+        return parsing.error();
+    const ParsedArguments& parsed = parsing.value();
+    if (parsed.positional.size() != 1)
+        return wrongUsage(parsed.positional.empty() ? "no file given" : "give one file");
+    const std::string path = parsed.positional[0];
+
+    Result<InputFile, Failure> file =
+        readInputFile(path, std::max<size_t>(largestImageFile, embeddedDocumentRoom() + 1));
+    if (!file)
+        return file.error();
+    Result<ImageFile, Failure> image = isExecutable(file.value().bytes)
+                                           ? imageOfExecutable(path, std::move(file.value()), parsed)
+                                           : imageOfDocument(path, file.value(), parsed);
+    if (!image)
+        return image.error();
+
+    terminal::ShowSettings settings;
+    settings.runner = parsed.has("emulate") ? terminal::Runner::emulated : terminal::Runner::native;
+    settings.monitor = parsed.has("mono") ? terminal::Monitor::monochrome : terminal::Monitor::colour;
+    settings.commands = parsed.has("allow-commands") ? terminal::CommandPolicy::run : terminal::CommandPolicy::refuse;
+    Result<Nothing> shown = terminal::showImage(image.value(), settings);
+    if (!shown)
+        return badInput(path, shown.error().fault);
+    return Nothing{};
+}
+
+}  // namespace lectern::cli
