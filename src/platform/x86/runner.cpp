@@ -1,1 +1,399 @@
-// placeholder
+// The x86 runner: one unicorn engine per run, the machine's buffers mapped as guest memory, and the
+// hooks that turn interrupts, port reads, stray memory accesses, the stack and the instruction count
+// into calls on the machine or the end of the run.
+
+#include "platform/x86/runner.h"
+
+#include <unicorn/unicorn.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "image/mz_header.h"
+#include "platform/pc/program_loader.h"
+#include "platform/x86/cpu_registers.h"
+#include "platform/x86/entry_checks.h"
+#include "platform/x86/guest_registers.h"
+#include "platform/x86/hex_text.h"
+#include "platform/x86/interrupt_services.h"
+
+namespace lectern::x86 {
+namespace {
+
+constexpr uint64_t noStopAddress = 0xFFFFFFFF;  // above all real-mode memory: the run never stops there
+constexpr uint8_t intOpcode = 0xCD;
+constexpr uint8_t int3Opcode = 0xCC;
+
+struct EngineCloser {
+    void operator()(uc_engine* engine) const { uc_close(engine); }
+};
+using Engine = std::unique_ptr<uc_engine, EngineCloser>;
+
+class Session {
+public:
+    Session(pc::Machine& machine, const RunOptions& options) : machine_(machine), options_(options) {}
+
+    RunResult run(const pc::LoadedProgram& program);
+
+private:
+    // ---- Set-up.
+    bool open();
+    bool mapMemory();
+    bool addHooks();
+    void setStartRegisters(const pc::LoadedProgram& program);
+
+    // ---- Hooks.
+    static void onBlock(uc_engine* engine, uint64_t address, uint32_t size, void* session);
+    static void onInstruction(uc_engine* engine, uint64_t address, uint32_t size, void* session);
+    static void onInterrupt(uc_engine* engine, uint32_t number, void* session);
+    static uint32_t onPortInput(uc_engine* engine, uint32_t port, int size, void* session);
+    static void onPortOutput(uc_engine* engine, uint32_t port, int size, uint32_t value, void* session);
+    static bool onInvalidMemory(uc_engine* engine, uc_mem_type type, uint64_t address, int size, int64_t value,
+                                void* session);
+
+    // ---- Work of the hooks.
+    uint32_t blockInstructions(uint64_t address, uint32_t size);
+    void countInstructions(uint64_t count);
+    void watchStack();
+    void serve(uint8_t number);
+    std::optional<uint16_t> issuingInstruction(uint8_t number);
+    void noteTraceLines();
+    void stopIfEnded();
+    void fail(const std::string& reason);
+    void failWithinBlock(const std::string& reason);
+    void stopWithFault(const std::string& message);
+    std::string here();
+    void finish(uc_err error);
+
+    pc::Machine& machine_;
+    const RunOptions& options_;
+    Engine engine_;
+    uint64_t instructions_ = 0;
+    uint16_t lowestStackPointer_ = 0xFFFF;
+    bool stackWatchArmed_ = false;
+    bool stackAwayForExecute_ = false;  // from EXEC until SP no longer holds what DOS left in it
+    // Instructions in each translated block, by start address and size in bytes.
+    std::unordered_map<uint64_t, uint32_t> blockInstructions_;
+    std::vector<uint64_t> instructionsAtTraceLine_;
+};
+
+uint32_t linear(uint16_t segment, uint16_t offset) { return static_cast<uint32_t>(segment) * 16 + offset; }
+
+Session* sessionOf(void* session) { return static_cast<Session*>(session); }
+
+// ---- Set-up.
+
+bool Session::open() {
+    uc_engine* engine = nullptr;
+    uc_err error = uc_open(UC_ARCH_X86, UC_MODE_16, &engine);
+    if (error != UC_ERR_OK) {
+        machine_.fail(std::string("the x86 emulator cannot start: ") + uc_strerror(error));
+        return false;
+    }
+    engine_.reset(engine);
+    return true;
+}
+
+// The machine's own buffers become the guest's memory, so the program's direct writes and the
+// machine's services change the same bytes. Nothing else is mapped: the interrupt vectors and the
+// BIOS data area are not read by a program whose interrupts the machine serves, and a stray access
+// anywhere is a fault.
+bool Session::mapMemory() {
+    struct Region {
+        uint32_t address;
+        size_t size;
+        uint8_t* bytes;
+        uint32_t permissions;
+    };
+    const std::array<Region, 3> regions = {{
+        {linear(pc::programSegmentNumber, 0), machine_.programMemory().size(), machine_.programMemory().data(),
+         UC_PROT_ALL},
+        {linear(pc::environmentSegmentNumber, 0), machine_.environmentMemory().size(),
+         machine_.environmentMemory().data(), UC_PROT_READ | UC_PROT_WRITE},
+        {linear(machine_.videoSegment(), 0), machine_.videoMemory().size(), machine_.videoMemory().data(),
+         UC_PROT_READ | UC_PROT_WRITE},
+    }};
+    for (const Region& region : regions) {
+        uc_err error = uc_mem_map_ptr(engine_.get(), region.address, region.size, region.permissions, region.bytes);
+        if (error != UC_ERR_OK) {
+            machine_.fail("the x86 emulator cannot map memory at " + hexLinear(region.address) + ": " +
+                          uc_strerror(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Session::addHooks() {
+    uc_engine* engine = engine_.get();
+    uc_hook hook = 0;
+    bool everyInstruction = options_.granularity == Granularity::instructions;
+    uc_err errors[] = {
+        everyInstruction
+            ? uc_hook_add(engine, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(onInstruction), this, 1, 0)
+            : uc_hook_add(engine, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(onBlock), this, 1, 0),
+        uc_hook_add(engine, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(onInterrupt), this, 1, 0),
+        uc_hook_add(engine, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(onPortInput), this, 1, 0, UC_X86_INS_IN),
+        uc_hook_add(engine, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(onPortOutput), this, 1, 0, UC_X86_INS_OUT),
+        uc_hook_add(engine, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(onInvalidMemory), this, 1, 0),
+    };
+    for (uc_err error : errors) {
+        if (error != UC_ERR_OK) {
+            machine_.fail(std::string("the x86 emulator cannot hook the program: ") + uc_strerror(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The registers DOS starts a program with. DS and ES hold the PSP; AL and AH say that both default
+// FCBs name valid drives. DOS promises nothing else, so every other register, high halves included,
+// starts out holding something a program must not rely on.
+void Session::setStartRegisters(const pc::LoadedProgram& program) {
+    CpuRegisters registers;
+    registers.eax = 0xA5A50000;
+    registers.ebx = 0xA5A5B0B0;
+    registers.ecx = 0xA5A5C0C0;
+    registers.edx = 0xA5A5D0D0;
+    registers.esi = 0xA5A55151;
+    registers.edi = 0xA5A5D1D1;
+    registers.ebp = 0xA5A5B5B5;
+    registers.esp = 0xA5A50000u | program.stackPointer;
+    registers.cs = program.codeSegment;
+    registers.ss = program.stackSegment;
+    registers.ds = program.pspSegment;
+    registers.es = program.pspSegment;
+    registers.eflags = interruptFlag | alwaysSetFlag;
+    writeRegisters(engine_.get(), registers);
+}
+
+RunResult Session::run(const pc::LoadedProgram& program) {
+    instructionsAtTraceLine_.assign(machine_.trace().size(), 0);
+    if (open() && mapMemory() && addHooks()) {
+        setStartRegisters(program);
+        // In 16-bit mode unicorn takes the start as a linear address and derives IP from CS.
+        finish(uc_emu_start(engine_.get(), linear(program.codeSegment, program.instructionPointer), noStopAddress,
+                            0, 0));
+    }
+    noteTraceLines();
+    RunResult result;
+    result.end = machine_.runEnd();
+    result.exitCode = machine_.exitCode();
+    result.faultReason = machine_.faultReason();
+    result.instructions = instructions_;
+    result.lowestStackPointer = lowestStackPointer_;
+    result.instructionsAtTraceLine = std::move(instructionsAtTraceLine_);
+    return result;
+}
+
+// Why the engine stopped, when no hook has said so already.
+void Session::finish(uc_err error) {
+    if (!machine_.running())
+        return;
+    if (error == UC_ERR_OK)
+        fail("the program stopped without ending its run (a HLT)");
+    else if (error == UC_ERR_INSN_INVALID)
+        fail("an invalid instruction");
+    else
+        fail(std::string("the x86 emulator stopped: ") + uc_strerror(error));
+}
+
+// ---- Hooks.
+
+void Session::onBlock(uc_engine*, uint64_t address, uint32_t size, void* session) {
+    Session& self = *sessionOf(session);
+    self.countInstructions(self.blockInstructions(address, size));
+    self.watchStack();
+}
+
+void Session::onInstruction(uc_engine*, uint64_t, uint32_t, void* session) {
+    Session& self = *sessionOf(session);
+    self.countInstructions(1);
+    self.watchStack();
+}
+
+void Session::onInterrupt(uc_engine*, uint32_t number, void* session) {
+    sessionOf(session)->serve(static_cast<uint8_t>(number));
+}
+
+uint32_t Session::onPortInput(uc_engine*, uint32_t port, int size, void* session) {
+    Session& self = *sessionOf(session);
+    if (size != 1) {
+        self.failWithinBlock("a " + std::to_string(size * 8) + "-bit read of port " +
+                             hexWord(static_cast<uint16_t>(port)) + "; only byte reads are modelled");
+        return 0xFFFFFFFF;
+    }
+    uint8_t value = self.machine_.readPort(static_cast<uint16_t>(port));
+    self.noteTraceLines();
+    self.stopIfEnded();
+    return value;
+}
+
+void Session::onPortOutput(uc_engine*, uint32_t port, int, uint32_t value, void* session) {
+    sessionOf(session)->failWithinBlock("output of " + hexWord(static_cast<uint16_t>(value)) + " to port " +
+                                        hexWord(static_cast<uint16_t>(port)) + " is not served by the emulated PC");
+}
+
+bool Session::onInvalidMemory(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t, void* session) {
+    const char* access = "access";
+    if (type == UC_MEM_READ_UNMAPPED || type == UC_MEM_READ_PROT)
+        access = "read";
+    else if (type == UC_MEM_WRITE_UNMAPPED || type == UC_MEM_WRITE_PROT)
+        access = "write";
+    else if (type == UC_MEM_FETCH_UNMAPPED || type == UC_MEM_FETCH_PROT)
+        access = "instruction fetch";
+    sessionOf(session)->failWithinBlock("memory fault: " + std::to_string(size) + "-byte " + access +
+                                        " at linear address " + hexLinear(static_cast<uint32_t>(address)) +
+                                        ", where the emulated PC has no memory,");
+    return false;
+}
+
+// ---- Work of the hooks.
+
+// unicorn reports a block's size in bytes; how many instructions that is, it tells once per block.
+uint32_t Session::blockInstructions(uint64_t address, uint32_t size) {
+    uint64_t key = address << 16 | size;
+    auto known = blockInstructions_.find(key);
+    if (known != blockInstructions_.end())
+        return known->second;
+    uc_tb block{};
+    uint32_t count = uc_ctl_request_cache(engine_.get(), address, &block) == UC_ERR_OK ? block.icount : 1;
+    blockInstructions_.emplace(key, count);
+    return count;
+}
+
+void Session::countInstructions(uint64_t count) {
+    instructions_ += count;
+    if (instructions_ > options_.instructionBudget && machine_.running())
+        fail("the instruction budget of " + std::to_string(options_.instructionBudget) + " is spent");
+}
+
+// The stack is watched while SS is the program's own segment. DOS comes back from EXEC with SS and
+// SP changed, and the program loads them back one after the other; in between, at a block boundary,
+// SS can already be the program's while SP still holds what DOS left.
+void Session::watchStack() {
+    if (readRegister(engine_.get(), UC_X86_REG_SS) != pc::programSegmentNumber)
+        return;
+    uint16_t pointer = readRegister(engine_.get(), UC_X86_REG_SP);
+    if (stackAwayForExecute_) {
+        if (pointer == stackPointerAfterExecute)
+            return;
+        stackAwayForExecute_ = false;
+    }
+    lowestStackPointer_ = std::min(lowestStackPointer_, pointer);
+    if (!options_.stackArea)
+        return;
+    const StackArea& area = *options_.stackArea;
+    bool inside = pointer >= area.lowest && pointer <= area.top;
+    if (inside)
+        stackWatchArmed_ = true;
+    else if (stackWatchArmed_ && machine_.running())
+        fail("the stack left its area " + hexWord(area.lowest) + " to " + hexWord(area.top) + ": SP is " +
+             hexWord(pointer));
+}
+
+void Session::serve(uint8_t number) {
+    if (!machine_.running()) {
+        uc_emu_stop(engine_.get());
+        return;
+    }
+    if (options_.granularity == Granularity::blocks)
+        watchStack();
+    CpuRegisters registers = readRegisters(engine_.get());
+    bool execute = number == 0x21 && highByte(registers.eax) == 0x4B;
+    std::optional<uint16_t> issuedAt = issuingInstruction(number);
+    if (!issuedAt) {
+        fail("processor exception " + hexByte(number));
+        return;
+    }
+    Result<Nothing> served = serveInterrupt(machine_, number, registers);
+    if (!served) {
+        stopWithFault(served.error().fault + ", issued at " + farAddress(registers.cs, *issuedAt));
+        return;
+    }
+    writeRegisters(engine_.get(), registers);
+    if (execute)
+        stackAwayForExecute_ = true;
+    noteTraceLines();
+    stopIfEnded();
+}
+
+// When the hook runs, IP is past an INT instruction, or still at an instruction that raised a
+// processor exception; the bytes before IP tell the two apart.
+std::optional<uint16_t> Session::issuingInstruction(uint8_t number) {
+    uint16_t segment = readRegister(engine_.get(), UC_X86_REG_CS);
+    uint16_t offset = readRegister(engine_.get(), UC_X86_REG_IP);
+    std::array<uint8_t, 2> before{};
+    uint32_t address = linear(segment, offset);
+    if (address < 2 || uc_mem_read(engine_.get(), address - 2, before.data(), before.size()) != UC_ERR_OK)
+        return std::nullopt;
+    if (before[0] == intOpcode && before[1] == number)
+        return static_cast<uint16_t>(offset - 2);
+    if (number == 3 && before[1] == int3Opcode)
+        return static_cast<uint16_t>(offset - 1);
+    return std::nullopt;
+}
+
+void Session::noteTraceLines() {
+    size_t lines = machine_.trace().size();
+    if (instructionsAtTraceLine_.size() < lines)
+        instructionsAtTraceLine_.resize(lines, instructions_);
+}
+
+void Session::stopIfEnded() {
+    if (!machine_.running())
+        uc_emu_stop(engine_.get());
+}
+
+// A fault found at the current instruction, or at the start of a block when the runner looks only
+// there.
+void Session::fail(const std::string& reason) { stopWithFault(reason + " at " + here()); }
+
+// A fault an instruction inside a block raised: unicorn keeps IP at the start of the block unless
+// it follows every instruction.
+void Session::failWithinBlock(const std::string& reason) {
+    if (options_.granularity == Granularity::instructions)
+        fail(reason);
+    else
+        stopWithFault(reason + " in the block at " + here());
+}
+
+void Session::stopWithFault(const std::string& message) {
+    machine_.fail(message);
+    uc_emu_stop(engine_.get());
+}
+
+std::string Session::here() { return currentAddress(engine_.get()); }
+
+// Loading fails before the engine exists: the machine records the fault and nothing runs.
+std::optional<pc::LoadedProgram> load(pc::Machine& machine, const std::vector<uint8_t>& executable) {
+    pc::LoadResult loaded = pc::loadExecutable(machine, executable);
+    if (!loaded.ok()) {
+        machine.fail("cannot run the program: " + loaded.error);
+        return std::nullopt;
+    }
+    Result<Nothing> entry = checkEntry(loaded.program, decodeHeader(executable.data()).minimumExtraParagraphs);
+    if (!entry) {
+        machine.fail("cannot run the program: " + entry.error().fault);
+        return std::nullopt;
+    }
+    return loaded.program;
+}
+
+}  // namespace
+
+RunResult runExecutable(pc::Machine& machine, const std::vector<uint8_t>& executable, const RunOptions& options) {
+    if (std::optional<pc::LoadedProgram> program = load(machine, executable))
+        return Session(machine, options).run(*program);
+    RunResult refused;
+    refused.end = machine.runEnd();
+    refused.faultReason = machine.faultReason();
+    refused.instructionsAtTraceLine.assign(machine.trace().size(), 0);
+    return refused;
+}
+
+}  // namespace lectern::x86
