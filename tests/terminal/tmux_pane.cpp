@@ -1,0 +1,138 @@
+// tmux panes for the terminal tests.
+
+#include "tmux_pane.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace lectern::testing {
+namespace {
+
+std::atomic<int> paneCount{0};
+constexpr std::chrono::milliseconds capturePause{25};
+
+PaneText linesOf(const std::string& text) {
+    PaneText lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+int statusOf(const std::vector<std::string>& arguments) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = -1;
+    if (spawned == 0)
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    return spawned == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string outputOf(const std::vector<std::string>& arguments, int* exitStatus) {
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return std::string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(ends[0], buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
+        if (count > 0)
+            output.append(buffer, static_cast<size_t>(count));
+    close(ends[0]);
+    int status = -1;
+    if (spawned == 0)
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    if (exitStatus)
+        *exitStatus = spawned == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+std::string joined(const PaneText& text) {
+    std::string all;
+    for (const std::string& line : text)
+        all += line + "\n";
+    return all;
+}
+
+TmuxPane::TmuxPane(const std::string& shellCommand, int columns, int rows)
+    : socket_("lectern-test-" + std::to_string(getpid()) + "-" + std::to_string(paneCount++)) {
+    // A tmux started from inside another must not take it for its own server.
+    unsetenv("TMUX");
+    // The server that new-session starts lives on: it must not hold a pipe of ours open.
+    started_ = statusOf({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns),
+                         "-y", std::to_string(rows), shellCommand}) == 0;
+}
+
+TmuxPane::~TmuxPane() { statusOf({"tmux", "-L", socket_, "kill-server"}); }
+
+std::vector<std::string> TmuxPane::tmux(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"tmux", "-L", socket_});
+    return linesOf(outputOf(arguments));
+}
+
+void TmuxPane::sendKeys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> arguments = {"send-keys"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    tmux(arguments);
+}
+
+void TmuxPane::type(const std::string& text) const { tmux({"send-keys", "-l", text}); }
+
+void TmuxPane::resize(int columns, int rows) const {
+    tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+PaneText TmuxPane::capture() const { return tmux({"capture-pane", "-p"}); }
+
+bool TmuxPane::waitFor(const std::function<bool(const PaneText&)>& condition, std::chrono::milliseconds timeout,
+                       PaneText& last) const {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        last = capture();
+        if (condition(last))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(capturePause);
+    }
+}
+
+}  // namespace lectern::testing
