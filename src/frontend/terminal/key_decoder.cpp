@@ -239,6 +239,9 @@ KeyDecoder::Step KeyDecoder::decodeEscape(size_t start, bool atEnd) const {
             return atEnd ? alt : needMore;
         char final = pending_[position];
         size_t length = position + 1 - start;
+        // Parameters that start with "<", "=", ">" or "?" belong to the terminal's replies, not to keys.
+        if (!parameters.empty() && parameters[0] >= '<')
+            return Step{Step::Kind::skip, length, {}};
         std::vector<int> numbers = parametersOf(parameters);
         Modifiers modifiers = modifiersOf(numbers.size() > 1 ? numbers[1] : 0);
         if (final == '~' || final == '$' || final == '^' || final == '@') {
@@ -256,8 +259,9 @@ KeyDecoder::Step KeyDecoder::decodeEscape(size_t start, bool atEnd) const {
             return Step{Step::Kind::key, length, TerminalKey::ofNamed(NamedKey::backTab)};
         if (const LetterKey* entry = findLetter(letterKeys, final))
             return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, modifiers)};
-        if (const LetterKey* entry = findLetter(rxvtArrows, final))
-            return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, Modifiers{true, false, false})};
+        const LetterKey* shifted = parameters.empty() ? findLetter(rxvtArrows, final) : nullptr;
+        if (shifted)
+            return Step{Step::Kind::key, length, TerminalKey::ofNamed(shifted->key, Modifiers{true, false, false})};
         return Step{Step::Kind::skip, length, {}};
     }
 

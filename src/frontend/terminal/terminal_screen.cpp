@@ -186,8 +186,8 @@ void TerminalScreen::addTerminalKeys(KeyDecoder& decoder) const {
 bool TerminalScreen::fitsScreen() const { return LINES >= pc::screenRows && COLS >= pc::screenColumns; }
 
 void TerminalScreen::showSizeNotice() {
-    std::string notice = "This document needs a terminal of 80x25; this one is " + std::to_string(COLS) + "x" +
-                         std::to_string(LINES) + ". Please make it larger.";
+    std::string notice = "Make the terminal at least 80x25 (it is " + std::to_string(COLS) + "x" +
+                         std::to_string(LINES) + ")";
     erase();
     curs_set(0);
     cursorShown_ = false;
