@@ -235,6 +235,21 @@ ProcessOutcome runProcess(std::vector<std::string> arguments, std::vector<std::s
     }
 }
 
+// Scan codes of the main keys, for the characters a test types into a prompt.
+struct TypedCharacter {
+    char character;
+    uint8_t scanCode;
+};
+constexpr TypedCharacter typedCharacters[] = {
+    {'a', 0x1E}, {'b', 0x30}, {'c', 0x2E}, {'d', 0x20}, {'e', 0x12}, {'f', 0x21}, {'g', 0x22},
+    {'h', 0x23}, {'i', 0x17}, {'j', 0x24}, {'k', 0x25}, {'l', 0x26}, {'m', 0x32}, {'n', 0x31},
+    {'o', 0x18}, {'p', 0x19}, {'q', 0x10}, {'r', 0x13}, {'s', 0x1F}, {'t', 0x14}, {'u', 0x16},
+    {'v', 0x2F}, {'w', 0x11}, {'x', 0x2D}, {'y', 0x15}, {'z', 0x2C}, {'1', 0x02}, {'2', 0x03},
+    {'3', 0x04}, {'4', 0x05}, {'5', 0x06}, {'6', 0x07}, {'7', 0x08}, {'8', 0x09}, {'9', 0x0A},
+    {'0', 0x0B}, {' ', 0x39}, {'.', 0x34}, {'-', 0x0C}, {'_', 0x0C}, {':', 0x27}, {'\\', 0x2B},
+};
+static_assert(sizeof typedCharacters / sizeof typedCharacters[0] == 26 + 10 + 6, "letters, digits and six more");
+
 std::optional<int> parseExitCode(const std::optional<std::vector<uint8_t>>& bytes) {
     if (!bytes)
         return std::nullopt;
@@ -247,6 +262,26 @@ std::optional<int> parseExitCode(const std::optional<std::vector<uint8_t>>& byte
 }
 
 }  // namespace
+
+BiosKey keys::typed(char character) {
+    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    for (const TypedCharacter& entry : typedCharacters) {
+        if (entry.character == lower)
+            return static_cast<BiosKey>(entry.scanCode << 8 | static_cast<uint8_t>(character));
+    }
+    return 0;
+}
+
+std::vector<BiosKey> keys::typed(const std::string& text) {
+    std::vector<BiosKey> result;
+    for (char character : text)
+        result.push_back(typed(character));
+    return result;
+}
+
+std::string snapshotName(const std::string& baseName, int number) {
+    return upperCase(baseName) + std::to_string(number) + ".BIN";
+}
 
 DosboxScript& DosboxScript::addFile(const std::string& dosName, std::vector<uint8_t> bytes) {
     if (!isDosName(dosName))
@@ -288,6 +323,13 @@ DosboxScript& DosboxScript::saveScreen(const std::string& dosName) {
     if (!isDosName(dosName))
         scriptError_ = "\"" + dosName + "\" is not an 8.3 file name";
     steps_.push_back(Step{StepKind::helper, "LTHELPER SAVE " + upperCase(dosName)});
+    return *this;
+}
+
+DosboxScript& DosboxScript::hookKeyboard(const std::string& baseName) {
+    if (baseName.size() > 7 || !isDosName(baseName) || baseName.find('.') != std::string::npos)
+        scriptError_ = "\"" + baseName + "\" cannot name snapshots: at most 7 letters or digits";
+    steps_.push_back(Step{StepKind::helper, "LTHELPER HOOK " + upperCase(baseName)});
     return *this;
 }
 

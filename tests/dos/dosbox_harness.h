@@ -11,6 +11,13 @@
 //     ASSERT_TRUE(run.completed()) << run.failure();
 //     EXPECT_EQ(run.exitCode(0), 0);
 //     EXPECT_EQ(run.screen("SCREEN.BIN")->attributeRuns(0), "70*80");
+//
+// To see a program's screen while it runs, hook the keyboard before it starts: when the program
+// waits for a key and the stuffed ones are used up, the hook saves the screen and answers Esc.
+//
+//     script.hookKeyboard("SHOT").stuffKeys({keys::right}).runProgram("DOC.EXE");
+//     ...
+//     std::optional<SavedScreen> shown = run.screen(snapshotName("SHOT", 1));
 
 #include <chrono>
 #include <cstdint>
@@ -37,10 +44,20 @@ constexpr BiosKey pageUp = 0x4900;
 constexpr BiosKey pageDown = 0x5100;
 constexpr BiosKey home = 0x4700;
 constexpr BiosKey end = 0x4F00;
+constexpr BiosKey insert = 0x5200;
+constexpr BiosKey controlS = 0x1F13;
+
+// A character typed on the main keys of a US keyboard, with its scan code: letters, digits, space
+// and the punctuation of file names (".", "-", "_", ":", "\\"). Anything else gives 0.
+BiosKey typed(char character);
+std::vector<BiosKey> typed(const std::string& text);
 }  // namespace keys
 
 // The most keystrokes one stuffKeys step takes: the BIOS keyboard buffer holds 15.
 constexpr std::size_t maximumStuffedKeys = 15;
+
+// The file of the keyboard hook's snapshot with this number (1 to 9): "SHOT" and 2 give SHOT2.BIN.
+std::string snapshotName(const std::string& baseName, int number);
 
 class DosboxScript {
 public:
@@ -56,6 +73,11 @@ public:
     // standard output (DOS string output among it) goes there.
     DosboxScript& runProgram(const std::string& commandLine, const std::string& outputFile = {});
     DosboxScript& saveScreen(const std::string& dosName);
+    // Leaves LTHELPER's keyboard hook resident for the rest of the run (tests/dos/helper/
+    // keyboard_hook.h): each time a program reads a key with the buffer empty, or has found it empty
+    // in four timer ticks of polling, the screen goes to the next of snapshotName(baseName, 1 to 9)
+    // and the program gets an Esc. baseName: at most 7 letters or digits.
+    DosboxScript& hookKeyboard(const std::string& baseName);
 
     // How long dosbox may take before it is killed and the run fails; 30 s unless set.
     DosboxScript& setTimeout(std::chrono::milliseconds timeout);

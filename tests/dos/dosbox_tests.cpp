@@ -87,6 +87,12 @@ TEST(DosboxHelper, RefusesABadCommandLineWithExitCodeOne) {
         "LTHELPER KEYS 1E61 1E61 1E61 1E61 1E61 1E61 1E61 1E61 1E61 1E61 1E61 1E61 1E61 1E61 1E61 1E61",
         "LTHELPER SAVE",
         "LTHELPER SAVE A.BIN B.BIN",
+        // The snapshots' base name: 1 to 7 letters, digits, "_" or "-", for NAME1.BIN to NAME9.BIN.
+        "LTHELPER HOOK",
+        "LTHELPER HOOK EIGHTCHR",
+        "LTHELPER HOOK A.B",
+        "LTHELPER HOOK A*",
+        "LTHELPER HOOK A B",
     };
     DosboxScript script;
     for (const std::string& commandLine : commandLines)

@@ -92,4 +92,47 @@ void writeString(const char* textEndedByDollar) {
     call(dosInterrupt, registers);
 }
 
+FarAddress readInterruptVector(uint8_t number) {
+    BiosRegisters registers = registersFor(0x35);
+    registers.al = number;
+    BiosRegisters result = call(dosInterrupt, registers);
+    return FarAddress{result.bx, result.es};
+}
+
+void setInterruptVector(uint8_t number, uint16_t handlerOffset) {
+    BiosRegisters registers = registersFor(0x25);
+    registers.al = number;
+    registers.dx = handlerOffset;
+    call(dosInterrupt, registers);
+}
+
+FarAddress inDosFlagAddress() {
+    BiosRegisters result = call(dosInterrupt, registersFor(0x34));
+    return FarAddress{result.bx, result.es};
+}
+
+uint8_t currentDrive() { return call(dosInterrupt, registersFor(0x19)).al; }
+
+bool readCurrentDirectory(char* buffer) {
+    BiosRegisters registers = registersFor(0x47);
+    registers.dl = 0;  // the current drive
+    registers.si = nearOffset(buffer);
+    return succeeded(call(dosInterrupt, registers));
+}
+
+void freeMemory(uint16_t segment) {
+    BiosRegisters registers = registersFor(0x49);
+    registers.es = segment;
+    call(dosInterrupt, registers);
+}
+
+void keepResident(uint16_t paragraphs, uint8_t exitCode) {
+    BiosRegisters registers = registersFor(0x31);
+    registers.al = exitCode;
+    registers.dx = paragraphs;
+    call(dosInterrupt, registers);
+    for (;;) {
+    }
+}
+
 }  // namespace lectern::helper

@@ -5,15 +5,19 @@
 //   LTHELPER KEYS k1 k2 ...      put up to 15 keystrokes (4 hex digits each: scan code, character)
 //                                in the BIOS keyboard buffer for the next program to read
 //   LTHELPER SAVE FILE           write the text screen, cursor and mode to FILE (screen_file.h)
+//   LTHELPER HOOK NAME           stay resident and, whenever a program waits for a key with the
+//                                keyboard buffer empty, save the screen to NAME1.BIN, NAME2.BIN ...
+//                                and hand the program an Esc (keyboard_hook.h)
 //
 // Exit codes: 0 done, 1 a bad command line, 2 the machine refused (the mode did not take, no room
-// in the keyboard buffer, the file could not be written).
+// in the keyboard buffer, the file could not be written, no current directory for the hook).
 
 #include <stdint.h>
 
 #include "command_line.h"
 #include "dos_calls.h"
 #include "keyboard_buffer.h"
+#include "keyboard_hook.h"
 #include "screen_file.h"
 
 namespace lectern::helper {
@@ -26,7 +30,8 @@ constexpr uint8_t maximumFileNameLength = 127;
 constexpr uint8_t keepScreenBit = 0x80;
 
 constexpr char usage[] =
-    "usage: LTHELPER MODE n | KEYS k1 k2 ... (at most 15, 4 hex digits each) | SAVE FILE\r\n$";
+    "usage: LTHELPER MODE n | KEYS k1 k2 ... (at most 15, 4 hex digits each) | SAVE FILE\r\n"
+    "       | HOOK NAME (at most 7 letters, digits, _ or -)\r\n$";
 
 ExitCode setMode(const CommandLine& line) {
     uint16_t mode = 0;
@@ -59,6 +64,14 @@ ExitCode save(const CommandLine& line) {
     return saveScreen(fileName) ? ExitCode::done : ExitCode::refused;
 }
 
+// Returns only when the hook cannot be installed; otherwise the program ends resident.
+ExitCode hook(const CommandLine& line) {
+    if (line.wordCount != 2)
+        return ExitCode::badCommandLine;
+    HookRefusal refusal = installKeyboardHook(line.words[1]);
+    return refusal == HookRefusal::badName ? ExitCode::badCommandLine : ExitCode::refused;
+}
+
 ExitCode runCommand(const CommandLine& line) {
     if (line.wordCount == 0 || line.tooManyWords)
         return ExitCode::badCommandLine;
@@ -69,6 +82,8 @@ ExitCode runCommand(const CommandLine& line) {
         return putKeys(line);
     if (isKeyword(command, "SAVE"))
         return save(line);
+    if (isKeyword(command, "HOOK"))
+        return hook(line);
     return ExitCode::badCommandLine;
 }
 

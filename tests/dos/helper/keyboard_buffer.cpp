@@ -57,4 +57,8 @@ bool stuffKeys(const uint16_t* keys, uint8_t count) {
     return true;
 }
 
+bool keyboardBufferEmpty() {
+    return farWord(biosDataSegment, headPointer) == farWord(biosDataSegment, tailPointer);
+}
+
 }  // namespace lectern::helper

@@ -9,4 +9,7 @@ namespace lectern::helper {
 // Stores all of them, or none when the buffer has no room for all of them.
 bool stuffKeys(const uint16_t* keys, uint8_t count);
 
+// Whether no keystroke is waiting: the head has caught up with the tail.
+bool keyboardBufferEmpty();
+
 }  // namespace lectern::helper
