@@ -1,0 +1,118 @@
+// Code page 437 through iconv, with the control range's symbols from our own table.
+
+#include "image/code_page_437.h"
+
+#include <iconv.h>
+
+#include "image/hex_text.h"
+#include "image/utf8_text.h"
+
+namespace lectern {
+namespace {
+
+constexpr char codePageName[] = "CP437";
+constexpr char utf8Name[] = "UTF-8";
+constexpr uint8_t lineFeedByte = 0x0A;
+constexpr uint8_t carriageReturnByte = 0x0D;
+constexpr uint8_t deleteByte = 0x7F;
+
+constexpr std::array<ControlSymbol, 32> controlSymbolTable = {{
+    // byte, symbol
+    {0x01, U'☺'}, {0x02, U'☻'}, {0x03, U'♥'}, {0x04, U'♦'}, {0x05, U'♣'}, {0x06, U'♠'}, {0x07, U'•'},
+    {0x08, U'◘'}, {0x09, U'○'}, {0x0A, U'◙'}, {0x0B, U'♂'}, {0x0C, U'♀'}, {0x0D, U'♪'}, {0x0E, U'♫'},
+    {0x0F, U'☼'}, {0x10, U'►'}, {0x11, U'◄'}, {0x12, U'↕'}, {0x13, U'‼'}, {0x14, U'¶'}, {0x15, U'§'},
+    {0x16, U'▬'}, {0x17, U'↨'}, {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'}, {0x1C, U'∟'},
+    {0x1D, U'↔'}, {0x1E, U'▲'}, {0x1F, U'▼'}, {0x7F, U'⌂'},
+}};
+
+constexpr bool coversTheControlRange(const std::array<ControlSymbol, 32>& table) {
+    for (size_t index = 0; index < 31; ++index)
+        if (table[index].byte != index + 1)
+            return false;
+    return table[31].byte == deleteByte;
+}
+static_assert(controlSymbolTable.size() == 0x1F + 1, "one symbol for each of 01h to 1Fh, and one for 7Fh");
+static_assert(coversTheControlRange(controlSymbolTable), "the symbols are in byte order, 7Fh last");
+static_assert(controlSymbolTable[0x18 - 1].codePoint == U'↑' && controlSymbolTable[0x1B - 1].codePoint == U'←',
+              "the arrows of the footer's key list");
+
+const iconv_t failedDescriptor = reinterpret_cast<iconv_t>(-1);  // what iconv_open gives when it fails
+
+std::shared_ptr<void> openDescriptor(const char* to, const char* from) {
+    iconv_t descriptor = iconv_open(to, from);
+    if (descriptor == failedDescriptor)
+        return nullptr;
+    return std::shared_ptr<void>(descriptor, [](void* open) { iconv_close(static_cast<iconv_t>(open)); });
+}
+
+// One conversion of a few bytes; false when iconv refuses them.
+bool convert(void* descriptor, const std::string& input, std::string& output) {
+    iconv(static_cast<iconv_t>(descriptor), nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    std::string in = input;
+    char buffer[16] = {};
+    char* inPointer = in.data();
+    size_t inLeft = in.size();
+    char* outPointer = buffer;
+    size_t outLeft = sizeof buffer;
+    if (iconv(static_cast<iconv_t>(descriptor), &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1))
+        return false;
+    output.assign(buffer, static_cast<size_t>(outPointer - buffer));
+    return inLeft == 0;
+}
+
+}  // namespace
+
+const std::array<ControlSymbol, 32> controlSymbols = controlSymbolTable;
+
+Result<CodePage437> CodePage437::open() {
+    CodePage437 codePage;
+    codePage.toCodePage = openDescriptor(codePageName, utf8Name);
+    std::shared_ptr<void> fromCodePage = openDescriptor(utf8Name, codePageName);
+    if (!codePage.toCodePage || !fromCodePage)
+        return Error{"this system's iconv cannot convert between UTF-8 and code page 437 (CP437)"};
+
+    for (unsigned byte = 0; byte < 0x80; ++byte)
+        codePage.glyphs[byte] = byte;
+    for (const ControlSymbol& symbol : controlSymbolTable)
+        codePage.glyphs[symbol.byte] = symbol.codePoint;
+    codePage.glyphs[carriageReturnByte] = carriageReturnByte;
+    codePage.glyphs[lineFeedByte] = lineFeedByte;
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        std::string utf8;
+        if (!convert(fromCodePage.get(), std::string(1, static_cast<char>(byte)), utf8))
+            return Error{"this system's iconv has no character for the code page 437 byte " + hexByte(static_cast<uint8_t>(byte))};
+        DecodedCharacter character = decodeUtf8(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
+        codePage.glyphs[byte] = character.valid ? character.codePoint : U'?';
+    }
+    return codePage;
+}
+
+Result<uint8_t, CharacterFault> CodePage437::byteOf(char32_t codePoint) const {
+    if (codePoint < 0x80)
+        return static_cast<uint8_t>(codePoint);
+    for (const ControlSymbol& symbol : controlSymbolTable) {
+        if (symbol.codePoint != codePoint)
+            continue;
+        if (symbol.byte == carriageReturnByte || symbol.byte == lineFeedByte)
+            return CharacterFault::lineEnd;
+        return symbol.byte;
+    }
+    std::string utf8;
+    appendUtf8(utf8, codePoint);
+    std::string converted;
+    // Only bytes from 80h up are taken: below that, iconv would give control characters.
+    if (!convert(toCodePage.get(), utf8, converted) || converted.size() != 1 ||
+        static_cast<uint8_t>(converted[0]) < 0x80)
+        return CharacterFault::noPlace;
+    return static_cast<uint8_t>(converted[0]);
+}
+
+std::string CodePage437::utf8Of(const std::vector<uint8_t>& text) const {
+    std::string utf8;
+    utf8.reserve(text.size() + text.size() / 4);
+    for (uint8_t byte : text)
+        appendUtf8(utf8, glyphs[byte]);
+    return utf8;
+}
+
+}  // namespace lectern

@@ -1,0 +1,395 @@
+// The lint: one pass over the lines for what each line shows and holds, then what the document as a
+// whole asks of its bookmarks and of the stored search.
+
+#include "image/lint.h"
+
+#include <array>
+
+#include "image/code_page_437.h"
+#include "image/hex_text.h"
+#include "image/markup_scan.h"
+
+namespace lectern {
+namespace {
+
+constexpr size_t topPageLines = 23;  // the window's rows: what the viewer shows with the view at the top
+constexpr size_t quotedRestLength = 12;
+constexpr uint8_t digitCount = 10;
+
+constexpr std::array<const char*, 16> colourNames = {
+    "black",     "blue",       "green",       "cyan",       "red",          "magenta",       "brown",  "light grey",
+    "dark grey", "light blue", "light green", "light cyan", "light red",    "light magenta", "yellow", "white",
+};
+static_assert(colourNames.size() == 16, "one name for each of the sixteen text colours");
+
+uint8_t fold(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 0x20) : byte; }
+
+uint8_t hexValue(uint8_t digit) {
+    if (digit <= '9')
+        return static_cast<uint8_t>(digit - '0');
+    return static_cast<uint8_t>((digit | 0x20) - 'a' + 10);
+}
+
+// The function key that jumps to a bookmark digit: F1 to F9 for 1 to 9, F10 for 0.
+std::string functionKeyOf(uint8_t digit) { return "F" + std::to_string(digit == 0 ? 10 : digit); }
+
+std::string joinedList(const std::vector<std::string>& items) {
+    std::string text;
+    for (size_t index = 0; index < items.size(); ++index) {
+        if (index > 0)
+            text += index + 1 == items.size() ? " and " : ", ";
+        text += items[index];
+    }
+    return text;
+}
+
+// The digits that have a marker in the line, found as the viewer's bookmark scan finds them: "~~"
+// is a literal tilde, and "~#" with a digit is a marker of that digit.
+void addMarkerDigits(const uint8_t* bytes, size_t length, std::array<bool, digitCount>& digits) {
+    enum class State : uint8_t { plain, tilde, mark };
+    State state = State::plain;
+    for (size_t index = 0; index < length; ++index) {
+        uint8_t byte = bytes[index];
+        switch (state) {
+        case State::plain:
+            state = byte == '~' ? State::tilde : State::plain;
+            break;
+        case State::tilde:
+            state = byte == '#' ? State::mark : State::plain;
+            break;
+        case State::mark:
+            if (byte >= '0' && byte <= '9')
+                digits[byte - '0'] = true;
+            state = byte == '~' ? State::tilde : State::plain;
+            break;
+        }
+    }
+}
+
+class Linter {
+public:
+    Linter(const PreparedDocument& prepared, const LintSettings& chosen) : document(prepared), settings(chosen) {
+        Result<CodePage437> opened = CodePage437::open();
+        if (opened)
+            codePage = opened.value();
+    }
+
+    std::vector<Diagnostic> run() {
+        for (const TextLine& line : document.lines)
+            addMarkerDigits(bytesOf(line), line.length, markerDigits);
+        for (size_t index = 0; index < document.lines.size(); ++index)
+            checkLine(index);
+        checkBookmarkRequests();
+        checkFunctionKeys();
+        checkStartSettings();
+        return found;
+    }
+
+private:
+    const uint8_t* bytesOf(const TextLine& line) const { return document.text.data() + line.start; }
+
+    void report(Severity severity, size_t lineIndex, size_t column, std::string text) {
+        size_t offset = document.lines[lineIndex].start + column;
+        found.push_back(Diagnostic{severity, document.positionOf(offset), std::move(text)});
+    }
+    void warn(size_t lineIndex, const MarkupPiece& piece, std::string text) {
+        report(Severity::warning, lineIndex, piece.start, std::move(text));
+    }
+
+    // Document bytes as the reader's terminal shows them, in quotes.
+    std::string quoted(const uint8_t* bytes, size_t length) const {
+        std::vector<uint8_t> shown(bytes, bytes + length);
+        for (uint8_t& byte : shown)
+            if (byte == 0 || (!codePage && byte >= 0x80))
+                byte = byte == 0 ? ' ' : '?';
+        return "\"" + (codePage ? codePage->utf8Of(shown) : std::string(shown.begin(), shown.end())) + "\"";
+    }
+    std::string quoted(const std::string& text) const {
+        return quoted(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    }
+    std::string commandText(uint8_t letter) const {
+        std::string text = "~/";
+        if (letter != 0)
+            text += static_cast<char>(letter);
+        return quoted(text);
+    }
+
+    void checkLine(size_t lineIndex) {
+        const TextLine& line = document.lines[lineIndex];
+        const uint8_t* bytes = bytesOf(line);
+        std::vector<MarkupPiece> pieces = scanLine(bytes, line.length);
+        checkWidth(lineIndex, pieces);
+        for (const MarkupPiece& piece : pieces) {
+            bool readUnscrolled = piece.shownColumn < shownColumns;
+            if (!readUnscrolled && (piece.kind == PieceKind::colourCode || piece.kind == PieceKind::command))
+                warnNotReadUnscrolled(lineIndex, piece);
+            if (piece.kind == PieceKind::droppedTilde)
+                warnDroppedTilde(lineIndex, piece, bytes, line.length);
+            if (piece.kind == PieceKind::colourCode)
+                checkColour(lineIndex, piece, bytes);
+            if (piece.kind == PieceKind::command)
+                checkCommand(lineIndex, piece, bytes, line.length, readUnscrolled);
+        }
+    }
+
+    void checkWidth(size_t lineIndex, const std::vector<MarkupPiece>& pieces) {
+        uint32_t width = shownWidth(pieces);
+        if (width <= shownColumns)
+            return;
+        for (const MarkupPiece& piece : pieces) {
+            if (piece.shownColumn < shownColumns || piece.showsNothing())
+                continue;
+            warn(lineIndex, piece,
+                 "the line is " + std::to_string(width) + " columns wide and the screen shows 80: the reader sees "
+                 "the rest only by scrolling sideways with Right; break the line here");
+            return;
+        }
+    }
+
+    void warnNotReadUnscrolled(size_t lineIndex, const MarkupPiece& piece) {
+        std::string what = piece.kind == PieceKind::colourCode ? "this colour code" : commandText(piece.letter);
+        std::string effect = piece.kind == PieceKind::colourCode ? "changes no colour" : "does nothing";
+        warn(lineIndex, piece,
+             what + " stands after the 80th column, where the viewer stops reading the line: it " + effect +
+                 " until the reader scrolls sideways; move it into the first 80 columns");
+    }
+
+    void warnDroppedTilde(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length) {
+        size_t shownLength = piece.start + 3 <= length ? 2 : 1;
+        warn(lineIndex, piece,
+             "this tilde does not show: a tilde and a hex digit start a colour code, and " +
+                 quoted(bytes + piece.start, shownLength + 1) + " is none, so the reader sees " +
+                 quoted(bytes + piece.start + 1, shownLength) + "; write \"~~\" to show a tilde");
+    }
+
+    void checkColour(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes) {
+        uint8_t attribute = static_cast<uint8_t>(hexValue(bytes[piece.start + 1]) << 4 | hexValue(bytes[piece.start + 2]));
+        uint8_t foreground = attribute & 0x0F;
+        uint8_t background = (attribute >> 4) & 0x07;  // the top bit blinks
+        if (foreground != background)
+            return;
+        warn(lineIndex, piece,
+             "colour " + hexByte(attribute) + " is " + colourNames[foreground] + " on " + colourNames[background] +
+                 ": the reader cannot see the text after it, up to the next colour code; choose a foreground "
+                 "that differs from the background");
+    }
+
+    void checkCommand(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length,
+                      bool readUnscrolled) {
+        uint8_t letter = piece.letter;
+        if (letter == 0) {
+            warn(lineIndex, piece, "\"~/\" at the end of the line is no command and shows nothing; to show it, write \"~~/\"");
+            return;
+        }
+        if (!isCommandLetter(letter)) {
+            warnUnknownCommand(lineIndex, piece);
+            return;
+        }
+        if (takesBracedArgument(letter))
+            checkBracedArgument(lineIndex, piece, bytes);
+        else if (letter == '{')
+            checkSearchJump(lineIndex, piece, bytes, length);
+        else if (letter >= '0' && letter <= '9')
+            requests.push_back(Request{lineIndex, piece.start, static_cast<uint8_t>(letter - '0')});
+        if (readUnscrolled && lineIndex < topPageLines && (letter == 'T' || letter == 'X' || letter == 'Z'))
+            warnOnTopPage(lineIndex, piece);
+    }
+
+    void warnUnknownCommand(size_t lineIndex, const MarkupPiece& piece) {
+        uint8_t letter = piece.letter;
+        std::string text = commandText(letter) +
+                           " is no command and does nothing: commands are the capital letters B D F H N O P Q R S "
+                           "T U W X Z, the digits and \"{\"";
+        uint8_t capital = fold(letter);
+        if (capital != letter && isCommandLetter(capital))
+            text += "; for the command, write " + commandText(capital);
+        text += "; to show it as text, write " + quoted(std::string("~~/") + static_cast<char>(letter));
+        warn(lineIndex, piece, text);
+    }
+
+    void checkBracedArgument(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes) {
+        uint8_t letter = piece.letter;
+        std::string command = commandText(letter);
+        if (piece.argumentEnd == ArgumentEnd::noOpeningBrace) {
+            std::string effect = letter == 'H'   ? "the header bar goes blank"
+                                 : letter == 'F' ? "the footer's key list goes blank"
+                                                 : "no DOS command runs, and the view still goes back to the top";
+            std::string swallowed = piece.argumentStart < piece.start + piece.length
+                                        ? ", and the " + quoted(bytes + piece.argumentStart, 1) + " after the letter is swallowed"
+                                        : "";
+            warn(lineIndex, piece,
+                 command + " takes its text in braces, as " + quoted(std::string("~/") + static_cast<char>(letter) + "{text}") +
+                     ": here " + effect + swallowed + "; put the text in braces");
+            return;
+        }
+        if (piece.argumentEnd == ArgumentEnd::lineEnd)
+            warn(lineIndex, piece,
+                 "the text of " + command + " has no closing \"}\", so it runs to the end of the line; end it with \"}\"");
+        size_t length = piece.argumentLength;
+        const uint8_t* text = bytes + piece.argumentStart;
+        if (letter == 'H' && length > shownColumns)
+            warn(lineIndex, piece,
+                 "the header text has " + std::to_string(length) + " characters and the header bar shows 80: the last " +
+                     std::to_string(length - shownColumns) + " never show; shorten it to 80");
+        if (letter == 'F' && length > footerKeyListWidth)
+            warn(lineIndex, piece,
+                 "the footer text has " + std::to_string(length) + " characters and the key list room for 63: from the "
+                 "64th on it runs into the Row and Col fields, whose numbers are written over it; shorten it to 63");
+        if (letter == 'X' && length > longestCommandText)
+            warn(lineIndex, piece,
+                 "the DOS command has " + std::to_string(length) + " characters and only the first 123 reach DOS: the "
+                 "command that runs ends in " + quoted(text + longestCommandText - quotedRestLength, quotedRestLength) +
+                     "; shorten it to 123");
+    }
+
+    void checkSearchJump(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length) {
+        if (piece.argumentEnd == ArgumentEnd::fieldFull) {
+            size_t restStart = piece.start + piece.length;
+            if (restStart < length) {
+                size_t restLength = length - restStart < quotedRestLength ? length - restStart : quotedRestLength;
+                warn(lineIndex, piece,
+                     "the search text fills the 63 places of the search field, where the viewer stops reading it: "
+                     "the rest of the line from " + quoted(bytes + restStart, restLength) +
+                         " on shows as text; shorten the search text to 62 characters");
+            }
+        } else if (piece.argumentEnd == ArgumentEnd::lineEnd) {
+            warn(lineIndex, piece,
+                 "the search text of \"~/{\" has no closing \"}\", so it runs to the end of the line; end it with \"}\"");
+        }
+        if (piece.argumentLength == 0) {
+            warn(lineIndex, piece,
+                 "\"~/{}\" has no text to search for: each time its line is drawn the view moves down one line, "
+                 "until the line has left the window; put the text to search for between the braces");
+            return;
+        }
+        if (!foundOutsideLine(bytes + piece.argumentStart, piece.argumentLength, lineIndex))
+            warn(lineIndex, piece,
+                 "no other line holds the search text " + quoted(bytes + piece.argumentStart, piece.argumentLength) +
+                     ", so the jump finds only its own line: it brings this line to the top of the window and "
+                     "stays there; check the text, or mark this line with a bookmark instead");
+    }
+
+    // The viewer's search: the letters a to z match either case, every other byte only itself.
+    bool lineHolds(const TextLine& line, const uint8_t* text, size_t length) const {
+        const uint8_t* bytes = bytesOf(line);
+        for (size_t start = 0; start + length <= line.length; ++start) {
+            size_t matched = 0;
+            while (matched < length && fold(bytes[start + matched]) == fold(text[matched]))
+                ++matched;
+            if (matched == length)
+                return true;
+        }
+        return false;
+    }
+
+    bool foundOutsideLine(const uint8_t* text, size_t length, size_t ownLine) const {
+        for (size_t index = 0; index < document.lines.size(); ++index)
+            if (index != ownLine && lineHolds(document.lines[index], text, length))
+                return true;
+        return false;
+    }
+
+    void warnOnTopPage(size_t lineIndex, const MarkupPiece& piece) {
+        std::string command = commandText(piece.letter);
+        std::string text =
+            piece.letter == 'X'
+                ? command + " on the top page runs its DOS command each time the top page is drawn: when the program "
+                            "starts, after Home, and whenever the reader comes back to the top; move it below line 23, "
+                            "where it runs when the reader gets there"
+                : command + " on the top page sends the view to the top while it is there already, so the top page "
+                            "is only drawn once more each time; remove it, or move it below line 23, where it brings "
+                            "the reader back to the top";
+        warn(lineIndex, piece, text);
+    }
+
+    void checkBookmarkRequests() {
+        for (const Request& request : requests) {
+            if (markerDigits[request.digit])
+                continue;
+            std::string digit(1, static_cast<char>('0' + request.digit));
+            report(Severity::note, request.lineIndex, request.column,
+                   "\"~/" + digit + "\" asks for bookmark " + digit + ", and no \"~#" + digit +
+                       "\" marker is in the document, so nothing happens; put \"~#" + digit + "\" where the jump should go");
+        }
+    }
+
+    // Only a document that has bookmarks tells its reader about the function keys.
+    void checkFunctionKeys() {
+        std::vector<uint8_t> missing;  // key numbers 1 to 10
+        std::vector<std::string> present;
+        for (uint8_t key = 1; key <= digitCount; ++key) {
+            uint8_t digit = key % digitCount;
+            if (markerDigits[digit])
+                present.push_back(functionKeyOf(digit) + " (\"~#" + static_cast<char>('0' + digit) + "\")");
+            else
+                missing.push_back(key);
+        }
+        if (missing.empty() || present.empty())
+            return;
+        bool one = missing.size() == 1;
+        found.push_back(Diagnostic{Severity::note, std::nullopt,
+                                   keyRanges(missing) + (one ? " finds" : " find") +
+                                       " no bookmark: the document has markers only for " + joinedList(present) +
+                                       ", so pressing " + (one ? "it" : "the others") +
+                                       " does nothing; put \"~#\" and the key's digit (0 for F10) where a key should "
+                                       "jump, or tell the reader which keys to use"});
+    }
+
+    // Runs of three or more keys in a row as "F2 to F10".
+    static std::string keyRanges(const std::vector<uint8_t>& keys) {
+        std::vector<std::string> items;
+        for (size_t first = 0; first < keys.size();) {
+            size_t last = first;
+            while (last + 1 < keys.size() && keys[last + 1] == keys[last] + 1)
+                ++last;
+            if (last - first >= 2) {
+                items.push_back("F" + std::to_string(keys[first]) + " to F" + std::to_string(keys[last]));
+            } else {
+                for (size_t index = first; index <= last; ++index)
+                    items.push_back("F" + std::to_string(keys[index]));
+            }
+            first = last + 1;
+        }
+        return joinedList(items);
+    }
+
+    void checkStartSettings() {
+        if (settings.startBookmark) {
+            char digit = *settings.startBookmark;
+            if (digit >= '0' && digit <= '9' && !markerDigits[static_cast<size_t>(digit - '0')])
+                found.push_back(Diagnostic{Severity::note, std::nullopt,
+                                           std::string("the stored bookmark ") + digit + " has no \"~#" + digit +
+                                               "\" marker in the document, so the first screen stays at the top"});
+        }
+        if (settings.startSearch && !settings.startSearch->empty()) {
+            const std::string& text = *settings.startSearch;
+            size_t length = text.size() < searchTextCapacity ? text.size() : searchTextCapacity;
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
+            if (!foundOutsideLine(bytes, length, document.lines.size()))
+                found.push_back(Diagnostic{Severity::note, std::nullopt,
+                                           "the stored search text " + quoted(text) +
+                                               " is in no line of the document, so the first screen stays at the top"});
+        }
+    }
+
+    struct Request {
+        size_t lineIndex;
+        size_t column;
+        uint8_t digit;
+    };
+
+    const PreparedDocument& document;
+    const LintSettings& settings;
+    std::optional<CodePage437> codePage;
+    std::vector<Diagnostic> found;
+    std::array<bool, digitCount> markerDigits{};
+    std::vector<Request> requests;
+};
+
+}  // namespace
+
+std::vector<Diagnostic> lintDocument(const PreparedDocument& document, const LintSettings& settings) {
+    return Linter(document, settings).run();
+}
+
+}  // namespace lectern

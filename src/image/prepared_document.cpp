@@ -1,0 +1,205 @@
+// Preparing a document: line ends first (they are ASCII in both encodings), then each line decoded,
+// converted and tab-expanded on its own.
+
+#include "image/prepared_document.h"
+
+#include <algorithm>
+#include <map>
+
+#include "image/builder.h"
+#include "image/code_page_437.h"
+#include "image/hex_text.h"
+#include "image/tab_expansion.h"
+#include "image/utf8_text.h"
+
+namespace lectern {
+namespace {
+
+constexpr uint8_t carriageReturn = 0x0D;
+constexpr uint8_t lineFeed = 0x0A;
+constexpr uint8_t tabByte = 0x09;
+constexpr uint8_t replacementByte = '?';
+
+enum class FaultKind : uint8_t { notUtf8, noPlace, lineEnd };
+
+// Characters that could not be converted, one entry for each different one: where it first occurs
+// and how often.
+struct Fault {
+    FaultKind kind = FaultKind::noPlace;
+    char32_t value = 0;  // the character, or the byte that is not UTF-8
+    SourcePosition first;
+    size_t count = 0;
+};
+
+std::string uPlus(char32_t codePoint) {
+    std::string digits = hexText(codePoint, codePoint > 0xFFFF ? 6 : 4);
+    return "U+" + digits.substr(0, digits.size() - 1);
+}
+
+bool isCombiningMark(char32_t codePoint) { return codePoint >= 0x0300 && codePoint <= 0x036F; }
+
+std::string faultText(const Fault& fault, Unconvertible unconvertible) {
+    bool replaced = unconvertible == Unconvertible::replace;
+    std::string character;
+    appendUtf8(character, fault.value);
+    std::string text;
+    switch (fault.kind) {
+    case FaultKind::notUtf8:
+        text = "the byte " + hexByte(static_cast<uint8_t>(fault.value)) + " is not UTF-8";
+        text += replaced ? " and shows as \"?\"" : "; if the document is in code page 437, give --encoding cp437";
+        break;
+    case FaultKind::noPlace:
+        text = "\"" + character + "\" (" + uPlus(fault.value) + ") has no place in code page 437, the PC's character set";
+        if (isCombiningMark(fault.value))
+            text += "; it is an accent on its own: write the letter and its accent as one character (NFC)";
+        text += replaced ? ", so it shows as \"?\"" : "; write it another way, or give --replace to show \"?\" for it";
+        break;
+    case FaultKind::lineEnd:
+        text = "\"" + character + "\" (" + uPlus(fault.value) +
+               ") is the PC's symbol for a byte that ends a line, so a document cannot show it";
+        text += replaced ? "; it shows as \"?\"" : "; write it another way, or give --replace to show \"?\" for it";
+        break;
+    }
+    if (fault.count > 1)
+        text += " (and " + std::to_string(fault.count - 1) + " more time" + (fault.count > 2 ? "s" : "") + " further on)";
+    return text;
+}
+
+class Preparer {
+public:
+    Preparer(const CodePage437& converter, const PreparationOptions& chosen) : codePage(converter), options(chosen) {}
+
+    Preparation run(const std::vector<uint8_t>& file) {
+        std::vector<uint8_t> text = normaliseLineEnds(file);
+        encoding = options.encoding;
+        if (encoding == Encoding::automatic)
+            encoding = isUtf8BeyondAscii(text.data(), text.size()) ? Encoding::utf8 : Encoding::codePage437;
+        size_t lineStart = 0;
+        for (size_t position = 0; position < text.size(); ++position) {
+            if (text[position] != carriageReturn)
+                continue;
+            addLine(&text[lineStart], position - lineStart);
+            ++position;  // its LF
+            lineStart = position + 1;
+        }
+        Preparation preparation;
+        preparation.document = std::move(document);
+        preparation.document.encoding = encoding;
+        Severity severity = options.unconvertible == Unconvertible::replace ? Severity::warning : Severity::error;
+        for (const Fault& fault : faults)
+            preparation.diagnostics.push_back(Diagnostic{severity, fault.first, faultText(fault, options.unconvertible)});
+        return preparation;
+    }
+
+private:
+    void addLine(const uint8_t* bytes, size_t length) {
+        ++lineNumber;
+        std::vector<LineCell> cells = encoding == Encoding::utf8 ? decodeUtf8Line(bytes, length) : byteCells(bytes, length);
+        if (options.tabWidth)
+            cells = expandTabs(cells, *options.tabWidth);
+        document.lines.push_back(TextLine{document.text.size(), cells.size()});
+        for (const LineCell& cell : cells) {
+            document.text.push_back(cell.byte);
+            document.sourceColumns.push_back(cell.sourceColumn);
+        }
+        uint32_t endColumn = cells.empty() ? 1 : cells.back().sourceColumn + 1;
+        for (uint8_t lineEnd : {carriageReturn, lineFeed}) {
+            document.text.push_back(lineEnd);
+            document.sourceColumns.push_back(endColumn);
+        }
+    }
+
+    std::vector<LineCell> byteCells(const uint8_t* bytes, size_t length) {
+        std::vector<LineCell> cells;
+        for (size_t index = 0; index < length; ++index)
+            cells.push_back(LineCell{bytes[index], static_cast<uint32_t>(index + 1), bytes[index] == tabByte});
+        return cells;
+    }
+
+    std::vector<LineCell> decodeUtf8Line(const uint8_t* bytes, size_t length) {
+        std::vector<LineCell> cells;
+        uint32_t column = 0;
+        for (size_t position = 0; position < length;) {
+            DecodedCharacter character = decodeUtf8(bytes + position, length - position);
+            position += character.length;
+            if (character.valid && character.codePoint == byteOrderMark && lineNumber == 1 && column == 0)
+                continue;  // it marks the file as UTF-8 and is no character of the text
+            ++column;
+            if (!character.valid) {
+                noteFault(FaultKind::notUtf8, bytes[position - 1], column, cells);
+                continue;
+            }
+            Result<uint8_t, CharacterFault> byte = codePage.byteOf(character.codePoint);
+            if (byte) {
+                cells.push_back(LineCell{byte.value(), column, character.codePoint == tabByte});
+                continue;
+            }
+            FaultKind kind = byte.error() == CharacterFault::lineEnd ? FaultKind::lineEnd : FaultKind::noPlace;
+            noteFault(kind, character.codePoint, column, cells);
+        }
+        return cells;
+    }
+
+    void noteFault(FaultKind kind, char32_t value, uint32_t column, std::vector<LineCell>& cells) {
+        auto key = std::make_pair(static_cast<int>(kind), static_cast<uint32_t>(value));
+        auto known = faultIndex.find(key);
+        if (known == faultIndex.end()) {
+            faultIndex.emplace(key, faults.size());
+            faults.push_back(Fault{kind, value, SourcePosition{lineNumber, column}, 1});
+        } else {
+            ++faults[known->second].count;
+        }
+        cells.push_back(LineCell{replacementByte, column, false});
+    }
+
+    const CodePage437& codePage;
+    const PreparationOptions& options;
+    Encoding encoding = Encoding::codePage437;
+    PreparedDocument document;
+    uint32_t lineNumber = 0;
+    std::vector<Fault> faults;
+    std::map<std::pair<int, uint32_t>, size_t> faultIndex;
+};
+
+}  // namespace
+
+SourcePosition PreparedDocument::positionOf(size_t offset) const {
+    auto after = std::upper_bound(lines.begin(), lines.end(), offset,
+                                  [](size_t wanted, const TextLine& line) { return wanted < line.start; });
+    uint32_t line = static_cast<uint32_t>(after - lines.begin());
+    return SourcePosition{line, offset < sourceColumns.size() ? sourceColumns[offset] : 1};
+}
+
+Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const PreparationOptions& options) {
+    Result<CodePage437> codePage = CodePage437::open();
+    if (!codePage)
+        return codePage.error();
+    return Preparer(codePage.value(), options).run(file);
+}
+
+Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unconvertible) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (!isUtf8BeyondAscii(bytes, text.size()))
+        return text;
+    Result<CodePage437> codePage = CodePage437::open();
+    if (!codePage)
+        return codePage.error();
+    std::string converted;
+    for (size_t position = 0; position < text.size();) {
+        DecodedCharacter character = decodeUtf8(bytes + position, text.size() - position);
+        position += character.length;
+        Result<uint8_t, CharacterFault> byte = codePage.value().byteOf(character.codePoint);
+        if (byte) {
+            converted.push_back(static_cast<char>(byte.value()));
+            continue;
+        }
+        Fault fault{byte.error() == CharacterFault::lineEnd ? FaultKind::lineEnd : FaultKind::noPlace,
+                    character.codePoint, {}, 1};
+        if (unconvertible == Unconvertible::refuse)
+            return Error{faultText(fault, unconvertible)};
+        converted.push_back(static_cast<char>(replacementByte));
+    }
+    return converted;
+}
+
+}  // namespace lectern

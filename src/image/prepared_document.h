@@ -1,0 +1,63 @@
+#pragma once
+// A document as its author wrote it, made into the text that an image holds: line ends made CR LF,
+// UTF-8 converted to code page 437 and tabs expanded. Every byte of the text remembers the character
+// of the file that it comes from, so that what is said about the text points into the file.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/diagnostic.h"
+#include "image/result.h"
+
+namespace lectern {
+
+enum class Encoding : uint8_t {
+    automatic,    // UTF-8 if the file is valid UTF-8 beyond ASCII, code page 437 otherwise
+    utf8,
+    codePage437,  // the bytes as they are
+};
+
+// What becomes of a character that code page 437 cannot hold (or a byte that is not UTF-8).
+enum class Unconvertible : uint8_t { refuse, replace };
+
+constexpr uint8_t defaultTabWidth = 8;
+constexpr uint8_t widestTab = 80;
+
+struct PreparationOptions {
+    Encoding encoding = Encoding::automatic;
+    Unconvertible unconvertible = Unconvertible::refuse;
+    std::optional<uint8_t> tabWidth = defaultTabWidth;  // none keeps each tab as the byte 09h
+};
+
+// A line of the text: where it starts and how many bytes it has before its CR LF.
+struct TextLine {
+    size_t start = 0;
+    size_t length = 0;
+};
+
+struct PreparedDocument {
+    std::vector<uint8_t> text;            // code page 437, every line ended by CR LF
+    std::vector<uint32_t> sourceColumns;  // for each byte of text: its character's column in the file
+    std::vector<TextLine> lines;
+    Encoding encoding = Encoding::codePage437;  // what the file was read as
+
+    SourcePosition positionOf(size_t offset) const;  // of a byte of text
+};
+
+struct Preparation {
+    PreparedDocument document;
+    std::vector<Diagnostic> diagnostics;  // characters that could not be converted; errors unless replaced
+};
+
+// Fails only when this system cannot convert UTF-8 at all; what is wrong with the document is in
+// the diagnostics.
+Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const PreparationOptions& options);
+
+// A text given on the command line (a title, a footer, a search text): UTF-8 beyond ASCII is
+// converted, anything else taken as code page 437. Fails with what is wrong with it.
+Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unconvertible);
+
+}  // namespace lectern
