@@ -21,6 +21,7 @@ namespace {
 const Command commands[] = {
     // name, handler, help
     {"build", runBuildCommand, buildCommandHelp},
+    {"lint", runLintCommand, lintCommandHelp},
     {"info", runInfoCommand, infoCommandHelp},
     {"extract", runExtractCommand, extractCommandHelp},
     {"show", runShowCommand, showCommandHelp},

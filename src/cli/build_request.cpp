@@ -1,0 +1,286 @@
+// Reading what lectern build is asked to make: options, defaults, the document and its notice.
+
+#include "cli/build_request.h"
+
+#include <cctype>
+
+#include "cli/build_settings.h"
+#include "cli/dos_file_name.h"
+#include "image/embedded_fixed_part.h"
+#include "image/lint.h"
+#include "image/utf8_text.h"
+
+namespace lectern::cli {
+namespace {
+
+const std::vector<OptionSpec> buildOptions = {
+    {"output", 'o', OptionValue::required},
+    {"title", 0, OptionValue::required},
+    {"notice", 0, OptionValue::required},
+    {"force", 0, OptionValue::none},
+    {"encoding", 0, OptionValue::required},
+    {"replace", 0, OptionValue::none},
+    {"tabs", 0, OptionValue::required},
+    {"colour", 0, OptionValue::required},
+    {"direct-video", 0, OptionValue::none},
+    {"restrict-keys", 0, OptionValue::none},
+    {"auto-scroll", 0, OptionValue::required},
+    {"bookmark", 0, OptionValue::required},
+    {"search", 0, OptionValue::required},
+    {"column", 0, OptionValue::required},
+    {"save-as", 0, OptionValue::required},
+    {"footer", 0, OptionValue::required},
+    {"insert-mode", 0, OptionValue::none},
+};
+
+// A UTF-8 character takes at most four bytes for the one byte it becomes, so a larger file cannot fit.
+constexpr size_t utf8BytesPerCharacter = 4;
+constexpr size_t largestNoticeFile = 64 * 1024;  // only five short lines are used
+
+std::string fileNameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the extension starts in a path, or its end when the file name has none.
+size_t extensionStart(const std::string& path) {
+    size_t nameStart = path.size() - fileNameOf(path).size();
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        return path.size();
+    return dot;
+}
+
+// The input's path with its extension replaced by ".EXE", beside the input.
+std::string defaultOutputPath(const std::string& documentPath) {
+    return documentPath.substr(0, extensionStart(documentPath)) + ".EXE";
+}
+
+std::string defaultTitle(const std::string& documentPath) {
+    std::string name = fileNameOf(documentPath.substr(0, extensionStart(documentPath)));
+    for (char& character : name)
+        character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
+    return name;
+}
+
+int hexDigitValue(char digit) {
+    if (digit >= '0' && digit <= '9')
+        return digit - '0';
+    if (digit >= 'a' && digit <= 'f')
+        return digit - 'a' + 10;
+    if (digit >= 'A' && digit <= 'F')
+        return digit - 'A' + 10;
+    return -1;
+}
+
+bool isNumber(const std::string& text, size_t longest) {
+    if (text.empty() || text.size() > longest)
+        return false;
+    for (char character : text)
+        if (!std::isdigit(static_cast<unsigned char>(character)))
+            return false;
+    return true;
+}
+
+Unconvertible unconvertibleOf(const ParsedArguments& parsed) {
+    return parsed.has("replace") ? Unconvertible::replace : Unconvertible::refuse;
+}
+
+// An option's text as the image holds it: typed in UTF-8, stored in code page 437.
+Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& parsed, const char* name) {
+    std::optional<std::string> given = parsed.value(name);
+    if (!given)
+        return std::optional<std::string>();
+    Result<std::string> converted = codePage437TextOf(*given, unconvertibleOf(parsed));
+    if (!converted)
+        return wrongUsage(std::string("option '--") + name + "': " + converted.error().fault);
+    return std::optional<std::string>(converted.value());
+}
+
+Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSettings& settings) {
+    if (auto colour = parsed.value("colour")) {
+        if (colour->size() != 2 || hexDigitValue((*colour)[0]) < 0 || hexDigitValue((*colour)[1]) < 0)
+            return wrongUsage("option '--colour' takes two hex digits, background then foreground, such as 1F");
+        settings.textAttribute = static_cast<uint8_t>(hexDigitValue((*colour)[0]) << 4 | hexDigitValue((*colour)[1]));
+    }
+    settings.directVideo = parsed.has("direct-video");
+    settings.keysRestricted = parsed.has("restrict-keys");
+    if (auto direction = parsed.value("auto-scroll")) {
+        if (*direction == "forward")
+            settings.autoScroll = AutoScroll::forward;
+        else if (*direction == "backward")
+            settings.autoScroll = AutoScroll::backward;
+        else
+            return wrongUsage("option '--auto-scroll' takes 'forward' or 'backward'");
+    }
+    if (auto bookmark = parsed.value("bookmark")) {
+        if (!isNumber(*bookmark, 1))
+            return wrongUsage("option '--bookmark' takes one digit, 0 to 9");
+        settings.bookmark = (*bookmark)[0];
+    }
+    if (auto column = parsed.value("column")) {
+        if (!isNumber(*column, 4) || std::stoi(*column) > largestColumnOffset)
+            return wrongUsage("option '--column' takes a number from 0 to " + std::to_string(largestColumnOffset));
+        settings.columnOffset = static_cast<int16_t>(std::stoi(*column));
+    }
+    struct TextSetting {
+        const char* option;
+        std::optional<std::string> StoredSettings::*item;
+    };
+    const TextSetting texts[] = {
+        {"search", &StoredSettings::searchText},
+        {"save-as", &StoredSettings::saveAsName},
+        {"footer", &StoredSettings::footerKeyList},
+    };
+    for (const TextSetting& text : texts) {
+        Result<std::optional<std::string>, Failure> converted = optionText(parsed, text.option);
+        if (!converted)
+            return converted.error();
+        settings.*text.item = converted.value();
+    }
+    settings.insertMode = parsed.has("insert-mode");
+    return Nothing{};
+}
+
+std::string tooLargeFault(uint64_t fileSize) {
+    return "the document is too large: the file is " + std::to_string(fileSize) +
+           " bytes, and its text and LineTable must fit in " + std::to_string(embeddedDocumentRoom()) +
+           " bytes behind the viewer (the image must end by FFF0h)";
+}
+
+void addFindings(std::vector<Finding>& findings, const std::string& file, const std::vector<Diagnostic>& diagnostics) {
+    for (const Diagnostic& diagnostic : diagnostics)
+        findings.push_back(Finding{file, false, diagnostic});
+}
+
+// The document, read and prepared. Code page 437 text larger than the room cannot fit, and need not
+// be read to its end; UTF-8 shrinks as it is converted, so it is read further.
+Result<Nothing, Failure> readDocument(BuildRequest& request, const PreparationOptions& preparation) {
+    const size_t room = embeddedDocumentRoom() + 1;
+    Result<InputFile, Failure> file = readInputFile(request.documentPath, utf8BytesPerCharacter * room);
+    if (!file)
+        return file.error();
+    const InputFile& input = file.value();
+    bool mayShrink = preparation.encoding == Encoding::utf8 ||
+                     (preparation.encoding == Encoding::automatic && isUtf8BeyondAscii(input.bytes.data(), input.bytes.size()));
+    if (input.largerThanLimit || (input.bytes.size() > room && !mayShrink))
+        return badInput(request.documentPath, tooLargeFault(input.size != 0 ? input.size : input.bytes.size()));
+    Result<Preparation> prepared = prepareDocument(input.bytes, preparation);
+    if (!prepared)
+        return badInput(request.documentPath, prepared.error().fault);
+    request.document = std::move(prepared.value().document);
+    addFindings(request.findings, request.documentPath, prepared.value().diagnostics);
+    return Nothing{};
+}
+
+Result<Nothing, Failure> readNotice(BuildRequest& request, const PreparationOptions& preparation) {
+    Result<InputFile, Failure> file = readInputFile(*request.noticePath, largestNoticeFile);
+    if (!file)
+        return file.error();
+    Result<Preparation> prepared = prepareDocument(file.value().bytes, preparation);
+    if (!prepared)
+        return badInput(*request.noticePath, prepared.error().fault);
+    request.options.noticeLines = noticeLinesOf(prepared.value().document.text);
+    addFindings(request.findings, *request.noticePath, prepared.value().diagnostics);
+    return Nothing{};
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& buildOptionSpecs() { return buildOptions; }
+
+std::string defaultDocumentTitle(const std::string& documentPath) { return defaultTitle(documentPath); }
+
+Result<Nothing, Failure> parseStoredSettings(const ParsedArguments& parsed, StoredSettings& settings) {
+    return parseSettings(parsed, settings);
+}
+
+Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArguments& parsed) {
+    PreparationOptions preparation;
+    if (auto encoding = parsed.value("encoding")) {
+        if (*encoding == "auto")
+            preparation.encoding = Encoding::automatic;
+        else if (*encoding == "utf-8")
+            preparation.encoding = Encoding::utf8;
+        else if (*encoding == "cp437")
+            preparation.encoding = Encoding::codePage437;
+        else
+            return wrongUsage("option '--encoding' takes 'auto', 'utf-8' or 'cp437'");
+    }
+    preparation.unconvertible = unconvertibleOf(parsed);
+    if (auto tabs = parsed.value("tabs")) {
+        if (*tabs == "keep")
+            preparation.tabWidth = std::nullopt;
+        else if (isNumber(*tabs, 2) && std::stoi(*tabs) >= 1 && std::stoi(*tabs) <= widestTab)
+            preparation.tabWidth = static_cast<uint8_t>(std::stoi(*tabs));
+        else
+            return wrongUsage("option '--tabs' takes a tab width from 1 to " + std::to_string(widestTab) + ", or 'keep'");
+    }
+    return preparation;
+}
+
+Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments) {
+    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, buildOptions);
+    if (!parsing)
+        return parsing.error();
+    const ParsedArguments& parsed = parsing.value();
+    if (parsed.positional.size() != 1)
+        return wrongUsage(parsed.positional.empty() ? "no document given" : "give one document");
+
+    BuildRequest request;
+    request.documentPath = parsed.positional[0];
+    request.outputPath = parsed.value("output").value_or(defaultOutputPath(request.documentPath));
+    request.replace = parsed.has("force") ? Replace::allowed : Replace::never;
+    request.noticePath = parsed.value("notice");
+    Result<PreparationOptions, Failure> preparation = parsePreparationOptions(parsed);
+    if (!preparation)
+        return preparation.error();
+    Result<Nothing, Failure> settings = parseSettings(parsed, request.options.settings);
+    if (!settings)
+        return settings.error();
+    Result<std::optional<std::string>, Failure> title = optionText(parsed, "title");
+    if (!title)
+        return title.error();
+    if (title.value()) {
+        request.options.title = *title.value();
+    } else {
+        // A file name that code page 437 cannot spell still gives a title, with "?" where it cannot.
+        Result<std::string> named = codePage437TextOf(defaultTitle(request.documentPath), Unconvertible::replace);
+        request.options.title = named ? named.value() : defaultTitle(request.documentPath);
+    }
+
+    Result<Nothing, Failure> document = readDocument(request, preparation.value());
+    if (!document)
+        return document.error();
+    if (request.noticePath) {
+        Result<Nothing, Failure> notice = readNotice(request, preparation.value());
+        if (!notice)
+            return notice.error();
+    }
+    return request;
+}
+
+std::vector<Finding> lintFindings(const BuildRequest& request) {
+    LintSettings settings;
+    settings.startBookmark = request.options.settings.bookmark;
+    settings.startSearch = request.options.settings.searchText;
+    std::vector<Finding> findings;
+    addFindings(findings, request.documentPath, lintDocument(request.document, settings));
+    return findings;
+}
+
+std::vector<Finding> outputFindings(const BuildRequest& request, const BuiltImage& built) {
+    std::vector<Finding> findings;
+    for (const std::string& warning : built.warnings)
+        findings.push_back(Finding{request.outputPath, true, Diagnostic{Severity::warning, std::nullopt, warning}});
+    if (std::optional<std::string> fault = dosProgramNameFault(fileNameOf(request.outputPath)))
+        findings.push_back(Finding{request.outputPath, true, Diagnostic{Severity::warning, std::nullopt, *fault}});
+    return findings;
+}
+
+Failure buildFailure(const BuildRequest& request, const BuildError& error) {
+    bool aboutNotice = error.input == BuildInput::notice && request.noticePath;
+    return badInput(aboutNotice ? *request.noticePath : request.documentPath, error.fault);
+}
+
+}  // namespace lectern::cli

@@ -1,0 +1,44 @@
+#pragma once
+// What lectern build and lectern lint work from: the document read and made ready for the image with
+// the options given (encoding, tabs), the title, the notice and the stored settings, the name of the
+// executable, and what reading them found to say. Both commands take the same options, so that the
+// lint checks exactly what the build would make.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/diagnostic_report.h"
+#include "cli/files.h"
+#include "image/builder.h"
+#include "image/prepared_document.h"
+
+namespace lectern::cli {
+
+struct BuildRequest {
+    std::string documentPath;
+    std::string outputPath;
+    Replace replace = Replace::never;
+    std::optional<std::string> noticePath;
+    PreparedDocument document;
+    BuildOptions options;            // the title, the notice lines and the stored settings, in code page 437
+    std::vector<Finding> findings;   // from reading the document and the notice
+};
+
+// Parses the arguments of lectern build and reads what they name.
+Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments);
+
+// What the lint finds in the request's document, with the stored settings that depend on it.
+std::vector<Finding> lintFindings(const BuildRequest& request);
+
+// What is to be said about the executable: its header, and whether DOS can run it by its name.
+std::vector<Finding> outputFindings(const BuildRequest& request, const BuiltImage& built);
+
+// A build error, naming the file it is about.
+Failure buildFailure(const BuildRequest& request, const BuildError& error);
+
+// The options of lectern build that say how the document is read: --encoding, --replace, --tabs.
+Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArguments& parsed);
+
+}  // namespace lectern::cli
