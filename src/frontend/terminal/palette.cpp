@@ -2,6 +2,8 @@
 
 #include "frontend/terminal/palette.h"
 
+#include <cstddef>
+
 namespace lectern::terminal {
 namespace {
 
@@ -38,7 +40,7 @@ constexpr int cubeStart = 16;
 constexpr int greyRampStart = 232;
 constexpr int greyRampLength = 24;
 
-Rgb paletteEntryColour(int entry) {
+constexpr Rgb paletteEntryColour(int entry) {
     if (entry >= greyRampStart) {
         auto level = static_cast<uint8_t>(8 + 10 * (entry - greyRampStart));
         return Rgb{level, level, level};
@@ -48,12 +50,29 @@ Rgb paletteEntryColour(int entry) {
                static_cast<uint8_t>(cubeLevels[cube % 6])};
 }
 
-int distance(Rgb first, Rgb second) {
+constexpr int distance(Rgb first, Rgb second) {
     int red = first.red - second.red;
     int green = first.green - second.green;
     int blue = first.blue - second.blue;
     return red * red + green * green + blue * blue;
 }
+
+constexpr int nearestEntry(Rgb colour) {
+    int nearest = cubeStart;
+    for (int entry = cubeStart; entry < greyRampStart + greyRampLength; ++entry)
+        if (distance(paletteEntryColour(entry), colour) < distance(paletteEntryColour(nearest), colour))
+            nearest = entry;
+    return nearest;
+}
+
+// The nearest xterm colour of each PC colour, worked out once by the compiler.
+constexpr std::array<int, 16> nearestEntries = [] {
+    std::array<int, 16> entries{};
+    for (std::size_t colour = 0; colour < entries.size(); ++colour)
+        entries[colour] = nearestEntry(pcPalette[colour]);
+    return entries;
+}();
+static_assert(nearestEntries[1] == 19 && nearestEntries[15] == 231, "blue is 0000AFh, white is white");
 
 int directColourOf(Rgb colour) { return colour.red << 16 | colour.green << 8 | colour.blue; }
 
@@ -127,15 +146,9 @@ CellStyle monochromeStyle(uint8_t attribute, ColourDepth depth) {
 
 Rgb pcColour(uint8_t colourNumber) { return pcPalette[colourNumber & 0x0F]; }
 
-int nearestPaletteEntry(Rgb colour) {
-    int nearest = cubeStart;
-    for (int entry = cubeStart; entry < greyRampStart + greyRampLength; ++entry)
-        if (distance(paletteEntryColour(entry), colour) < distance(paletteEntryColour(nearest), colour))
-            nearest = entry;
-    return nearest;
-}
+int nearestPaletteEntry(Rgb colour) { return nearestEntry(colour); }
 
-int paletteEntryOf(uint8_t colourNumber) { return nearestPaletteEntry(pcColour(colourNumber)); }
+int paletteEntryOf(uint8_t colourNumber) { return nearestEntries[colourNumber & 0x0F]; }
 
 CellStyle styleOf(uint8_t attribute, Display display, ColourDepth depth) {
     return display == Display::monochrome ? monochromeStyle(attribute, depth) : colourStyle(attribute, depth);

@@ -209,19 +209,28 @@ int TerminalScreen::pairOf(int foreground, int background) {
     return pair;
 }
 
-void TerminalScreen::drawCell(int row, int column, uint8_t character, uint8_t attribute, Display display) {
+TerminalScreen::CellLook TerminalScreen::lookOf(uint8_t attribute, Display display) {
+    std::optional<CellLook>& known = looks_[attribute];
+    if (known)
+        return *known;
     CellStyle style = styleOf(attribute, display, depth_);
-    attr_t attributes = A_NORMAL;
+    CellLook look;
     if (style.bold)
-        attributes |= A_BOLD;
+        look.attributes |= A_BOLD;
     if (style.underline)
-        attributes |= A_UNDERLINE;
+        look.attributes |= A_UNDERLINE;
     if (style.reverse)
-        attributes |= A_REVERSE;
-    int pair = depth_ == ColourDepth::none ? 0 : pairOf(style.foreground, style.background);
+        look.attributes |= A_REVERSE;
+    look.pair = depth_ == ColourDepth::none ? 0 : pairOf(style.foreground, style.background);
+    known = look;
+    return look;
+}
+
+void TerminalScreen::drawCell(int row, int column, uint8_t character, uint8_t attribute, Display display) {
+    CellLook look = lookOf(attribute, display);
     wchar_t text[2] = {static_cast<wchar_t>(glyphOf(character)), L'\0'};
     cchar_t cell{};
-    setcchar(&cell, text, attributes, 0, &pair);
+    setcchar(&cell, text, static_cast<attr_t>(look.attributes), 0, &look.pair);
     mvadd_wch(row, column, &cell);
 }
 
@@ -242,6 +251,7 @@ void TerminalScreen::present(const pc::Machine& machine, CursorUse cursor) {
     Display display = machine.videoMode() == pc::monochromeTextMode ? Display::monochrome : Display::colour;
     if (display != shownDisplay_) {
         shownDisplay_ = display;
+        looks_.fill(std::nullopt);
         forgetScreen();
     }
     const uint8_t* video = machine.videoMemory().data();

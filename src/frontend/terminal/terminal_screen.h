@@ -62,6 +62,12 @@ private:
     void chooseColours();
     bool fitsScreen() const;
     void showSizeNotice();
+    // An attribute's ncurses attributes and colour pair, worked out once for each attribute.
+    struct CellLook {
+        unsigned long attributes = 0;  // attr_t
+        int pair = 0;
+    };
+    CellLook lookOf(uint8_t attribute, Display display);
     void drawCell(int row, int column, uint8_t character, uint8_t attribute, Display display);
     int pairOf(int foreground, int background);
     void echoPlainText(const pc::Machine& machine);
@@ -70,6 +76,7 @@ private:
     ::screen* screen_ = nullptr;
     ColourDepth depth_ = ColourDepth::none;
     std::map<std::pair<int, int>, int> pairs_;
+    std::array<std::optional<CellLook>, 256> looks_{};
     std::array<uint8_t, pc::screenCells * 2> shadow_{};
     bool shadowValid_ = false;
     Display shownDisplay_ = Display::colour;
