@@ -2,7 +2,7 @@
 // one-line scroll, and how fast the runner executes them, for BIOS and direct video output and for
 // both granularities. Run on demand: x86_benchmark [page downs].
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,9 +56,10 @@ void measure(const char* name, VideoOutput output, Granularity granularity, Keys
     RunOptions options;
     options.granularity = granularity;
 
-    auto start = std::chrono::steady_clock::now();
+    // Processor time, not wall time: the figures stay put on a machine that is busy with other work.
+    std::clock_t start = std::clock();
     RunResult result = runExecutable(machine, executable, options);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     if (result.end != pc::RunEnd::exited) {
         std::printf("%s: the run did not exit: %s\n", name, result.faultReason.c_str());
         return;

@@ -26,6 +26,12 @@ namespace {
 
 constexpr uint64_t noStopAddress = 0xFFFFFFFF;  // above all real-mode memory: the run never stops there
 constexpr uint8_t intOpcode = 0xCD;
+// unicorn 2.0.1 takes every guest store through its check for self-modifying code, and that check
+// costs more the more translated blocks the written page holds. The viewer's variables and stack
+// share their page with code, and translations keep piling up there as a run goes on; dropping the
+// program's translations every so many interrupts (they are made again as the code runs) halves the
+// time of a redraw. Measured by tests/x86/redraw_benchmark.cpp: 256 to 4096 do about as well.
+constexpr uint32_t interruptsBetweenTranslationFlushes = 1024;
 constexpr uint8_t int3Opcode = 0xCC;
 
 struct EngineCloser {
@@ -60,6 +66,7 @@ private:
     void countInstructions(uint64_t count);
     void watchStack();
     void serve(uint8_t number);
+    void flushTranslationsNowAndThen();
     std::optional<uint16_t> issuingInstruction(uint8_t number);
     void noteTraceLines();
     void stopIfEnded();
@@ -75,6 +82,7 @@ private:
     uint64_t instructions_ = 0;
     uint16_t lowestStackPointer_ = 0xFFFF;
     bool stackWatchArmed_ = false;
+    uint32_t interruptsSinceFlush_ = 0;
     bool stackAwayForExecute_ = false;  // from EXEC until SP no longer holds what DOS left in it
     // Instructions in each translated block, by start address and size in bytes.
     std::unordered_map<uint64_t, uint32_t> blockInstructions_;
@@ -320,6 +328,16 @@ void Session::serve(uint8_t number) {
         stackAwayForExecute_ = true;
     noteTraceLines();
     stopIfEnded();
+    flushTranslationsNowAndThen();
+}
+
+// An INT ends its translated block, so no translation of the program is running while its hook does.
+void Session::flushTranslationsNowAndThen() {
+    if (++interruptsSinceFlush_ < interruptsBetweenTranslationFlushes)
+        return;
+    interruptsSinceFlush_ = 0;
+    uint32_t start = linear(pc::programSegmentNumber, 0);
+    uc_ctl_remove_cache(engine_.get(), start, start + pc::programMemorySize);
 }
 
 // When the hook runs, IP is past an INT instruction, or still at an instruction that raised a
