@@ -1,5 +1,5 @@
 # A thin driver for CMake and Ninja. Each goal first installs the Debian packages that are missing.
-#   make demo    build, make docs/manual.txt into $(BUILD_DIR)/MANUAL.EXE and describe it
+#   make demo    build, make docs/manual.txt into $(BUILD_DIR)/MANUAL.EXE, describe it and show it
 #   make test    build and run every test, and again with AddressSanitizer and UBSan
 #   make bench   build and run the benchmarks in bench/
 #   make clean   remove the build directories
@@ -46,6 +46,8 @@ demo: configure
 	ninja -C $(BUILD_DIR) $(DEMO_TARGETS)
 	$(LECTERN) build docs/manual.txt -o $(BUILD_DIR)/MANUAL.EXE --title "Lectern user manual" --force
 	$(LECTERN) info $(BUILD_DIR)/MANUAL.EXE
+	@if [ -t 0 ] && [ -t 1 ]; then $(LECTERN) show $(BUILD_DIR)/MANUAL.EXE; \
+	else echo "In a terminal, '$(LECTERN) show $(BUILD_DIR)/MANUAL.EXE' shows it there."; fi
 
 # The DOS image is the same bytes in both builds, so the dosbox tests run once, in the plain build.
 test: build build-sanitize
