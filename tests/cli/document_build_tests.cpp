@@ -1,0 +1,194 @@
+// lectern build on documents as people write them: UTF-8, tabs, the stored settings given as
+// options, and the inputs it refuses. Each run is the real binary in a scratch directory.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "image/layout.h"
+#include "image/mz_header.h"
+#include "tests/cli/lectern_process.h"
+
+namespace lectern::testing {
+namespace {
+
+// The bytes of an executable at an image offset.
+std::string imageBytes(const std::string& file, uint16_t offset, size_t size) {
+    return file.substr(offset - imageToFileDistance, size);
+}
+
+TEST(DocumentBuildTest, UtfEightBuildsIntoTheSameBytesAsItsCodePageTwinAndExtractsBack) {
+    ScratchDirectory scratch;
+    const std::string utf8 = "╔══╗ Café → ☺ ½ ░▒▓█\n║é ║ ß ▲ ← ¶ §\n╚══╝ ü ⌂ ○\n";
+    const std::string twin = "\xC9\xCD\xCD\xBB Caf\x82 \x1A \x01 \xAB \xB0\xB1\xB2\xDB\n"
+                             "\xBA\x82 \xBA \xE1 \x1E \x1B \x14 \x15\n"
+                             "\xC8\xCD\xCD\xBC \x81 \x7F \x09\n";
+    scratch.write("utf8.txt", utf8);
+    scratch.write("twin.txt", twin);
+    LecternRun fromUtf8 = scratch.lectern({"build", "utf8.txt", "-o", "A.EXE", "--title", "Twins"});
+    LecternRun fromTwin = scratch.lectern({"build", "twin.txt", "-o", "B.EXE", "--title", "Twins", "--tabs", "keep"});
+    ASSERT_EQ(fromUtf8.status, 0) << fromUtf8.errors;
+    ASSERT_EQ(fromTwin.status, 0) << fromTwin.errors;
+    EXPECT_EQ(fromUtf8.errors, "");
+    EXPECT_EQ(scratch.read("A.EXE"), scratch.read("B.EXE"));
+
+    LecternRun extracted = scratch.lectern({"extract", "A.EXE", "--utf-8"});
+    EXPECT_EQ(extracted.status, 0) << extracted.errors;
+    std::string withCrLf;
+    for (char character : utf8)
+        withCrLf += character == '\n' ? std::string("\r\n") : std::string(1, character);
+    EXPECT_EQ(extracted.output, withCrLf);
+    EXPECT_EQ(scratch.lectern({"extract", "B.EXE"}).output.substr(0, 5), "\xC9\xCD\xCD\xBB ");
+}
+
+TEST(DocumentBuildTest, UnconvertibleCharacterStopsTheBuildNamingItsLineAndColumn) {
+    ScratchDirectory scratch;
+    scratch.write("doc.txt", "Price list\n\tthe price: 5 \xE2\x82\xAC\n");  // the euro sign: a tab and 13 before it
+    LecternRun refused = scratch.lectern({"build", "doc.txt"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.errors,
+              "doc.txt:2:15: error: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set; "
+              "write it another way, or give --replace to show \"?\" for it\n"
+              "lectern: error: doc.txt: 1 error, so no executable was written\n");
+    EXPECT_EQ(scratch.files().size(), 1u);
+
+    LecternRun replaced = scratch.lectern({"build", "doc.txt", "--replace"});
+    EXPECT_EQ(replaced.status, 0) << replaced.errors;
+    EXPECT_EQ(replaced.errors.rfind("doc.txt:2:15: warning: ", 0), 0u) << replaced.errors;
+    EXPECT_EQ(scratch.lectern({"extract", "doc.EXE"}).output, "Price list\r\n        the price: 5 ?\r\n");
+}
+
+TEST(DocumentBuildTest, TabsAreExpandedToTheColumnsShownAroundColourCodes) {
+    const std::string document = "~1E\tyellow~1F\tback\n~~\t~#1x\tmarked\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "~1E        yellow~1F  back\r\n~~       ~#1x       marked\r\n"},
+        {{"--tabs", "4"}, "~1E    yellow~1F  back\r\n~~   ~#1x   marked\r\n"},
+        {{"--tabs", "keep"}, "~1E\tyellow~1F\tback\r\n~~\t~#1x\tmarked\r\n"},
+    };
+    for (const auto& [options, stored] : cases) {
+        SCOPED_TRACE(options.empty() ? "default" : options[1]);
+        ScratchDirectory scratch;
+        scratch.write("doc.txt", document);
+        std::vector<std::string> arguments = {"build", "doc.txt"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        LecternRun build = scratch.lectern(arguments);
+        ASSERT_EQ(build.status, 0) << build.errors;
+        EXPECT_EQ(scratch.lectern({"extract", "doc.EXE"}).output, stored);
+    }
+}
+
+struct OptionCase {
+    std::vector<std::string> options;
+    uint16_t offset;
+    std::string storedBytes;
+    std::string infoLine;  // as lectern info shows it
+};
+
+TEST(DocumentBuildTest, EveryOptionLandsAtItsItemAndShowsInInfo) {
+    const std::string footerRest = "Row=0000,Col=000 ";
+    const std::vector<OptionCase> cases = {
+        {{"--colour", "4e"}, LECTERN_IMAGE_OFFSET(textAttribute), "\x4E", "textAttribute          4Eh"},
+        {{"--direct-video"}, LECTERN_IMAGE_OFFSET(flags.directVideo), "\x01", "directVideo            01h"},
+        {{"--restrict-keys"}, LECTERN_IMAGE_OFFSET(flags.keysRestricted), "\x01", "keysRestricted         01h"},
+        {{"--auto-scroll", "forward"}, LECTERN_IMAGE_OFFSET(flags.pendingMotion), "\x01",
+         "pendingMotion          01h (auto-scroll forward)"},
+        {{"--auto-scroll", "backward"}, LECTERN_IMAGE_OFFSET(flags.pendingMotion), "\xFF",
+         "pendingMotion          FFh (auto-scroll backward)"},
+        {{"--bookmark", "7"}, LECTERN_IMAGE_OFFSET(flags.pendingBookmark), "7", "pendingBookmark        37h (bookmark 7)"},
+        {{"--search", "needle"}, LECTERN_IMAGE_OFFSET(flags.pendingSearch), "\x01", "pendingSearch          01h"},
+        {{"--search", "needle"}, LECTERN_IMAGE_OFFSET(searchField), "\x3F" "needle" + std::string(57, '\0'),
+         "searchField            \"needle\" (capacity 63)"},
+        {{"--search", "Stra\xC3\x9F" "e"}, LECTERN_IMAGE_OFFSET(searchField), "\x3F" "Stra\xE1" "e\0",
+         "searchField            \"Stra\\xE1e\""},
+        {{"--column", "296"}, LECTERN_IMAGE_OFFSET(columnOffset), "\x28\x01", "columnOffset           296"},
+        {{"--save-as", "A:\\OUT.TXT"}, LECTERN_IMAGE_OFFSET(fileNameField), "\x40" "A:\\OUT.TXT\0",
+         "fileNameField          \"A:\\\\OUT.TXT\" (capacity 64)"},
+        {{"--footer", "Esc=Quit \xE2\x86\x91\xE2\x86\x93"}, LECTERN_IMAGE_OFFSET(footerText),
+         "Esc=Quit \x18\x19" + std::string(footerKeyListWidth - 11, ' ') + footerRest,
+         "footer key list        \"Esc=Quit \\x18\\x19    "},
+        {{"--insert-mode"}, LECTERN_IMAGE_OFFSET(insertMode), "\x01", "insertMode             01h"},
+        {{"--title", "Caf\xC3\xA9"}, static_cast<uint16_t>(LECTERN_IMAGE_OFFSET(headerText) + 38), "Caf\x82",
+         "headerText             38 NULs, \"Caf\\x82\", 39 NULs"},
+    };
+    for (const OptionCase& testCase : cases) {
+        SCOPED_TRACE(testCase.options[0]);
+        ScratchDirectory scratch;
+        scratch.write("doc.txt", "a needle and Stra\xC3\x9F" "e\n");
+        std::vector<std::string> arguments = {"build", "doc.txt"};
+        arguments.insert(arguments.end(), testCase.options.begin(), testCase.options.end());
+        LecternRun build = scratch.lectern(arguments);
+        ASSERT_EQ(build.status, 0) << build.errors;
+        std::string file = scratch.read("doc.EXE");
+        EXPECT_EQ(imageBytes(file, testCase.offset, testCase.storedBytes.size()), testCase.storedBytes);
+        LecternRun info = scratch.lectern({"info", "doc.EXE"});
+        ASSERT_EQ(info.status, 0) << info.errors;
+        EXPECT_NE(info.output.find(testCase.infoLine), std::string::npos) << testCase.infoLine << "\n" << info.output;
+    }
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string document;
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // the start of stderr
+};
+
+void PrintTo(const RefusedCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+class RefusedBuildTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedBuildTest, SaysWhyAndLeavesNothingBehind) {
+    const RefusedCase& testCase = GetParam();
+    ScratchDirectory scratch;
+    scratch.write("doc.txt", testCase.document);
+    const auto before = scratch.files();
+    LecternRun run = scratch.lectern(testCase.arguments);
+    EXPECT_EQ(run.status, testCase.status);
+    EXPECT_EQ(run.errors.rfind(testCase.message, 0), 0u) << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(scratch.files(), before);
+}
+
+const std::vector<RefusedCase>& refusedCases() {
+    static const std::vector<RefusedCase> cases = {
+        {"UnknownEncoding", "text\n", {"build", "doc.txt", "--encoding", "latin1"}, 2,
+         "lectern: error: option '--encoding' takes 'auto', 'utf-8' or 'cp437'\nusage: lectern build DOC"},
+        {"TabWidthZero", "text\n", {"build", "doc.txt", "--tabs", "0"}, 2,
+         "lectern: error: option '--tabs' takes a tab width from 1 to 80, or 'keep'\n"},
+        {"TabWidthThatIsNoNumber", "text\n", {"lint", "doc.txt", "--tabs", "wide"}, 2,
+         "lectern: error: option '--tabs' takes a tab width from 1 to 80, or 'keep'\nusage: lectern lint DOC"},
+        {"CodePage437TextReadAsUtf8", "caf\x82\n", {"build", "doc.txt", "--encoding", "utf-8"}, 1,
+         "doc.txt:1:4: error: the byte 82h is not UTF-8; if the document is in code page 437, give --encoding cp437\n"
+         "lectern: error: doc.txt: 1 error, so no executable was written\n"},
+        {"TitleThatCodePage437CannotHold", "text\n", {"build", "doc.txt", "--title", "5 \xE2\x82\xAC"}, 2,
+         "lectern: error: option '--title': \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437"},
+        {"UnconvertibleAndTooLong", std::string(70000, 'x') + "\xE2\x82\xAC\n", {"build", "doc.txt"}, 1,
+         "doc.txt:1:70001: error: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437"},
+        {"UtfEightTooLargeOnceConverted", std::string(70000, 'x') + "\xC3\xA9\n", {"build", "doc.txt"}, 1,
+         "lectern: error: doc.txt: the document is too large: its text and LineTable take 70007 bytes"},
+        {"LintOnAMissingDocument", "", {"lint", "none.txt"}, 1,
+         "lectern: error: none.txt: cannot open it: No such file or directory\n"},
+    };
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentBuild, RefusedBuildTest, ::testing::ValuesIn(refusedCases()),
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(DocumentBuildTest, UtfEightLargerThanTheRoomBuildsWhenItsCodePageTextFits) {
+    ScratchDirectory scratch;
+    std::string line;
+    for (int box = 0; box < 20; ++box)
+        line += "\xE2\x94\x80";  // "─": three bytes in UTF-8, one in the image
+    std::string document;
+    while (document.size() < 70000)
+        document += line + "\n";
+    scratch.write("doc.txt", document);
+    LecternRun build = scratch.lectern({"build", "doc.txt"});
+    EXPECT_EQ(build.status, 0) << build.errors;
+    EXPECT_EQ(build.errors, "");
+}
+
+}  // namespace
+}  // namespace lectern::testing

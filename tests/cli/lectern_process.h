@@ -1,0 +1,102 @@
+#pragma once
+// The lectern binary run as a user runs it, for the CLI suites: a scratch directory for its files,
+// and each run's exit status, standard output and standard error.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace lectern::testing {
+
+struct LecternRun {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+inline std::string readWholeFile(const std::filesystem::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    return contents.str();
+}
+
+// A directory of its own for each test, removed afterwards; what lectern prints is kept apart, so
+// the work directory shows exactly the files lectern left.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lectern-documents-XXXXXX").string();
+        root = std::filesystem::path(mkdtemp(pattern.data()));
+        work = root / "work";
+        std::filesystem::create_directory(work);
+    }
+    ~ScratchDirectory() { std::filesystem::remove_all(root); }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    std::string path(const std::string& name) const { return (work / name).string(); }
+    void write(const std::string& name, const std::string& contents) const {
+        std::ofstream stream(work / name, std::ios::binary);
+        stream << contents;
+    }
+    std::string read(const std::string& name) const { return readWholeFile(work / name); }
+
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> entries;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(work))
+            entries[std::filesystem::relative(entry.path(), work).string()] = readWholeFile(entry.path());
+        return entries;
+    }
+
+    // Runs lectern in the work directory, so that relative names stay short in its messages.
+    LecternRun lectern(const std::vector<std::string>& arguments) const {
+        const std::string outputPath = (root / "stdout").string();
+        const std::string errorPath = (root / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+        std::vector<std::string> command = {LECTERN_BINARY};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : command)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        LecternRun run;
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, LECTERN_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot run " << LECTERN_BINARY;
+            return run;
+        }
+        int waitStatus = 0;
+        waitpid(child, &waitStatus, 0);
+        run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+        run.output = readWholeFile(outputPath);
+        run.errors = readWholeFile(errorPath);
+        return run;
+    }
+
+    std::filesystem::path root;
+    std::filesystem::path work;
+};
+
+}  // namespace lectern::testing

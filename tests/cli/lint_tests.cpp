@@ -1,0 +1,175 @@
+// lectern lint on small documents, one for each thing it checks: the lines it prints, in order, and
+// its exit status. Each expected line is the start of what lint prints, up to the words that say
+// what the reader will see.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "image/embedded_fixed_part.h"
+#include "image/mz_header.h"
+#include "tests/cli/lectern_process.h"
+
+namespace lectern::testing {
+namespace {
+
+std::string repeated(size_t count, char character) { return std::string(count, character); }
+
+// Enough lines that the ones after them are not on the top page.
+std::string pastTheTopPage() {
+    std::string lines;
+    for (int line = 1; line <= 23; ++line)
+        lines += "line " + std::to_string(line) + "\n";
+    return lines;
+}
+
+// A document of short lines whose length puts 1Ah into the MZ header's e_cblp. Each line adds its
+// characters, its CR LF and its LineTable entry to the file.
+std::string documentWithEndOfFileInHeader() {
+    const uint32_t withoutLines = mzHeaderSize + embeddedDocumentStart() - 0x100 + 2;
+    for (uint32_t lines = 1;; ++lines) {
+        uint32_t characters = (0x1A + 8 * mzPageSize - withoutLines - 4 * lines) % mzPageSize;
+        if (characters > 80 * lines)
+            continue;
+        std::string document;
+        for (uint32_t line = 0; line < lines; ++line) {
+            uint32_t length = characters / lines + (line < characters % lines ? 1 : 0);
+            document += repeated(length, 'x') + "\n";
+        }
+        return document;
+    }
+}
+
+struct LintCase {
+    const char* name;
+    std::string document;
+    std::vector<std::string> options;  // after "lint doc.txt"
+    std::vector<std::string> lines;    // the start of each line lint prints
+    int status = 0;
+};
+
+void PrintTo(const LintCase& testCase, std::ostream* stream) { *stream << testCase.name; }
+
+const std::vector<LintCase>& lintCases() {
+    static const std::vector<LintCase> cases = {
+        {"CleanMarkup",
+         "~1ETitle in yellow~1F, a tilde ~~ and a brace ~{ shown\n"
+         "~/H{Header}~/F{Esc=Quit}~/S~/B~/O hidden~/N~/P~/R~/U~/D~/W~/Q\n"
+         "a tilde before a blank ~ or a letter ~x shows\n" +
+             repeated(80, 'w') + "\n",
+         {}, {}},
+        {"LineWiderThanTheScreen", "~1E" + repeated(80, 'x') + "y\n" + repeated(79, 'x') + "~~z\n", {},
+         {"doc.txt:1:84: warning: the line is 81 columns wide and the screen shows 80: the reader sees the rest only "
+          "by scrolling sideways",
+          "doc.txt:2:82: warning: the line is 81 columns wide"}},
+        {"LowerCaseCommandLetter", "a ~/h b\n", {},
+         {"doc.txt:1:3: warning: \"~/h\" is no command and does nothing: commands are the capital letters"}},
+        {"UnknownCommandLetter", "~/K\n", {}, {"doc.txt:1:1: warning: \"~/K\" is no command and does nothing"}},
+        {"CommandWithoutALetter", "text ~/\n", {},
+         {"doc.txt:1:6: warning: \"~/\" at the end of the line is no command and shows nothing"}},
+        {"MissingClosingBrace", "~/H{Title\n", {},
+         {"doc.txt:1:1: warning: the text of \"~/H\" has no closing \"}\", so it runs to the end of the line"}},
+        {"MissingOpeningBrace", "~/Fkeys\n", {},
+         {"doc.txt:1:1: warning: \"~/F\" takes its text in braces, as \"~/F{text}\": here the footer's key list goes "
+          "blank, and the \"k\" after the letter is swallowed"}},
+        {"HeaderTextLongerThanTheBar", "~/H{" + repeated(81, 'h') + "}\n~/H{" + repeated(80, 'h') + "}\n", {},
+         {"doc.txt:1:1: warning: the header text has 81 characters and the header bar shows 80: those after the 80th never show"}},
+        {"FooterTextLongerThanTheKeyList", "~/F{" + repeated(64, 'f') + "}\n~/F{" + repeated(63, 'f') + "}\n", {},
+         {"doc.txt:1:1: warning: the footer text has 64 characters and the key list room for 63"}},
+        {"SearchTextThatFillsTheField", "~/{" + repeated(63, 's') + "}\n" + repeated(63, 's') + "\n", {},
+         {"doc.txt:1:1: warning: the search text fills the 63 places of the search field, where the viewer stops "
+          "reading it: the rest of the line from \"}\" on shows as text"}},
+        {"CommandLongerThanDosTakes", pastTheTopPage() + "~/X{" + repeated(124, 'c') + "}\n", {},
+         {"doc.txt:24:1: warning: the DOS command has 124 characters and only the first 123 reach DOS"}},
+        {"MarkupAfterTheEightiethColumn", repeated(80, 'x') + "~1E~/S\n", {},
+         {"doc.txt:1:81: warning: this colour code stands after the 80th column, where the viewer stops reading the "
+          "line: it changes no colour until the reader scrolls sideways",
+          "doc.txt:1:84: warning: \"~/S\" stands after the 80th column"}},
+        {"ReturnsToTheTopOnTheTopPage", "~/T\n" + repeated(21, '\n') + "x~/X{DIR}~/Z\n~/Z\n", {},
+         {"doc.txt:1:1: warning: \"~/T\" on the top page sends the view to the top while it is there already",
+          "doc.txt:23:2: warning: \"~/X\" on the top page runs its DOS command each time the top page is drawn",
+          "doc.txt:23:10: warning: \"~/Z\" on the top page"}},
+        {"ReturnsToTheTopBelowTheTopPage", pastTheTopPage() + "~/T~/X{DIR}\n", {}, {}},
+        {"TildeThatVanishes", "about ~5 km\n", {},
+         {"doc.txt:1:7: warning: this tilde does not show: a tilde and a hex digit start a colour code, and \"~5 \" is "
+          "none, so the reader sees \"5 \""}},
+        {"ColourThatHidesTheText", "~77grey on grey ~F7 blinking ~7F fine\n", {},
+         {"doc.txt:1:1: warning: colour 77h is light grey on light grey: the reader cannot see the text after it",
+          "doc.txt:1:17: warning: colour F7h is light grey on light grey"}},
+        {"SearchJumpFindingOnlyItsOwnLine", "~/{needle}\n~/{Hay}\nsome hay\n", {},
+         {"doc.txt:1:1: warning: no other line holds the search text \"needle\", so the jump finds only its own line"}},
+        {"SearchJumpWithoutText", "~/{}\n", {},
+         {"doc.txt:1:1: warning: \"~/{}\" has no text to search for: each time its line is drawn the view moves down"}},
+        {"BookmarkRequestWithoutMarker", "~/4 and ~~#4 is no marker\n", {},
+         {"doc.txt:1:1: note: \"~/4\" asks for bookmark 4, and no \"~#4\" marker is in the document, so nothing happens"}},
+        {"FunctionKeysWithoutMarkers", "~#1 one\n~#2 two ~/2\n~#5 five\n", {},
+         {"doc.txt: note: F3, F4 and F6 to F10 find no bookmark: the document has markers only for F1 (\"~#1\"), "
+          "F2 (\"~#2\") and F5 (\"~#5\"), so pressing the others does nothing"}},
+        {"MarkersForEveryKey", "~#1~#2~#3~#4~#5\n~#6~#7~#8~#9~#0 ~/0\n", {}, {}},
+        {"StoredBookmarkAndSearchThatFindNothing", "text\n", {"--bookmark", "5", "--search", "zebra"},
+         {"doc.txt: note: the stored bookmark 5 has no \"~#5\" marker in the document, so the first screen stays at "
+          "the top",
+          "doc.txt: note: the stored search text \"zebra\" is in no line of the document"}},
+        {"PlacesCountCharactersOfTheFile", "\xC3\xA9\t~/h\n", {}, {"doc.txt:1:3: warning: \"~/h\" is no command"}},
+        {"CharacterThatCodePage437CannotHold", "ok\n\xE2\x82\xAC 5\n", {},
+         {"doc.txt:2:1: error: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set; write it "
+          "another way, or give --replace",
+          "lectern: error: doc.txt: 1 error\n"},
+         1},
+        {"CharacterReplaced", "\xE2\x82\xAC 5\n", {"--replace"},
+         {"doc.txt:1:1: warning: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set, so it "
+          "shows as \"?\""}},
+        {"HeaderHoldingTheEndOfFileByte", documentWithEndOfFileInHeader(), {},
+         {"lectern: warning: doc.EXE: the MZ header holds the byte 1Ah at file offset 02h, so listing the program as "
+          "text stops there"}},
+        {"OutputNameLongerThanDosTakes", "text\n", {"-o", "lectern-manual.exe"},
+         {"lectern: warning: lectern-manual.exe: DOS names have at most 8 characters before the dot, and "
+          "\"lectern-manual\" has 14, so under DOS the program shows up with a shortened name such as LECTER~1.EXE"}},
+        {"OutputNameThatIsNoProgram", "text\n", {"-o", "MANUAL.TXT"},
+         {"lectern: warning: MANUAL.TXT: DOS starts only programs whose names end in .EXE or .COM"}},
+    };
+    return cases;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; start = end + 1, end = text.find('\n', start))
+        lines.push_back(text.substr(start, end - start + 1));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+class LintTest : public ::testing::TestWithParam<LintCase> {};
+
+TEST_P(LintTest, PrintsWhatTheReaderWillSeeAndWritesNothing) {
+    const LintCase& testCase = GetParam();
+    ScratchDirectory scratch;
+    scratch.write("doc.txt", testCase.document);
+    std::vector<std::string> arguments = {"lint", "doc.txt"};
+    arguments.insert(arguments.end(), testCase.options.begin(), testCase.options.end());
+
+    LecternRun run = scratch.lectern(arguments);
+    EXPECT_EQ(run.status, testCase.status) << run.errors;
+    EXPECT_EQ(run.output, "");
+    std::vector<std::string> printed = linesOf(run.errors);
+    ASSERT_EQ(printed.size(), testCase.lines.size()) << run.errors;
+    for (size_t index = 0; index < printed.size(); ++index)
+        EXPECT_EQ(printed[index].rfind(testCase.lines[index], 0), 0u) << printed[index];
+    EXPECT_EQ(scratch.files().size(), 1u) << "lint writes nothing";
+
+    // lectern build says the same, and makes the executable unless there is an error.
+    arguments[0] = "build";
+    LecternRun build = scratch.lectern(arguments);
+    EXPECT_EQ(build.status, testCase.status);
+    if (testCase.status == 0)
+        EXPECT_EQ(build.errors, run.errors);
+    EXPECT_EQ(scratch.files().size(), testCase.status == 0 ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lint, LintTest, ::testing::ValuesIn(lintCases()),
+                         [](const ::testing::TestParamInfo<LintCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lectern::testing

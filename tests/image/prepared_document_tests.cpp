@@ -1,0 +1,193 @@
+// Preparing a document for the image: code page 437 and UTF-8, the control range's symbols, tab
+// stops counted in shown columns, and the places in the file that the prepared bytes come from.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "image/code_page_437.h"
+#include "image/prepared_document.h"
+#include "image/utf8_text.h"
+
+namespace lectern::testing {
+namespace {
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+Preparation prepared(const std::string& file, const PreparationOptions& options = {}) {
+    Result<Preparation> preparation = prepareDocument(bytesOf(file), options);
+    EXPECT_FALSE(preparation.isError()) << (preparation.isError() ? preparation.error().fault : "");
+    return preparation.isError() ? Preparation{} : preparation.value();
+}
+
+std::string textOf(const Preparation& preparation) {
+    return std::string(preparation.document.text.begin(), preparation.document.text.end());
+}
+
+std::string utf8Of(char32_t codePoint) {
+    std::string text;
+    appendUtf8(text, codePoint);
+    return text;
+}
+
+TEST(CodePageTest, EveryByteButTheLineEndsGoesToItsGlyphAndBack) {
+    Result<CodePage437> opened = CodePage437::open();
+    ASSERT_FALSE(opened.isError()) << opened.error().fault;
+    const CodePage437& codePage = opened.value();
+    for (unsigned byte = 0; byte <= 0xFF; ++byte) {
+        SCOPED_TRACE("byte " + std::to_string(byte));
+        char32_t glyph = codePage.codePointOf(static_cast<uint8_t>(byte));
+        if (byte == 0x0D || byte == 0x0A) {
+            EXPECT_EQ(glyph, byte) << "line ends stay line ends";
+            continue;
+        }
+        Result<uint8_t, CharacterFault> back = codePage.byteOf(glyph);
+        ASSERT_FALSE(back.isError());
+        EXPECT_EQ(back.value(), byte);
+    }
+    // The PC's own symbols, not the controls iconv would give.
+    EXPECT_EQ(codePage.codePointOf(0x01), U'☺');
+    EXPECT_EQ(codePage.codePointOf(0x1A), U'→');
+    EXPECT_EQ(codePage.codePointOf(0x7F), U'⌂');
+    EXPECT_EQ(codePage.codePointOf(0xC9), U'╔');
+    EXPECT_EQ(codePage.byteOf(U'◙').error(), CharacterFault::lineEnd);
+    EXPECT_EQ(codePage.byteOf(U'♪').error(), CharacterFault::lineEnd);
+    EXPECT_EQ(codePage.byteOf(U'€').error(), CharacterFault::noPlace);
+}
+
+TEST(EncodingTest, UtfEightBecomesTheCodePageTwin) {
+    const std::string utf8 = "┌──┐ Café → ☺ ½\n│é │ ß ▲ ○\n└──┘ ü ¶ §\n";
+    const std::string twin = "\xDA\xC4\xC4\xBF Caf\x82 \x1A \x01 \xAB\r\n\xB3\x82 \xB3 \xE1 \x1E \x09\r\n\xC0\xC4\xC4\xD9 \x81 \x14 \x15\r\n";
+    Preparation fromUtf8 = prepared(utf8);
+    EXPECT_EQ(fromUtf8.document.encoding, Encoding::utf8);
+    EXPECT_TRUE(fromUtf8.diagnostics.empty());
+    EXPECT_EQ(textOf(fromUtf8), twin) << "the circle is a symbol, not a tab to expand";
+    // In code page 437 the byte 09h is a tab the author typed: kept, the twin reads back as it is.
+    Preparation fromTwin = prepared(twin, {Encoding::automatic, Unconvertible::refuse, std::nullopt});
+    EXPECT_EQ(fromTwin.document.encoding, Encoding::codePage437);
+    EXPECT_EQ(textOf(fromTwin), twin);
+}
+
+TEST(EncodingTest, AutomaticTakesOnlyValidUtfEightBeyondAsciiAsUtfEight) {
+    struct Case {
+        const char* name;
+        std::string file;
+        Encoding read;
+    };
+    const std::vector<Case> cases = {
+        {"plain ASCII", "plain\n", Encoding::codePage437},
+        {"UTF-8", "caf\xC3\xA9\n", Encoding::utf8},
+        {"a code page 437 byte", "caf\x82\n", Encoding::codePage437},
+        {"UTF-8 with one stray byte", "caf\xC3\xA9 \xE9\n", Encoding::codePage437},
+        {"an overlong spelling", "\xC0\xAF\n", Encoding::codePage437},
+        {"a surrogate", "\xED\xA0\x80\n", Encoding::codePage437},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(prepared(testCase.file).document.encoding, testCase.read);
+    }
+}
+
+TEST(EncodingTest, ByteOrderMarkIsDroppedAndColumnsStartAfterIt) {
+    Preparation preparation = prepared("\xEF\xBB\xBF" "caf\xC3\xA9\n");
+    EXPECT_EQ(textOf(preparation), "caf\x82\r\n");
+    EXPECT_EQ(preparation.document.positionOf(3).column, 4u);
+}
+
+TEST(EncodingTest, UnconvertibleCharactersAreErrorsAtTheirPlaceOrQuestionMarks) {
+    const std::string file = "first\nab\xE4\xB8\xAD" "c\xE2\x80\x94 \xE4\xB8\xAD\n\xE2\x97\x99\n";  // 中 — 中 / ◙
+    Preparation refused = prepared(file);
+    ASSERT_EQ(refused.diagnostics.size(), 3u);
+    struct Expected {
+        uint32_t line;
+        uint32_t column;
+        const char* phrase;
+    };
+    const Expected expected[] = {
+        {2, 3, "\"\xE4\xB8\xAD\" (U+4E2D) has no place in code page 437"},
+        {2, 5, "(U+2014)"},
+        {3, 1, "symbol for a byte that ends a line"},
+    };
+    for (size_t index = 0; index < 3; ++index) {
+        const Diagnostic& diagnostic = refused.diagnostics[index];
+        EXPECT_EQ(diagnostic.severity, Severity::error);
+        ASSERT_TRUE(diagnostic.position);
+        EXPECT_EQ(diagnostic.position->line, expected[index].line);
+        EXPECT_EQ(diagnostic.position->column, expected[index].column);
+        EXPECT_NE(diagnostic.text.find(expected[index].phrase), std::string::npos) << diagnostic.text;
+    }
+    EXPECT_NE(refused.diagnostics[0].text.find("1 more time"), std::string::npos) << refused.diagnostics[0].text;
+
+    Preparation replaced = prepared(file, {Encoding::automatic, Unconvertible::replace, defaultTabWidth});
+    EXPECT_EQ(textOf(replaced), "first\r\nab?c? ?\r\n?\r\n");
+    ASSERT_EQ(replaced.diagnostics.size(), 3u);
+    EXPECT_EQ(replaced.diagnostics[0].severity, Severity::warning);
+}
+
+TEST(EncodingTest, BytesThatAreNotUtfEightAreErrorsOnlyWhenUtfEightIsAskedFor) {
+    Preparation asked = prepared("ok\ncaf\xE9\n", {Encoding::utf8, Unconvertible::refuse, defaultTabWidth});
+    ASSERT_EQ(asked.diagnostics.size(), 1u);
+    EXPECT_EQ(asked.diagnostics[0].position->line, 2u);
+    EXPECT_EQ(asked.diagnostics[0].position->column, 4u);
+    EXPECT_NE(asked.diagnostics[0].text.find("E9h is not UTF-8"), std::string::npos);
+    EXPECT_TRUE(prepared("ok\ncaf\xE9\n").diagnostics.empty());
+}
+
+TEST(TabTest, StopsCountTheColumnsTheViewerShows) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::optional<uint8_t> width;
+        std::string expanded;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "a\tb", 8, "a       b"},
+        {"at a stop", "12345678\tb", 8, "12345678        b"},
+        {"a colour code takes no column", "~1Ea\tb", 8, "~1Ea       b"},
+        {"nor does a marker", "~#3ab\tc", 8, "~#3ab      c"},
+        {"nor a command", "x~/S~/H{Title}\ty", 8, "x~/S~/H{Title}       y"},
+        {"a literal tilde takes one", "~~\tb", 8, "~~       b"},
+        {"so does an escaped brace", "~{\tb", 8, "~{       b"},
+        {"a dropped tilde takes none", "~1G\tb", 8, "~1G      b"},
+        {"a shown tilde takes one", "~ \tb", 8, "~       b"},
+        {"inside an argument, from its start", "ab~/F{F1\tHelp}", 8, "ab~/F{F1      Help}"},
+        {"width four", "a\tbcde\tf", 4, "a   bcde    f"},
+        {"width one", "a\t\tb", 1, "a  b"},
+        {"kept", "a\tb", std::nullopt, "a\tb"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        PreparationOptions options;
+        options.tabWidth = testCase.width;
+        EXPECT_EQ(textOf(prepared(testCase.line + "\n", options)), testCase.expanded + "\r\n");
+    }
+}
+
+TEST(PositionTest, EachByteKnowsTheCharacterOfTheFileItCameFrom) {
+    // "é" is two bytes in the file and one in the text, the tab one character and six blanks.
+    Preparation preparation = prepared("x\n\xC3\xA9\tz~/h\n");
+    const PreparedDocument& document = preparation.document;
+    ASSERT_EQ(document.lines.size(), 2u);
+    const size_t second = document.lines[1].start;
+    EXPECT_EQ(std::string(document.text.begin() + second, document.text.end()), "\x82       z~/h\r\n");
+    const uint32_t columns[] = {1, 2, 2, 2, 2, 2, 2, 2, 3, 4, 5, 6};
+    for (size_t index = 0; index < 12; ++index) {
+        SourcePosition position = document.positionOf(second + index);
+        EXPECT_EQ(position.line, 2u);
+        EXPECT_EQ(position.column, columns[index]) << "byte " << index;
+    }
+    EXPECT_EQ(document.positionOf(0).line, 1u);
+}
+
+TEST(OptionTextTest, UtfEightIsConvertedAndEverythingElseKept) {
+    EXPECT_EQ(codePage437TextOf("Stra\xC3\x9F" "e \xE2\x86\x92", Unconvertible::refuse).value(), "Stra\xE1" "e \x1A");
+    EXPECT_EQ(codePage437TextOf("caf\x82", Unconvertible::refuse).value(), "caf\x82");
+    Result<std::string> refused = codePage437TextOf("\xE2\x82\xAC 5", Unconvertible::refuse);
+    ASSERT_TRUE(refused.isError());
+    EXPECT_NE(refused.error().fault.find("(U+20AC)"), std::string::npos);
+    EXPECT_EQ(codePage437TextOf("\xE2\x82\xAC 5", Unconvertible::replace).value(), "? 5");
+}
+
+}  // namespace
+}  // namespace lectern::testing
