@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 
 #include "frontend/terminal/glyphs.h"
 #include "image/builder.h"
+#include "image/reader.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/native_run.h"
 #include "tmux_pane.h"
@@ -285,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
         Leaving{"escape", [](TmuxPane& pane, const std::string&) { pane.sendKeys({"Escape"}); }, 0},
         Leaving{"controlC", [](TmuxPane& pane, const std::string&) { pane.sendKeys({"C-c"}); }, 128 + SIGINT},
         Leaving{"sigterm", [](TmuxPane&, const std::string& path) { signalLectern("TERM", path); }, 128 + SIGTERM},
-        Leaving{"sighup", [](TmuxPane&, const std::string& path) { signalLectern("HUP", path); }, 128 + SIGHUP}),
+        Leaving{"sighup", [](TmuxPane&, const std::string& path) { signalLectern("HUP", path); }, 128 + SIGHUP},
+        Leaving{"crash", [](TmuxPane&, const std::string& path) { signalLectern("SEGV", path); }, 128 + SIGSEGV}),
     [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
 
 TEST_F(TerminalTest, runsNoCommandWithoutLeave) {
@@ -328,6 +332,51 @@ TEST_F(TerminalTest, runsTheCommandInTheTerminalWhenAllowed) {
     pane.sendKeys({"Enter"});
     EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
         << joined(shown);
+}
+
+TEST_F(TerminalTest, refusesADamagedExecutableAndLeavesTheTerminalAlone) {
+    Result<BuiltImage, BuildError> built = buildImage(bytesOf(navigationDocument()), BuildOptions{});
+    ASSERT_TRUE(built);
+    std::vector<uint8_t> damaged = built.value().fileBytes;
+    damaged.resize(damaged.size() - 10);
+    writeDocument("DAMAGED.EXE", std::string(damaged.begin(), damaged.end()));
+    TmuxPane pane(showCommand(directory, "DAMAGED.EXE"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=1"); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_TRUE(rowStartsWith(shown, 0, "before lectern")) << joined(shown);
+    EXPECT_TRUE(rowStartsWith(shown, 1, "lectern: error: DAMAGED.EXE: truncated")) << joined(shown);
+    EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
+}
+
+// An image whose code is not this build's (an older lectern, a patched one) runs its own code on the
+// x86 runner. Here the image's own copy of the name it looks for in the environment is changed, so
+// its code finds no command interpreter and runs no command, which the native core would not do.
+TEST_F(TerminalTest, runsAnotherFixedPartsOwnCode) {
+    const std::string marker = directory + "/command-ran";
+    Result<BuiltImage, BuildError> built = buildImage(bytesOf(commandDocument(marker)), BuildOptions{"OTHER", {}, {}});
+    ASSERT_TRUE(built);
+    std::vector<uint8_t> file = built.value().fileBytes;
+    const std::string variable = "COMSPEC=";
+    auto found = std::search(file.begin(), file.end(), variable.begin(), variable.end());
+    ASSERT_NE(found, file.end()) << "the viewer's code no longer holds the name; the test needs another patch";
+    found[6] = 'X';
+    Result<ImageFile> image = readImage(file);
+    ASSERT_TRUE(image);
+    ASSERT_FALSE(image.value().matchesEmbeddedFixedPart);
+    writeDocument("OTHER.EXE", std::string(file.begin(), file.end()));
+
+    TmuxPane pane(showCommand(directory, "OTHER.EXE"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
+        << joined(shown);
+    pane.sendKeys({"PgDn"});
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "Press any key to continue......."); },
+                             screenTimeout, shown))
+        << joined(shown);
+    EXPECT_FALSE(contains(shown, "The document asked to run")) << "no EXEC was made:\n" << joined(shown);
 }
 
 TEST_F(TerminalTest, asksForALargerTerminalUntilItIsResized) {
