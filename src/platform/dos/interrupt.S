@@ -2,7 +2,7 @@
 # the registers and flags that come back, and re-establishes the C++ environment (DS = ES = CS,
 # direction flag clear, the high half of ESP clear), since services may touch what they should not.
 #
-# void interruptDoor(uint8_t number /* EAX */, BiosRegisters* registers /* EDX */)
+# void interruptDoor(uint8_t number /* EAX: 10h, 16h, 1Ah or 21h */, BiosRegisters* registers /* EDX */)
 # BiosRegisters: ax bx cx dx si di ds es flags, one word each.
         .code16
         .section .text.door, "ax"
@@ -12,9 +12,7 @@ interruptDoor:
         pushw   %ds
         pushw   %es
         pushl   %edx                    # the register set, for the way back
-        movb    %al, issue + 1          # the interrupt number is patched into the instruction
-        jmp     load                    # and the prefetched old byte is flushed
-load:
+        movzbw  %al, %bp                # the interrupt number, where no service looks
         movw    %dx, %si
         movw    0(%si), %ax
         movw    2(%si), %bx
@@ -25,8 +23,25 @@ load:
         pushw   12(%si)
         movw    8(%si), %si
         popw    %ds
-issue:
-        int     $0
+        # An INT takes its number from the instruction: one branch a service. (Patching the number
+        # into a single INT would make the code modify itself on every call.)
+        cmpw    $0x10, %bp
+        je      video
+        cmpw    $0x16, %bp
+        je      keyboard
+        cmpw    $0x1A, %bp
+        je      clock
+        int     $0x21
+        jmp     issued
+video:
+        int     $0x10
+        jmp     issued
+keyboard:
+        int     $0x16
+        jmp     issued
+clock:
+        int     $0x1A
+issued:
         pushfw
         pushw   %ds
         pushw   %si
