@@ -133,7 +133,8 @@ bool TerminalScreen::start() {
     takeFlowControlKeys();
     def_prog_mode();
     chooseColours();
-    std::string leave = capability("rmkx") + capability("sgr0") + capability("cnorm") + capability("rmcup");
+    std::string leave = capability("rmkx") + capability("sgr0") + capability("cnorm") +
+                        (paletteChanged_ ? capability("oc") : std::string()) + capability("rmcup");
     setEmergencyRestore(shellModes, leave);
     erase();
     return true;
@@ -162,12 +163,16 @@ void TerminalScreen::chooseColours() {
         depth_ = ColourDepth::palette256;
         // A terminal that says it shows 24-bit colour and lets its palette be set gets the exact PC
         // colours in the entries nearest to them; ncurses sets the palette back when it ends.
-        if (colourTermSaysDirect() && can_change_color())
+        if (colourTermSaysDirect() && can_change_color()) {
+            // ncurses takes thousandths and the terminal bytes: rounding up keeps AAh at AAh.
+            auto thousandths = [](uint8_t level) { return (level * 1000 + 254) / 255; };
             for (uint8_t colour = 0; colour < 16; ++colour) {
                 Rgb rgb = pcColour(colour);
-                init_extended_color(paletteEntryOf(colour), rgb.red * 1000 / 255, rgb.green * 1000 / 255,
-                                    rgb.blue * 1000 / 255);
+                init_extended_color(paletteEntryOf(colour), thousandths(rgb.red), thousandths(rgb.green),
+                                    thousandths(rgb.blue));
             }
+            paletteChanged_ = true;
+        }
     } else if (COLORS >= 16) {
         depth_ = ColourDepth::sixteen;
     } else if (COLORS >= 8) {

@@ -75,6 +75,7 @@ private:
 
     ::screen* screen_ = nullptr;
     ColourDepth depth_ = ColourDepth::none;
+    bool paletteChanged_ = false;  // the terminal's palette holds the PC colours until the end
     std::map<std::pair<int, int>, int> pairs_;
     std::array<std::optional<CellLook>, 256> looks_{};
     std::array<uint8_t, pc::screenCells * 2> shadow_{};
