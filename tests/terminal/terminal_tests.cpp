@@ -255,21 +255,20 @@ INSTANTIATE_TEST_SUITE_P(Runners, NavigationTest, ::testing::Values("", "--emula
 // However the viewer ends, the shell's screen and the terminal modes come back.
 struct Leaving {
     const char* name;
-    std::function<void(TmuxPane&, const std::string& documentPath)> end;
+    std::function<void(TmuxPane&)> end;
     int exitStatus;
 };
 
 class LeavingTest : public TerminalTest, public ::testing::WithParamInterface<Leaving> {};
 
 TEST_P(LeavingTest, restoresTheTerminal) {
-    // The document's path is the test's own, so a signal reaches this test's viewer only.
-    const std::string documentPath = writeDocument("navigation.txt", navigationDocument());
-    TmuxPane pane(showCommand(directory, documentPath), 80, 25);
+    writeDocument("navigation.txt", navigationDocument());
+    TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
     ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
         << joined(shown);
-    GetParam().end(pane, documentPath);
+    GetParam().end(pane);
     const std::string exitLine = "lectern-exit=" + std::to_string(GetParam().exitStatus);
     EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return contains(text, exitLine); }, screenTimeout, shown))
         << joined(shown);
@@ -278,18 +277,21 @@ TEST_P(LeavingTest, restoresTheTerminal) {
     EXPECT_FALSE(contains(shown, "NAVIGATION")) << joined(shown);
 }
 
-void signalLectern(const char* signalName, const std::string& documentPath) {
-    statusOf({"pkill", std::string("-") + signalName, "-f", "^" LECTERN_BINARY " show " + documentPath + "$"});
+// Sends the signal to the pane's lectern.
+void signalLectern(TmuxPane& pane, int signalNumber) {
+    int lectern = childNamed(pane.processId(), "lectern");
+    ASSERT_GT(lectern, 0) << "no lectern runs in the pane";
+    kill(lectern, signalNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, LeavingTest,
     ::testing::Values(
-        Leaving{"escape", [](TmuxPane& pane, const std::string&) { pane.sendKeys({"Escape"}); }, 0},
-        Leaving{"controlC", [](TmuxPane& pane, const std::string&) { pane.sendKeys({"C-c"}); }, 128 + SIGINT},
-        Leaving{"sigterm", [](TmuxPane&, const std::string& path) { signalLectern("TERM", path); }, 128 + SIGTERM},
-        Leaving{"sighup", [](TmuxPane&, const std::string& path) { signalLectern("HUP", path); }, 128 + SIGHUP},
-        Leaving{"crash", [](TmuxPane&, const std::string& path) { signalLectern("SEGV", path); }, 128 + SIGSEGV}),
+        Leaving{"escape", [](TmuxPane& pane) { pane.sendKeys({"Escape"}); }, 0},
+        Leaving{"controlC", [](TmuxPane& pane) { pane.sendKeys({"C-c"}); }, 128 + SIGINT},
+        Leaving{"sigterm", [](TmuxPane& pane) { signalLectern(pane, SIGTERM); }, 128 + SIGTERM},
+        Leaving{"sighup", [](TmuxPane& pane) { signalLectern(pane, SIGHUP); }, 128 + SIGHUP},
+        Leaving{"crash", [](TmuxPane& pane) { signalLectern(pane, SIGSEGV); }, 128 + SIGSEGV}),
     [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
 
 TEST_F(TerminalTest, runsNoCommandWithoutLeave) {

@@ -4,6 +4,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -121,6 +125,37 @@ void TmuxPane::resize(int columns, int rows) const {
 }
 
 PaneText TmuxPane::capture() const { return tmux({"capture-pane", "-p"}); }
+
+int TmuxPane::processId() const {
+    PaneText lines = tmux({"display-message", "-p", "#{pane_pid}"});
+    return lines.empty() ? -1 : std::atoi(lines[0].c_str());
+}
+
+int childNamed(int parent, const std::string& name) {
+    DIR* processes = opendir("/proc");
+    if (!processes)
+        return -1;
+    int found = -1;
+    while (dirent* entry = readdir(processes)) {
+        int process = std::atoi(entry->d_name);
+        if (process <= 0)
+            continue;
+        // /proc/PID/stat: "PID (NAME) STATE PPID ..."
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        size_t open = text.find('(');
+        size_t close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 > text.size())
+            continue;
+        int parentId = std::atoi(text.c_str() + close + 4);
+        if (parentId == parent && text.compare(open + 1, close - open - 1, name) == 0) {
+            found = process;
+            break;
+        }
+    }
+    closedir(processes);
+    return found;
+}
 
 bool TmuxPane::waitFor(const std::function<bool(const PaneText&)>& condition, std::chrono::milliseconds timeout,
                        PaneText& last) const {

@@ -27,6 +27,8 @@ public:
     void type(const std::string& text) const;
     void resize(int columns, int rows) const;
     PaneText capture() const;
+    // The process the pane runs (its shell), or -1.
+    int processId() const;
 
     // Captures until the pane satisfies the condition or the time is up; the last capture is kept
     // in `last` either way.
@@ -44,6 +46,9 @@ private:
 int statusOf(const std::vector<std::string>& arguments);
 // The output of a program run so; it must not leave a process behind that keeps its output open.
 std::string outputOf(const std::vector<std::string>& arguments, int* exitStatus = nullptr);
+
+// A running child of `parent` with the command name, or -1.
+int childNamed(int parent, const std::string& name);
 
 // A pane's text as one string with a line per row, for failure messages.
 std::string joined(const PaneText& text);
