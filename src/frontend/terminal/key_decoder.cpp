@@ -79,6 +79,10 @@ Modifiers modifiersOf(int parameter) {
 
 bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
+constexpr Modifiers shiftOnly{true, false, false};
+constexpr Modifiers altOnly{false, true, false};
+constexpr Modifiers controlOnly{false, false, true};
+
 // The numbers of a CSI parameter string such as "1;5"; empty parameters count 0.
 std::vector<int> parametersOf(const std::string& text) {
     std::vector<int> numbers{0};
@@ -179,116 +183,119 @@ KeyDecoder::Step KeyDecoder::decodeKnownSequence(size_t start, bool atEnd) const
 }
 
 KeyDecoder::Step KeyDecoder::decodeEscape(size_t start, bool atEnd) const {
-    const Step lone{Step::Kind::key, 1, TerminalKey::ofCharacter(escape)};
-    const Step needMore{Step::Kind::needMore, 0, {}};
     size_t available = pending_.size() - start;
     if (available == 1)
-        return atEnd ? lone : needMore;
-
+        return atEnd ? loneEscape() : needMore();
     Step known = decodeKnownSequence(start, atEnd);
     if (known.kind == Step::Kind::needMore || known.length > 0)
         return known;
-
     char introducer = pending_[start + 1];
     if (introducer == '[' || introducer == 'O') {
-        // An unfinished sequence at the end is Alt with "[" or "O".
-        Step alt{Step::Kind::key, 2, TerminalKey::ofCharacter(static_cast<uint8_t>(introducer), Modifiers{false, true, false})};
-        if (available == 2)
-            return atEnd ? alt : needMore;
-        if (introducer == 'O') {
-            size_t position = start + 2;
-            int modifier = 0;
-            while (position < pending_.size() && isDigit(pending_[position]) && position < start + 4)
-                modifier = modifier * 10 + (pending_[position++] - '0');
-            if (position >= pending_.size())
-                return atEnd ? alt : needMore;
-            char letter = pending_[position];
-            size_t length = position + 1 - start;
-            Modifiers modifiers = modifiersOf(modifier);
-            if (const LetterKey* entry = findLetter(letterKeys, letter))
-                return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, modifiers)};
-            if (const LetterKey* entry = findLetter(keypadLetters, letter))
-                return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, modifiers)};
-            if (const LetterKey* entry = findLetter(rxvtArrows, letter))
-                return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, Modifiers{false, false, true})};
-            return Step{Step::Kind::skip, length, {}};
-        }
-        // CSI.
-        if (pending_[start + 2] == '[') {
-            if (available == 3)
-                return atEnd ? alt : needMore;
-            char letter = pending_[start + 3];
-            if (letter >= 'A' && letter <= 'E')
-                return Step{Step::Kind::key, 4, TerminalKey::ofNamed(consoleFunctionKeys[letter - 'A'])};
-            return Step{Step::Kind::skip, 4, {}};
-        }
-        size_t position = start + 2;
-        std::string parameters;
-        while (position < pending_.size()) {
-            auto byte = static_cast<uint8_t>(pending_[position]);
-            // rxvt ends some sequences with "$", which is an intermediate byte elsewhere.
-            if ((byte >= 0x40 && byte <= 0x7E) || byte == '$')
-                break;
-            if (byte < 0x20 || byte > 0x3F || position - start >= longestSequence)
-                return lone;  // not a sequence: Esc, and the rest as typed
-            if (byte >= 0x30)
-                parameters += static_cast<char>(byte);
-            ++position;
-        }
-        if (position >= pending_.size())
-            return atEnd ? alt : needMore;
-        char final = pending_[position];
-        size_t length = position + 1 - start;
-        // Parameters that start with "<", "=", ">" or "?" belong to the terminal's replies, not to keys.
-        if (!parameters.empty() && parameters[0] >= '<')
-            return Step{Step::Kind::skip, length, {}};
-        std::vector<int> numbers = parametersOf(parameters);
-        Modifiers modifiers = modifiersOf(numbers.size() > 1 ? numbers[1] : 0);
-        if (final == '~' || final == '$' || final == '^' || final == '@') {
-            // rxvt says Shift with "$", Ctrl with "^" and both with "@".
-            if (final != '~') {
-                modifiers.shift = final != '^';
-                modifiers.control = final != '$';
-            }
-            for (const NumberKey& entry : numberKeys)
-                if (entry.number == numbers[0])
-                    return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry.key, modifiers)};
-            return Step{Step::Kind::skip, length, {}};
-        }
-        if (final == 'Z')
-            return Step{Step::Kind::key, length, TerminalKey::ofNamed(NamedKey::backTab)};
-        if (const LetterKey* entry = findLetter(letterKeys, final))
-            return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, modifiers)};
-        const LetterKey* shifted = parameters.empty() ? findLetter(rxvtArrows, final) : nullptr;
-        if (shifted)
-            return Step{Step::Kind::key, length, TerminalKey::ofNamed(shifted->key, Modifiers{true, false, false})};
-        return Step{Step::Kind::skip, length, {}};
+        Step sequence = available == 2 ? needMore() : introducer == '[' ? decodeCsi(start) : decodeSs3(start);
+        // A sequence cut short by the end of the input was Alt with "[" or "O".
+        if (sequence.kind == Step::Kind::needMore && atEnd)
+            return Step{Step::Kind::key, 2, TerminalKey::ofCharacter(static_cast<uint8_t>(introducer), altOnly)};
+        return sequence;
     }
-
-    if (static_cast<uint8_t>(introducer) == escape) {
-        // Esc Esc: Alt with a key that sends a sequence, or Esc twice.
-        if (available == 2)
-            return atEnd ? lone : needMore;
-        char third = pending_[start + 2];
-        if (third != '[' && third != 'O')
-            return lone;
-        Step inner = decodeEscape(start + 1, atEnd);
-        if (inner.kind == Step::Kind::needMore)
-            return inner;
-        if (inner.kind != Step::Kind::key || inner.key.kind != TerminalKey::Kind::named)
-            return lone;
-        inner.key.modifiers.alt = true;
-        inner.length += 1;
-        return inner;
-    }
-
+    if (static_cast<uint8_t>(introducer) == escape)
+        return decodeEscapeEscape(start, atEnd);
     // Esc and a character: the character with Alt.
     Step character = decodeCharacter(start + 1, atEnd);
     if (character.kind != Step::Kind::key)
-        return character.kind == Step::Kind::needMore ? character : lone;
+        return character.kind == Step::Kind::needMore ? character : loneEscape();
     character.key.modifiers.alt = true;
     character.length += 1;
     return character;
+}
+
+// ESC O, an optional modifier digit, a letter.
+KeyDecoder::Step KeyDecoder::decodeSs3(size_t start) const {
+    size_t position = start + 2;
+    int modifier = 0;
+    while (position < pending_.size() && isDigit(pending_[position]) && position < start + 4)
+        modifier = modifier * 10 + (pending_[position++] - '0');
+    if (position >= pending_.size())
+        return needMore();
+    char letter = pending_[position];
+    size_t length = position + 1 - start;
+    Modifiers modifiers = modifiersOf(modifier);
+    if (const LetterKey* entry = findLetter(letterKeys, letter))
+        return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, modifiers)};
+    if (const LetterKey* entry = findLetter(keypadLetters, letter))
+        return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, modifiers)};
+    if (const LetterKey* entry = findLetter(rxvtArrows, letter))
+        return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, controlOnly)};
+    return Step{Step::Kind::skip, length, {}};
+}
+
+// ESC [, parameter bytes, a final byte; or the Linux console's ESC [ [ and a letter.
+KeyDecoder::Step KeyDecoder::decodeCsi(size_t start) const {
+    if (pending_[start + 2] == '[') {
+        if (pending_.size() - start == 3)
+            return needMore();
+        char letter = pending_[start + 3];
+        if (letter >= 'A' && letter <= 'E')
+            return Step{Step::Kind::key, 4, TerminalKey::ofNamed(consoleFunctionKeys[letter - 'A'])};
+        return Step{Step::Kind::skip, 4, {}};
+    }
+    size_t position = start + 2;
+    std::string parameters;
+    while (position < pending_.size()) {
+        auto byte = static_cast<uint8_t>(pending_[position]);
+        // rxvt ends some sequences with "$", which is an intermediate byte elsewhere.
+        if ((byte >= 0x40 && byte <= 0x7E) || byte == '$')
+            break;
+        if (byte < 0x20 || byte > 0x3F || position - start >= longestSequence)
+            return loneEscape();  // not a sequence: Esc, and the rest as typed
+        if (byte >= 0x30)
+            parameters += static_cast<char>(byte);
+        ++position;
+    }
+    if (position >= pending_.size())
+        return needMore();
+    char final = pending_[position];
+    size_t length = position + 1 - start;
+    // Parameters that start with "<", "=", ">" or "?" belong to the terminal's replies, not to keys.
+    if (!parameters.empty() && parameters[0] >= '<')
+        return Step{Step::Kind::skip, length, {}};
+    std::vector<int> numbers = parametersOf(parameters);
+    Modifiers modifiers = modifiersOf(numbers.size() > 1 ? numbers[1] : 0);
+    if (final == '~' || final == '$' || final == '^' || final == '@') {
+        // rxvt says Shift with "$", Ctrl with "^" and both with "@".
+        if (final != '~') {
+            modifiers.shift = final != '^';
+            modifiers.control = final != '$';
+        }
+        for (const NumberKey& entry : numberKeys)
+            if (entry.number == numbers[0])
+                return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry.key, modifiers)};
+        return Step{Step::Kind::skip, length, {}};
+    }
+    if (final == 'Z')
+        return Step{Step::Kind::key, length, TerminalKey::ofNamed(NamedKey::backTab)};
+    if (const LetterKey* entry = findLetter(letterKeys, final))
+        return Step{Step::Kind::key, length, TerminalKey::ofNamed(entry->key, modifiers)};
+    const LetterKey* shifted = parameters.empty() ? findLetter(rxvtArrows, final) : nullptr;
+    if (shifted)
+        return Step{Step::Kind::key, length, TerminalKey::ofNamed(shifted->key, shiftOnly)};
+    return Step{Step::Kind::skip, length, {}};
+}
+
+// Esc Esc: Alt with a key that sends a sequence, or Esc twice.
+KeyDecoder::Step KeyDecoder::decodeEscapeEscape(size_t start, bool atEnd) const {
+    if (pending_.size() - start == 2)
+        return atEnd ? loneEscape() : needMore();
+    char third = pending_[start + 2];
+    if (third != '[' && third != 'O')
+        return loneEscape();
+    Step inner = decodeEscape(start + 1, atEnd);
+    if (inner.kind == Step::Kind::needMore)
+        return inner;
+    if (inner.kind != Step::Kind::key || inner.key.kind != TerminalKey::Kind::named)
+        return loneEscape();
+    inner.key.modifiers.alt = true;
+    inner.length += 1;
+    return inner;
 }
 
 }  // namespace lectern::terminal

@@ -41,6 +41,11 @@ private:
     std::vector<TerminalKey> run(bool atEnd);
     Step decodeAt(size_t start, bool atEnd) const;
     Step decodeEscape(size_t start, bool atEnd) const;
+    Step decodeSs3(size_t start) const;
+    Step decodeCsi(size_t start) const;
+    Step decodeEscapeEscape(size_t start, bool atEnd) const;
+    static Step loneEscape() { return Step{Step::Kind::key, 1, TerminalKey::ofCharacter(0x1B)}; }
+    static Step needMore() { return Step{Step::Kind::needMore, 0, {}}; }
     Step decodeCharacter(size_t start, bool atEnd) const;
     Step decodeKnownSequence(size_t start, bool atEnd) const;
 
