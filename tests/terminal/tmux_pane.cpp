@@ -97,18 +97,21 @@ std::string joined(const PaneText& text) {
 }
 
 TmuxPane::TmuxPane(const std::string& shellCommand, int columns, int rows)
-    : socket_("lectern-test-" + std::to_string(getpid()) + "-" + std::to_string(paneCount++)) {
+    : socket_("/tmp/lectern-tmux-" + std::to_string(getpid()) + "-" + std::to_string(paneCount++)) {
     // A tmux started from inside another must not take it for its own server.
     unsetenv("TMUX");
     // The server that new-session starts lives on: it must not hold a pipe of ours open.
-    started_ = statusOf({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns),
+    started_ = statusOf({"tmux", "-S", socket_, "-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns),
                          "-y", std::to_string(rows), shellCommand}) == 0;
 }
 
-TmuxPane::~TmuxPane() { statusOf({"tmux", "-L", socket_, "kill-server"}); }
+TmuxPane::~TmuxPane() {
+    statusOf({"tmux", "-S", socket_, "kill-server"});
+    unlink(socket_.c_str());
+}
 
 std::vector<std::string> TmuxPane::tmux(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {"tmux", "-L", socket_});
+    arguments.insert(arguments.begin(), {"tmux", "-S", socket_});
     return linesOf(outputOf(arguments));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A tmux pane of a given size that runs one shell command, for driving `lectern show` as a reader
 // at a terminal would: keys go in with send-keys, the screen comes out with capture-pane. Each pane
-// has a tmux server of its own (a socket named for the process and the pane), killed at the end.
+// has a tmux server of its own (a socket in /tmp named for the process and the pane), killed and its
+// socket removed at the end.
 
 #include <chrono>
 #include <functional>
