@@ -229,8 +229,8 @@ private:
         const uint8_t* text = bytes + piece.argumentStart;
         if (letter == 'H' && length > shownColumns)
             warn(lineIndex, piece,
-                 "the header text has " + std::to_string(length) + " characters and the header bar shows 80: the last " +
-                     std::to_string(length - shownColumns) + " never show; shorten it to 80");
+                 "the header text has " + std::to_string(length) +
+                     " characters and the header bar shows 80: those after the 80th never show; shorten it to 80");
         if (letter == 'F' && length > footerKeyListWidth)
             warn(lineIndex, piece,
                  "the footer text has " + std::to_string(length) + " characters and the key list room for 63: from the "
