@@ -15,8 +15,8 @@
 namespace lectern {
 
 struct ControlSymbol {
-    uint8_t byte;
-    char32_t codePoint;
+    uint8_t byte = 0;
+    char32_t codePoint = 0;
 };
 
 // The symbols of 01h to 1Fh in byte order, then that of 7Fh.

@@ -373,9 +373,9 @@ private:
     }
 
     struct Request {
-        size_t lineIndex;
-        size_t column;
-        uint8_t digit;
+        size_t lineIndex = 0;
+        size_t column = 0;
+        uint8_t digit = 0;
     };
 
     const PreparedDocument& document;

@@ -10,9 +10,9 @@ bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 // A sequence's length from its first byte, with the smallest value it may spell; 0 for a byte that
 // cannot start one.
 struct SequenceShape {
-    uint8_t length;
-    char32_t smallest;
-    uint8_t valueBits;  // of the first byte
+    uint8_t length = 0;
+    char32_t smallest = 0;
+    uint8_t valueBits = 0;  // of the first byte
 };
 
 SequenceShape shapeOf(uint8_t first) {
