@@ -189,12 +189,6 @@ Result<Nothing, Failure> readNotice(BuildRequest& request, const PreparationOpti
 
 const std::vector<OptionSpec>& buildOptionSpecs() { return buildOptions; }
 
-std::string defaultDocumentTitle(const std::string& documentPath) { return defaultTitle(documentPath); }
-
-Result<Nothing, Failure> parseStoredSettings(const ParsedArguments& parsed, StoredSettings& settings) {
-    return parseSettings(parsed, settings);
-}
-
 Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArguments& parsed) {
     PreparationOptions preparation;
     if (auto encoding = parsed.value("encoding")) {

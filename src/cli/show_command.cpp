@@ -1,14 +1,14 @@
 // lectern show: a document or an executable, shown in this terminal as a PC would show it.
 
-#include <algorithm>
 #include <cstring>
 
 #include "cli/arguments.h"
+#include "cli/build_request.h"
 #include "cli/build_settings.h"
+#include "cli/diagnostic_report.h"
 #include "cli/files.h"
 #include "frontend/terminal/show_session.h"
 #include "image/builder.h"
-#include "image/embedded_fixed_part.h"
 #include "image/reader.h"
 
 namespace lectern::cli {
@@ -49,28 +49,31 @@ Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile 
     return std::move(image.value());
 }
 
-Result<ImageFile, Failure> imageOfDocument(const std::string& path, const InputFile& file, const ParsedArguments& parsed) {
-    if (file.largerThanLimit || file.bytes.size() > embeddedDocumentRoom() + 1)
-        return badInput(path, "the document is too large: the file is " + std::to_string(file.size) +
-                                  " bytes, and its text and LineTable must fit in " +
-                                  std::to_string(embeddedDocumentRoom()) + " bytes behind the viewer");
-    BuildOptions options;
-    options.title = parsed.value("title").value_or(defaultDocumentTitle(path));
-    Result<Nothing, Failure> settings = parseStoredSettings(parsed, options.settings);
-    if (!settings)
-        return settings.error();
-    std::optional<std::string> noticePath = parsed.value("notice");
-    if (noticePath) {
-        Result<InputFile, Failure> notice = readInputFile(*noticePath, 64 * 1024);
-        if (!notice)
-            return notice.error();
-        options.noticeLines = noticeLinesOf(notice.value().bytes);
+// The arguments lectern build would take for the document: the file and the build options given.
+std::vector<std::string> buildArguments(const ParsedArguments& parsed) {
+    std::vector<std::string> arguments = parsed.positional;
+    for (const OptionSpec& spec : buildOptionSpecs()) {
+        std::optional<std::string> value = parsed.value(spec.longName);
+        if (!parsed.has(spec.longName))
+            continue;
+        arguments.push_back(std::string("--") + spec.longName +
+                            (spec.value == OptionValue::required ? "=" + value.value_or("") : ""));
     }
-    Result<BuiltImage, BuildError> built = buildImage(file.bytes, options);
-    if (!built) {
-        const BuildError& error = built.error();
-        return badInput(error.input == BuildInput::notice ? *noticePath : path, error.fault);
-    }
+    return arguments;
+}
+
+// The document read, converted and built in memory exactly as lectern build would build it.
+Result<ImageFile, Failure> imageOfDocument(const std::string& path, const ParsedArguments& parsed) {
+    Result<BuildRequest, Failure> reading = readBuildRequest(buildArguments(parsed));
+    if (!reading)
+        return reading.error();
+    const BuildRequest& request = reading.value();
+    printFindings(request.findings);
+    if (holdsError(request.findings))
+        return badInput(path, errorCountText(request.findings) + ", so it is not shown");
+    Result<BuiltImage, BuildError> built = buildImage(request.document.text, request.options);
+    if (!built)
+        return buildFailure(request, built.error());
     for (const std::string& warning : built.value().warnings)
         reportWarning(path, warning);
     Result<ImageFile> image = readImage(std::move(built.value().fileBytes));
@@ -108,8 +111,9 @@ const CommandHelp showCommandHelp = {
     "                      when its viewer is this lectern's\n"
     "  --mono              show it as a PC with a monochrome display does, in greys\n"
     "  --allow-commands    let the document run its commands through /bin/sh\n"
-    "  --title TEXT, --notice FILE, SETTINGS\n"
-    "                      for a text document: as for 'lectern build'\n"
+    "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
+    "                      for a text document: as for 'lectern build', which\n"
+    "                      this builds it as\n"
     "\n"
     "Example:\n"
     "  lectern show docs/manual.txt\n",
@@ -124,13 +128,13 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
         return wrongUsage(parsed.positional.empty() ? "no file given" : "give one file");
     const std::string path = parsed.positional[0];
 
-    Result<InputFile, Failure> file =
-        readInputFile(path, std::max<size_t>(largestImageFile, embeddedDocumentRoom() + 1));
+    // An executable is read here; a document is read again, as lectern build reads it.
+    Result<InputFile, Failure> file = readInputFile(path, largestImageFile);
     if (!file)
         return file.error();
     Result<ImageFile, Failure> image = isExecutable(file.value().bytes)
                                            ? imageOfExecutable(path, std::move(file.value()), parsed)
-                                           : imageOfDocument(path, file.value(), parsed);
+                                           : imageOfDocument(path, parsed);
     if (!image)
         return image.error();
 

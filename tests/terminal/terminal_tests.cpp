@@ -15,6 +15,7 @@
 
 #include "frontend/terminal/glyphs.h"
 #include "image/builder.h"
+#include "image/prepared_document.h"
 #include "image/reader.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/native_run.h"
@@ -83,11 +84,15 @@ std::string commandDocument(const std::string& marker) {
 }
 
 // The screen the emulated PC holds once the viewer has read `keys` and waits for the next key, in
-// the text tmux would show for it.
+// the text tmux would show for it. The document is prepared as lectern build prepares it.
 PaneText expectedScreen(const std::string& document, const std::string& title, const std::vector<Key>& keys) {
+    Result<Preparation> prepared = prepareDocument(bytesOf(document), PreparationOptions{});
+    EXPECT_TRUE(prepared);
+    if (!prepared)
+        return {};
     BuildOptions options;
     options.title = title;
-    Result<BuiltImage, BuildError> built = buildImage(bytesOf(document), options);
+    Result<BuiltImage, BuildError> built = buildImage(prepared.value().document.text, options);
     EXPECT_TRUE(built) << (built ? "" : built.error().fault);
     if (!built)
         return {};
