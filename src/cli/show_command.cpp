@@ -112,8 +112,7 @@ const CommandHelp showCommandHelp = {
     "  --mono              show it as a PC with a monochrome display does, in greys\n"
     "  --allow-commands    let the document run its commands through /bin/sh\n"
     "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
-    "                      for a text document: as for 'lectern build', which\n"
-    "                      this builds it as\n"
+    "                      for a text document, as for 'lectern build'\n"
     "\n"
     "Example:\n"
     "  lectern show docs/manual.txt\n",
