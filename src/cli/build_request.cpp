@@ -213,22 +213,6 @@ Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArgument
     return preparation;
 }
 
-Result<std::vector<uint8_t>, Failure> preparedDocumentText(const std::string& path, const std::vector<uint8_t>& file,
-                                                           const ParsedArguments& parsed) {
-    Result<PreparationOptions, Failure> preparation = parsePreparationOptions(parsed);
-    if (!preparation)
-        return preparation.error();
-    Result<Preparation> prepared = prepareDocument(file, preparation.value());
-    if (!prepared)
-        return badInput(path, prepared.error().fault);
-    std::vector<Finding> findings;
-    addFindings(findings, path, prepared.value().diagnostics);
-    printFindings(findings);
-    if (holdsError(findings))
-        return badInput(path, errorCountText(findings));
-    return std::move(prepared.value().document.text);
-}
-
 Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments) {
     Result<ParsedArguments, Failure> parsing = parseArguments(arguments, buildOptions);
     if (!parsing)

@@ -41,10 +41,4 @@ Failure buildFailure(const BuildRequest& request, const BuildError& error);
 // The options of lectern build that say how the document is read: --encoding, --replace, --tabs.
 Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArguments& parsed);
 
-// A document that a command has read itself (lectern show), made ready for the image as lectern
-// build would make it with the same options: what the preparation finds is printed, and an error
-// in it is the failure.
-Result<std::vector<uint8_t>, Failure> preparedDocumentText(const std::string& path, const std::vector<uint8_t>& file,
-                                                           const ParsedArguments& parsed);
-
 }  // namespace lectern::cli
