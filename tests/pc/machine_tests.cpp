@@ -449,6 +449,24 @@ TEST(Clock, ReadingOnAndOnAfterTheScriptWithoutAKeyCheckIsAFault) {
     EXPECT_EQ(machine.currentTick(), 3u);
 }
 
+TEST(CallsWithoutKeyboard, AKeyCheckOrReadStartsTheCountAgainAndTheLimitEndsTheRun) {
+    Machine machine;
+    machine.setKeys({ScriptedKey{Keystroke{'a', 0x1E}, 0}, ScriptedKey{Keystroke{'b', 0x30}, 0}});
+    machine.setCallsWithoutKeyboardLimit(3);
+    for (int round = 0; round < 2; ++round) {
+        for (int call = 0; call < 3; ++call)
+            machine.setCursor(1, 1);
+        EXPECT_TRUE(round == 0 ? machine.checkKey().has_value() : machine.readKey().has_value());
+    }
+    size_t traceLength = machine.trace().size();
+    for (int call = 0; call < 4; ++call)
+        machine.setCursor(2, 2);
+    EXPECT_EQ(machine.runEnd(), RunEnd::fault);
+    EXPECT_EQ(machine.faultReason(), "the program made more than 3 service calls without reading or checking the keyboard");
+    EXPECT_EQ(machine.trace().back(), "fault: " + machine.faultReason());
+    EXPECT_EQ(machine.trace().size(), traceLength + 2);  // the three served calls as one line, then the fault
+}
+
 // A source of keys and time other than the script, as the terminal supplies one.
 class OneKeySource : public InputSource {
 public:

@@ -118,7 +118,7 @@ uint16_t Machine::readFarWord(uint16_t segment, uint16_t offset) {
 // ---- Keyboard and clock.
 
 std::optional<Keystroke> Machine::readKey() {
-    if (!beginCall())
+    if (!beginCall(CallKind::keyboard))
         return std::nullopt;
     KeyPoll poll = input_->readKey();
     if (poll.state != KeyState::available) {
@@ -131,7 +131,7 @@ std::optional<Keystroke> Machine::readKey() {
 }
 
 std::optional<Keystroke> Machine::checkKey() {
-    if (!beginCall())
+    if (!beginCall(CallKind::keyboard))
         return std::nullopt;
     KeyPoll poll = input_->checkKey();
     switch (poll.state) {
@@ -179,11 +179,18 @@ uint8_t Machine::readPort(uint16_t port) {
 
 // ---- The end of a run.
 
-bool Machine::beginCall() {
+bool Machine::beginCall(CallKind kind) {
     if (!running())
         return false;
     if (++serviceCalls_ > serviceCallLimit_) {
         fail("the program made more than " + std::to_string(serviceCallLimit_) + " service calls");
+        return false;
+    }
+    if (kind == CallKind::keyboard) {
+        callsWithoutKeyboard_ = 0;
+    } else if (++callsWithoutKeyboard_ > callsWithoutKeyboardLimit_) {
+        fail("the program made more than " + std::to_string(callsWithoutKeyboardLimit_) +
+             " service calls without reading or checking the keyboard");
         return false;
     }
     return true;

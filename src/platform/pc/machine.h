@@ -87,6 +87,10 @@ public:
     std::function<void(Machine&, const ExecRecord&)> onExec;
     // A program that makes this many service calls is taken to be stuck; the run ends as a fault.
     void setServiceCallLimit(uint64_t calls) { serviceCallLimit_ = calls; }
+    // A program that makes this many service calls without once reading or checking the keyboard
+    // (16h 00h or 01h) is taken to be stuck in a loop that no key can end; the run ends as a fault.
+    // Off unless set. Neither limit adds to the trace until it is reached.
+    void setCallsWithoutKeyboardLimit(uint64_t calls) { callsWithoutKeyboardLimit_ = calls; }
     // Set by the loader: the memory block DOS gave the program and where its loaded image ends.
     void setProgramBlock(uint16_t paragraphs, uint32_t imageEnd);
 
@@ -164,8 +168,10 @@ public:
     uint8_t cellAttribute(int row, int column) const;
 
 private:
-    // Counts the call and tells whether it is to be served.
-    bool beginCall();
+    // Counts the call and tells whether it is to be served. A keyboard call starts the count of calls
+    // without one again.
+    enum class CallKind { keyboard, other };
+    bool beginCall(CallKind kind = CallKind::other);
     void record(const std::string& entry) { trace_.record(entry); }
     void endRun(RunEnd end);
 
@@ -200,6 +206,8 @@ private:
     Trace trace_;
     uint64_t serviceCalls_ = 0;
     uint64_t serviceCallLimit_ = 5'000'000;
+    uint64_t callsWithoutKeyboard_ = 0;
+    uint64_t callsWithoutKeyboardLimit_ = UINT64_MAX;
     std::vector<ExecRecord> execs_;
     std::vector<uint8_t> standardOutput_;
     RunEnd runEnd_ = RunEnd::running;
