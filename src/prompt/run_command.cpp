@@ -96,6 +96,7 @@ void runCommand(uint16_t& position) {
         executeProgram(environment, pathOffset);
     writeString(LECTERN_IMAGE_OFFSET(keyWaitMessage));
     readKey();
+    image().redirectionCount = 0;  // the reader has just pressed a key
 }
 
 }  // namespace lectern

@@ -117,8 +117,8 @@ Stage runCommandThenReturnToTop(uint16_t& position) {
         skipArgument(position);
         return Stage::goOn;
     }
+    // Only a command that ran waited for a key; one without its argument counts as a redirection.
     runCommand(position);
-    image().redirectionCount = 0;  // the reader has just pressed a key
     return returnToTop();
 }
 

@@ -249,7 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RunawayCase{"TopRequestOnTheTopPage", withLines(40, {{3, "~/Z"}}), 0, 0},
                       RunawayCase{"SearchFindingOnlyItself", withLines(40, {{3, "~/{alone}"}}), 0, 3},
                       RunawayCase{"BookmarkRequestOnItsMarker", withLines(40, {{0, "~#3~/3"}}), 0, 0},
-                      RunawayCase{"MovesThatUndoEachOther", withLines(60, {{5, "~/D"}, {20, "~/U"}}), 0, -1}),
+                      RunawayCase{"MovesThatUndoEachOther", withLines(60, {{5, "~/D"}, {20, "~/U"}}), 0, -1},
+                      // Without its argument the command runs nothing and waits for no key.
+                      RunawayCase{"RunWithoutItsArgumentAboveADown", withLines(40, {{1, "~/X"}, {2, "~/D"}}), 0, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
