@@ -2,11 +2,16 @@
 #   make demo    build, make docs/manual.txt into $(BUILD_DIR)/MANUAL.EXE, describe it and show it
 #   make test    build and run every test, and again with AddressSanitizer and UBSan
 #   make bench   build and run the benchmarks in bench/
+#   make fuzz    run each fuzz target for FUZZ_SECONDS (default 60) in a clang build
 #   make clean   remove the build directories
 
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
-PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev libunicorn-dev dosbox tmux
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= 500
+PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev libunicorn-dev dosbox tmux \
+    clang libclang-rt-14-dev
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LECTERN := $(BUILD_DIR)/lectern
@@ -14,7 +19,7 @@ LECTERN := $(BUILD_DIR)/lectern
 # What make demo needs; make test builds everything.
 DEMO_TARGETS := lectern
 
-.PHONY: demo test bench clean packages configure configure-sanitize build build-sanitize
+.PHONY: demo test bench fuzz clean packages configure configure-sanitize configure-fuzz build build-sanitize
 
 # dpkg -s also knows packages that were removed and left their configuration: only "install ok
 # installed" counts. apt-get update runs once, and only when something is to be installed.
@@ -36,6 +41,10 @@ configure-sanitize: packages
 	@test -f $(SANITIZE_DIR)/build.ninja || \
 	    cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLECTERN_SANITIZE=ON
 
+configure-fuzz: packages
+	@test -f $(FUZZ_DIR)/build.ninja || CC=clang CXX=clang++ \
+	    cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLECTERN_FUZZ=ON
+
 build: configure
 	ninja -C $(BUILD_DIR)
 
@@ -54,11 +63,21 @@ test: build build-sanitize
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/leak-suppressions.txt \
 	    ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --label-exclude dosbox
+	@if command -v clang++ >/dev/null; then \
+	    $(MAKE) --no-print-directory configure-fuzz && ninja -C $(FUZZ_DIR) fuzz_targets && \
+	    tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) runs $(FUZZ_RUNS); \
+	else echo "clang++ is missing: the fuzz targets do not run"; fi
 
 # Every executable script in bench/ is one benchmark: it gets the build directory and prints its lines.
 bench: configure
 	ninja -C $(BUILD_DIR) lectern
 	@for script in bench/*.sh; do "$$script" $(BUILD_DIR) || exit 1; done
 
+# Each fuzz target for FUZZ_SECONDS, from its seeds and what earlier runs added (FUZZ_SECONDS=28800
+# for a night); inputs that fail are kept in $(FUZZ_DIR)/fuzz/findings.
+fuzz: configure-fuzz
+	ninja -C $(FUZZ_DIR) fuzz_targets
+	tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) seconds $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

@@ -1,5 +1,26 @@
 # The DOS fixed part: the core and platform/dos compiled with g++ -m16, linked by our script at
 # 0100h and flattened to the bytes every executable starts with.
+#
+# The -m16 code is g++'s: another host compiler (clang, for the fuzz build) gets the fixed part from
+# a sub-build of this same tree with gcc and g++ that makes nothing else (LECTERN_FIXED_PART_ONLY),
+# so the fuzz build embeds the very bytes the main build does and stays in step with the sources.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    include(ExternalProject)
+    set(LECTERN_FIXED_PART_BUILD_DIR ${CMAKE_BINARY_DIR}/fixed-part-gcc)
+    set(LECTERN_FIXED_PART ${LECTERN_FIXED_PART_BUILD_DIR}/fixed_part.bin)
+    ExternalProject_Add(lectern_fixed_part_gcc
+        SOURCE_DIR ${CMAKE_SOURCE_DIR}
+        BINARY_DIR ${LECTERN_FIXED_PART_BUILD_DIR}
+        CMAKE_GENERATOR Ninja
+        CMAKE_ARGS -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+                   -DLECTERN_FIXED_PART_ONLY=ON
+        BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target lectern_fixed_part
+        BUILD_ALWAYS TRUE
+        BUILD_BYPRODUCTS ${LECTERN_FIXED_PART}
+        INSTALL_COMMAND "")
+    add_custom_target(lectern_fixed_part ALL DEPENDS lectern_fixed_part_gcc)
+    return()
+endif()
 
 # -g0 and -fno-sanitize=all come after the build type's and LECTERN_SANITIZE's flags: debug sections
 # are orphans to the linker script, and sanitizer calls have no runtime in DOS.

@@ -1,0 +1,205 @@
+// Writes the seed corpora of the fuzz targets from the behaviour suites' fixtures: their documents,
+// stored settings and key scripts in each target's input format, and for the reader the images
+// built from them, with damaged copies of a few. Run it with the corpus folder to (re)write it:
+//   make_seeds tests/fuzz/corpus
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "image/builder.h"
+#include "image/layout.h"
+#include "image/mz_header.h"
+#include "support/key_script.h"
+
+namespace {
+
+using namespace lectern;
+namespace fs = std::filesystem;
+
+std::string numberedLines(int count) {
+    std::string text;
+    for (int line = 1; line <= count; ++line)
+        text += "Line " + std::to_string(line) + "\n";
+    return text;
+}
+
+std::string withLines(int count, const std::vector<std::pair<int, std::string>>& replaced) {
+    std::string text;
+    for (int line = 0; line < count; ++line) {
+        std::string content = "line " + std::to_string(line);
+        for (const auto& [at, replacement] : replaced) {
+            if (at == line)
+                content = replacement;
+        }
+        text += content + "\n";
+    }
+    return text;
+}
+
+struct Seed {
+    const char* name;
+    std::string document;
+    std::function<void(testing::KeyScript&)> keys;
+    std::function<void(StoredSettings&)> settings;
+    uint8_t videoMode = 3;
+};
+
+std::vector<Seed> seeds() {
+    using testing::KeyScript;
+    return {
+        {"auto-scroll-speeds", numberedLines(400),
+         [](KeyScript& k) { k.press("Ctrl+S").press("Ins").at(20).press("Space").at(50).press("Space").at(70).press("Del", 2).at(90).press("Esc"); }, {}},
+        {"auto-scroll-backward", "~/B top\n" + numberedLines(30), [](KeyScript& k) { k.press("End").press("Alt+U").at(40).press("PgDn"); }, {}},
+        {"up-command", withLines(200, {{59, "~/U up"}}), [](KeyScript& k) { k.press("N").type("51").press("Enter"); }, {}},
+        {"down-command", withLines(200, {{104, "~/D down"}}), [](KeyScript& k) { k.press("N").type("101").press("Enter").press("Down"); }, {}},
+        {"bookmark-requests", "~/3~/5\n" + withLines(40, {{30, "~#3 three"}}) + "~#5 five\n",
+         [](KeyScript& k) { k.press("F3").press("F5").press("F10"); }, {}},
+        {"bars", "~/H{Ten chars!}after\n~/F{Esc=Quit F1=Help}x\n~/H{" + std::string(100, 'h') + "}\n", [](KeyScript& k) { k.press("PgDn"); }, {}},
+        {"unknown-commands", "a~/hb~/qc~/?d\n~/Qquit\n", {}, {}},
+        {"wait-for-key", "before~/Wafter\nnext\n", [](KeyScript& k) { k.press("PgDn").press("Esc").at(5).press("x"); }, {}},
+        {"search-jump", withLines(80, {{5, "jump ~/{target}"}}) + "target here\n", [](KeyScript& k) { k.press("C").press("Home"); }, {}},
+        {"run-command", withLines(60, {{30, "~/X{ECHO hi}"}}),
+         [](KeyScript& k) { k.press("N").type("20").press("Enter").press("x").press("Esc"); },
+         [](StoredSettings& s) { s.directVideo = true; }},
+        {"runaway-top", withLines(40, {{3, "~/T"}, {4, "~/Z"}}), [](KeyScript& k) { k.press("Enter").press("Down"); }, {}},
+        {"runaway-run", withLines(40, {{3, "~/X{DIR}"}}), [](KeyScript& k) { k.press("Enter").press("x"); }, {}},
+        {"runaway-search", withLines(40, {{3, "~/{alone}"}, {0, "~#3~/3"}}), [](KeyScript& k) { k.press("Enter"); }, {}},
+        {"runaway-moves", withLines(60, {{5, "~/D"}, {20, "~/U"}}), [](KeyScript& k) { k.press("Enter").press("PgDn"); }, {}},
+        {"markup", "~4EColour~~ and ~#1marks\nsecond ~/Hline\n~{brace~\n~7\n" + std::string(80, 'a') + "~4Eb\nnext\n",
+         [](KeyScript& k) { k.press("Right", 4).press("Left", 4).press("s").press("Left"); }, {}},
+        {"hidden-text", "ab~/Ocd~/Nef\nhidden ~/Oon\nstill\n", [](KeyScript& k) { k.press("Down").press("Up").press("PgDn"); }, {}},
+        {"leading-colour", "~1Efirst\n" + numberedLines(40) + "~4Flast\n", [](KeyScript& k) { k.press("End").press("Home"); }, {}},
+        {"find", withLines(60, {{12, "abc here"}, {40, "ABC there"}}),
+         [](KeyScript& k) { k.press("F").type("abc").press("Enter").press("C").press("C").press("F").press("Esc"); }, {}},
+        {"go-to-line", numberedLines(291),
+         [](KeyScript& k) { k.press("PgDn").press("N").type("280").press("Enter").press("Down").press("Up").press("End"); }, {}},
+        {"write-document", "first ~4Eline\nsecond\n",
+         [](KeyScript& k) {
+             k.press("T").type("OUT.TXT").press("Enter").press("T").type("lpt1").press("Enter");
+             k.press("T").press("Home").type("NO\\DIR\\X").press("Enter").press("T").type("E.TXT").press("Esc");
+         },
+         [](StoredSettings& s) { s.saveAsName = "OLDNAME"; }},
+        {"field-editing", "text\n",
+         [](KeyScript& k) { k.press("T").press("Ins").type("ab").press("Right", 3).press("Left").press("Backspace").press("Del").press("Home").press("Esc"); },
+         [](StoredSettings& s) { s.insertMode = true; }},
+        {"restricted-keys", "~#1top\n" + numberedLines(60) + "~#2marked\n",
+         [](KeyScript& k) { k.press("PgDn").press("Left").press("s").press("F2").press("T").press("Esc"); },
+         [](StoredSettings& s) { s.keysRestricted = true; }},
+        {"stored-requests", numberedLines(50) + "~#4 here\nneedle\n", [](KeyScript& k) { k.press("C"); },
+         [](StoredSettings& s) {
+             s.bookmark = '4';
+             s.searchText = "needle";
+             s.columnOffset = 20;
+             s.textAttribute = 0x4E;
+         }},
+        {"stored-auto-scroll", numberedLines(80), [](KeyScript& k) { k.at(30).press("Space").at(60).press("Space"); },
+         [](StoredSettings& s) { s.autoScroll = AutoScroll::forward; }},
+        {"monochrome", "~4Emono\n", [](KeyScript& k) { k.press("S").press("PgDn"); }, {}, 7},
+        {"graphics-mode", "text\n", {}, {}, 0x13},
+        {"empty", "", [](KeyScript& k) { k.press("End").press("F").type("x").press("Enter"); }, {}},
+        {"long-line", std::string(300, 'x') + "~/Q\r\nlone cr\rno end", [](KeyScript& k) { k.press("Right", 52).press("Left"); }, {}},
+    };
+}
+
+constexpr size_t largestReaderSeedDocument = 1024;
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream stream(path, std::ios::binary);
+    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+fuzz::ViewerInput viewerInputOf(const Seed& seed) {
+    fuzz::ViewerInput input;
+    input.videoMode = seed.videoMode;
+    if (seed.settings)
+        seed.settings(input.settings);
+    testing::KeyScript script;
+    if (seed.keys)
+        seed.keys(script);
+    input.keys = script.keys();
+    input.document = bytesOf(seed.document);
+    return input;
+}
+
+// The file offset of a record item.
+size_t fileOffsetOf(uint16_t imageOffset) { return mzHeaderSize + imageOffset - imageOrigin; }
+
+// Damaged copies of a built image, each the way a file goes wrong.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> damagedCopies(const std::vector<uint8_t>& image) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> copies;
+    std::vector<uint8_t> copy = image;
+    copy.pop_back();
+    copies.emplace_back("truncated", copy);
+    copy = image;
+    copy.push_back(0);
+    copies.emplace_back("longer-than-its-header", copy);
+    copy = image;
+    copy[copy.size() - 4] ^= 1;
+    copies.emplace_back("line-table-entry", copy);
+    copy = image;
+    copy[fileOffsetOf(LECTERN_IMAGE_OFFSET(lineTable))] ^= 2;
+    copies.emplace_back("line-table-word", copy);
+    copy = image;
+    copy[fileOffsetOf(LECTERN_IMAGE_OFFSET(searchField))] = 0xFF;  // the field's capacity
+    copies.emplace_back("search-capacity", copy);
+    copy = image;
+    copy[fileOffsetOf(LECTERN_IMAGE_OFFSET(topLine)) + 1] = 0x80;
+    copies.emplace_back("top-line", copy);
+    return copies;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds CORPUS_DIR\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    for (const char* target : {"builder", "reader", "native_core"})
+        fs::create_directories(root / target);
+
+    for (const Seed& seed : seeds()) {
+        fuzz::ViewerInput viewer = viewerInputOf(seed);
+        writeFile(root / "native_core" / seed.name, fuzz::writeViewerInput(viewer));
+
+        fuzz::BuilderInput builder;
+        builder.options.settings = viewer.settings;
+        builder.options.title = seed.name;
+        builder.document = viewer.document;
+        writeFile(root / "builder" / seed.name, fuzz::writeBuilderInput(builder));
+
+        Result<BuiltImage, BuildError> built = buildImage(builder.document, builder.options);
+        if (built.isError()) {
+            std::fprintf(stderr, "make_seeds: %s does not build: %s\n", seed.name, built.error().fault.c_str());
+            return 1;
+        }
+        // Each image carries the whole fixed part: the reader's corpus keeps to the smaller documents.
+        if (builder.document.size() <= largestReaderSeedDocument)
+            writeFile(root / "reader" / (std::string(seed.name) + ".EXE"), built.value().fileBytes);
+    }
+
+    // The refusals the builder's table of bad input goes through, and a notice.
+    fuzz::BuilderInput noticed;
+    noticed.options.title = std::string(81, 'T');
+    noticed.options.noticeLines = {"Owner's notice", "second line \x1A"};
+    noticed.document = bytesOf("text\n");
+    writeFile(root / "builder" / "refusals", fuzz::writeBuilderInput(noticed));
+
+    Result<BuiltImage, BuildError> small = buildImage(bytesOf("text\nmore\n"), {});
+    for (const auto& [name, bytes] : damagedCopies(small.value().fileBytes))
+        writeFile(root / "reader" / ("damaged-" + name + ".EXE"), bytes);
+    writeFile(root / "reader" / "not-mz.txt", bytesOf("A document\nof two lines\n"));
+    std::vector<uint8_t> otherProgram(1024, 0x90);
+    const uint8_t otherHeader[] = {'M', 'Z', 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00};
+    std::copy(std::begin(otherHeader), std::end(otherHeader), otherProgram.begin());
+    writeFile(root / "reader" / "another-program.EXE", otherProgram);
+    return 0;
+}

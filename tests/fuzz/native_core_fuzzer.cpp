@@ -1,0 +1,125 @@
+// Fuzz target: the native core on any document with any stored settings and key script, on the
+// emulated PC with virtual files and EXEC recorded. Besides the sanitizers' own checks, every run
+// must end when its key script does (or by the viewer's own exit), never by a fault; the viewer must
+// write nothing in its segment outside the record, nor in the environment; and between two looks
+// at the keyboard it must draw the window no more often than the runaway-repetition rules allow.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "fuzz_input.h"
+#include "image/builder.h"
+#include "image/layout.h"
+#include "platform/pc/native_run.h"
+#include "platform/pc/program_loader.h"
+#include "render/commands.h"
+
+namespace {
+
+using namespace lectern;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "native core fuzzer: %s\n", what.c_str());
+    std::abort();
+}
+
+void require(bool holds, const std::string& what) {
+    if (!holds)
+        fail(what);
+}
+
+// The service calls one drawing pass can make: the window's 23 rows of 80 cells, each a cursor call
+// and a write or (direct) up to three status port reads, the header and the footer alike, and for
+// every document byte at most a share of a bar that a command in it redraws ("~/H{}" is 5 bytes for
+// 80 cells). A key's handling makes at most the pass it asked for and one per redirection, and a
+// tick wait of the slowest auto-scroll, 256 ticks of 16 polls, comes on top.
+uint64_t callsBetweenKeyboardCalls(size_t documentLength) {
+    const uint64_t callsPerPass = 25 * 80 * 4 + 50 * static_cast<uint64_t>(documentLength);
+    const uint64_t tickWait = 256 * pc::pollsPerTick + 16;
+    return (redirectionLimit + 3) * callsPerPass + tickWait;
+}
+
+// Keys that each set off the longest runaway the rules allow make for long runs; one is cut short
+// here, which is no failure, since the bound above already holds for every key it read.
+constexpr uint64_t longestRun = 1'000'000;
+const std::string longestRunReason = "the program made more than " + std::to_string(longestRun) + " service calls";
+
+// A window clear, as clearWindow asks the BIOS for it.
+bool isWindowClear(const std::string& line) {
+    return line.rfind("10.07 down 0 attr ", 0) == 0 && line.size() > 21 && line.compare(20, std::string::npos, " 1,0-23,79") == 0;
+}
+
+bool isKeyboardCall(const std::string& line) { return line.rfind("16.0", 0) == 0; }
+
+// Each redirection costs a pass; past the limit, commands do nothing until the viewer waits.
+void checkRedrawsBetweenKeyboardCalls(const std::vector<std::string>& trace) {
+    size_t clears = 0;
+    for (const std::string& line : trace) {
+        if (isKeyboardCall(line)) {
+            clears = 0;
+        } else if (isWindowClear(line) && ++clears > redirectionLimit + 2) {
+            fail("the window was drawn " + std::to_string(clears) + " times without a look at the keyboard");
+        }
+    }
+}
+
+void checkUntouched(pc::Machine& machine, pc::Machine& loaded) {
+    const auto& after = machine.programMemory();
+    const auto& before = loaded.programMemory();
+    for (size_t offset = 0; offset < after.size(); ++offset) {
+        if (offset == imageDataOffset)
+            offset = imageDataEnd;
+        if (after[offset] != before[offset]) {
+            char where[64];
+            std::snprintf(where, sizeof where, "the viewer wrote at %04zXh, outside its record", offset);
+            fail(where);
+        }
+    }
+    require(machine.environmentMemory() == loaded.environmentMemory(), "the viewer wrote into its environment");
+}
+
+std::unique_ptr<pc::Machine> prepareMachine(const fuzz::ViewerInput& input) {
+    auto machine = std::make_unique<pc::Machine>();
+    machine->setVideoMode(input.videoMode);
+    if (!machine->setEnvironment({"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"}))
+        fail("the environment does not fit");
+    return machine;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::FuzzReader reader(data, size);
+    fuzz::ViewerInput input = fuzz::readViewerInput(reader);
+    BuildOptions options;
+    options.title = "FUZZ";
+    options.settings = input.settings;
+    Result<BuiltImage, BuildError> built = buildImage(input.document, options);
+    if (built.isError())
+        return 0;  // no image holds it: that is the builder's fuzz target's business
+    const std::vector<uint8_t>& executable = built.value().fileBytes;
+
+    std::unique_ptr<pc::Machine> machine = prepareMachine(input);
+    machine->setKeys(input.keys);
+    machine->setServiceCallLimit(longestRun);
+    machine->setCallsWithoutKeyboardLimit(callsBetweenKeyboardCalls(built.value().documentLength));
+    pc::RunOutcome outcome = pc::runNative(*machine, executable);
+
+    if (outcome.end == pc::RunEnd::fault && outcome.faultReason == longestRunReason)
+        return 0;  // cut short, but every key so far was read in time: it was on its way to the end
+    require(outcome.end != pc::RunEnd::fault, "the run ended in a fault: " + outcome.faultReason);
+    require(outcome.end != pc::RunEnd::running, "the run did not end");
+    if (outcome.end == pc::RunEnd::keysSpent)
+        require(machine->script().spent(), "the run ended before its key script");
+    if (outcome.end == pc::RunEnd::exited)
+        require(outcome.exitCode == 0, "the viewer exited with a code other than 0");
+    checkRedrawsBetweenKeyboardCalls(machine->trace());
+
+    std::unique_ptr<pc::Machine> loaded = prepareMachine(input);
+    pc::LoadResult load = pc::loadExecutable(*loaded, executable);
+    require(load.ok(), "the executable does not load twice alike");
+    checkUntouched(*machine, *loaded);
+    return 0;
+}
