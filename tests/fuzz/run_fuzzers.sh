@@ -13,6 +13,12 @@ source_dir=$(cd "$(dirname "$0")" && pwd)
 findings="$build_dir/fuzz/findings"
 mkdir -p "$findings"
 
+# The committed images carry the fixed part of the day they were made; the reader also gets images
+# of this build's own, which it shows natively, from the same fixtures.
+fresh_seeds="$build_dir/fuzz/fresh-seeds"
+rm -rf "$fresh_seeds"
+"$build_dir/tests/fuzz/make_seeds" "$fresh_seeds"
+
 status=0
 for target in builder reader native_core; do
     # Documents for the builder and the core, whole images for the reader; the core's runs grow
@@ -42,7 +48,7 @@ for target in builder reader native_core; do
     # A native run that takes the rules' longest runaway on every key can take seconds; a minute
     # means it is stuck.
     if "$build_dir/tests/fuzz/${target}_fuzzer" "${limits[@]}" "${options[@]}" -timeout=60 \
-        -artifact_prefix="$findings/$target-" -print_final_stats=1 "$corpus" "$source_dir/corpus/$target" >"$log" 2>&1; then
+        -artifact_prefix="$findings/$target-" -print_final_stats=1 "$corpus" "$source_dir/corpus/$target" "$fresh_seeds/$target" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         printf 'fuzz %-12s %9s runs  ok\n' "$target" "$runs"
     else
