@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "platform/pc/native_run.h"
@@ -100,6 +102,16 @@ void expectSameExecs(const pc::Machine& native, const pc::Machine& emulated) {
     }
 }
 
+void reportStackUse(uint16_t lowestStackPointer) {
+    const char* reportPath = std::getenv("LECTERN_STACK_REPORT");
+    if (!reportPath)
+        return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::ofstream report(reportPath, std::ios::app);
+    report << std::hex << std::uppercase << lowestStackPointer << std::dec << " "
+           << (test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("(no test)")) << "\n";
+}
+
 }  // namespace
 
 const ImageData& ScenarioRun::record() const {
@@ -114,11 +126,16 @@ ScenarioRun runScenario(const Scenario& scenario) {
         return run;
     pc::runNative(*run.native, run.executable);
     EXPECT_NE(run.native->runEnd(), pc::RunEnd::fault) << "native run: " << run.native->faultReason();
-    if (!scenario.compareTargets)
+    // A native run that faulted has failed already; one stuck in a loop would take the x86 runner
+    // minutes to reach the same end.
+    if (!scenario.compareTargets || run.native->runEnd() == pc::RunEnd::fault)
         return run;
 
     run.emulated = prepareMachine(scenario);
-    x86::runExecutable(*run.emulated, run.executable);
+    x86::RunResult emulatedResult = x86::runExecutable(*run.emulated, run.executable);
+    run.lowestStackPointer = emulatedResult.lowestStackPointer;
+    run.instructionsAtTraceLine = std::move(emulatedResult.instructionsAtTraceLine);
+    reportStackUse(run.lowestStackPointer);
     EXPECT_NE(run.emulated->runEnd(), pc::RunEnd::fault) << "x86 run: " << run.emulated->faultReason();
 
     pc::Machine& native = *run.native;

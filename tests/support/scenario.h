@@ -32,6 +32,10 @@ struct ScenarioRun {
     std::unique_ptr<pc::Machine> native;
     std::unique_ptr<pc::Machine> emulated;
     std::vector<uint8_t> executable;
+    // The x86 run's measures: the lowest SP on the image's stack (FFFFh when the x86 run was not
+    // made), and for each trace line the instructions executed by the time it was written.
+    uint16_t lowestStackPointer = 0xFFFF;
+    std::vector<uint64_t> instructionsAtTraceLine;
 
     pc::Machine& machine() const { return *native; }
     const ImageData& record() const;               // the native run's record at the end
@@ -40,7 +44,9 @@ struct ScenarioRun {
 };
 
 // Builds the executable, runs it on both targets and checks (with gtest expectations) that the
-// traces, the screens, the records, the files, the EXEC calls and the exit agree.
+// traces, the screens, the records, the files, the EXEC calls and the exit agree. With
+// LECTERN_STACK_REPORT set to a file name, each x86 run appends its lowest SP and the test's name
+// to that file, so a benchmark can find the deepest stack over every scenario.
 ScenarioRun runScenario(const Scenario& scenario);
 
 // A document of `count` numbered lines, "Line 1" to "Line count", each ended by LF.
