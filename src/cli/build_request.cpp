@@ -2,6 +2,7 @@
 
 #include "cli/build_request.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "cli/build_settings.h"
@@ -153,6 +154,17 @@ void addFindings(std::vector<Finding>& findings, const std::string& file, const 
         findings.push_back(Finding{file, false, diagnostic});
 }
 
+// No text holds a NUL byte, while programs, images and UTF-16 text nearly always do: a document
+// with one was given by mistake, and the viewer would show it as noise.
+std::optional<std::string> binaryFault(const std::vector<uint8_t>& bytes) {
+    auto nul = std::find(bytes.begin(), bytes.end(), 0);
+    if (nul == bytes.end())
+        return std::nullopt;
+    size_t line = 1 + static_cast<size_t>(std::count(bytes.begin(), nul, '\n'));
+    return "not a text document: it holds a NUL byte, at line " + std::to_string(line) + " (byte " +
+           std::to_string(nul - bytes.begin()) + "), as programs, images and UTF-16 text do";
+}
+
 // The document, read and prepared. Code page 437 text larger than the room cannot fit, and need not
 // be read to its end; UTF-8 shrinks as it is converted, so it is read further.
 Result<Nothing, Failure> readDocument(BuildRequest& request, const PreparationOptions& preparation) {
@@ -165,6 +177,8 @@ Result<Nothing, Failure> readDocument(BuildRequest& request, const PreparationOp
                      (preparation.encoding == Encoding::automatic && isUtf8BeyondAscii(input.bytes.data(), input.bytes.size()));
     if (input.largerThanLimit || (input.bytes.size() > room && !mayShrink))
         return badInput(request.documentPath, tooLargeFault(input.size != 0 ? input.size : input.bytes.size()));
+    if (std::optional<std::string> fault = binaryFault(input.bytes))
+        return badInput(request.documentPath, *fault);
     Result<Preparation> prepared = prepareDocument(input.bytes, preparation);
     if (!prepared)
         return badInput(request.documentPath, prepared.error().fault);

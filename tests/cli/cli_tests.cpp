@@ -17,6 +17,7 @@
 
 #include "image/builder.h"
 #include "image/embedded_fixed_part.h"
+#include "image/layout.h"
 #include "image/mz_header.h"
 
 extern char** environ;
@@ -273,6 +274,31 @@ void writeDocument(const Scratch& scratch) { scratch.write("doc.txt", "A documen
 
 std::string tooLargeText() { return "the document is too large: "; }
 
+// Executables that go wrong in each way a file can, all named doc.EXE. The damaged Lectern images
+// are built from a two-line document.
+void writeTwoLineImage(const Scratch& scratch, const std::function<void(std::vector<uint8_t>&)>& damage) {
+    writeImage(scratch, "doc.EXE", "text\nmore\n", damage);
+}
+void writeTruncatedImage(const Scratch& s) { writeTwoLineImage(s, [](auto& bytes) { bytes.pop_back(); }); }
+void writeImageWithATail(const Scratch& s) { writeTwoLineImage(s, [](auto& bytes) { bytes.push_back(0); }); }
+void writeImageWithADamagedLineTable(const Scratch& s) {
+    writeTwoLineImage(s, [](auto& bytes) { bytes[bytes.size() - 4] += 1; });
+}
+// documentLength two bytes longer: the text would run into the record.
+void writeImageWhoseTextLengthDisagrees(const Scratch& s) {
+    writeTwoLineImage(s, [](auto& bytes) {
+        bytes[mzHeaderSize + LECTERN_IMAGE_OFFSET(documentLength) - imageOrigin] += 2;
+    });
+}
+void writeShortFile(const Scratch& s) { s.write("doc.EXE", "MZ0123456789"); }
+void writeEmptyFile(const Scratch& s) { s.write("doc.EXE", ""); }
+void writeText(const Scratch& s) { s.write("doc.EXE", "A document\nof two lines\n"); }
+void writeAnotherProgram(const Scratch& s) {
+    std::string program(1024, '\x90');
+    program.replace(0, 10, std::string("MZ\x00\x00\x02\x00\x00\x00\x02\x00", 10));
+    s.write("doc.EXE", program);
+}
+
 const std::vector<BadInputCase>& badInputCases() {
     static const std::vector<BadInputCase> cases = {
         {"MissingInput", {}, {"build", "{dir}/missing.txt"}, 1,
@@ -341,6 +367,8 @@ const std::vector<BadInputCase>& badInputCases() {
          [](const Scratch& s) { return canStillWrite(s.path("locked")); }},
         {"OutputOnAPathNobodyWrites", writeDocument, {"build", "{dir}/doc.txt", "-o", "/sys/lectern-test.EXE"}, 1,
          "lectern: error: /sys/lectern-test.EXE: cannot create a file in /sys: ", {}},
+        {"OutputUnderAFile", writeDocument, {"build", "{dir}/doc.txt", "-o", "{dir}/doc.txt/out.EXE"}, 1,
+         "lectern: error: {dir}/doc.txt/out.EXE: cannot create a file in {dir}/doc.txt: Not a directory\n", {}},
         {"OutputIsADirectory",
          [](const Scratch& s) {
              writeDocument(s);
@@ -359,24 +387,51 @@ const std::vector<BadInputCase>& badInputCases() {
          "lectern: error: {dir}/notice.txt: notice line 2 holds the end-of-file byte 1Ah", {}},
         {"FooterTooLong", writeDocument, {"build", "{dir}/doc.txt", "--footer", std::string(64, 'k')}, 1,
          "lectern: error: {dir}/doc.txt: the footer text is 64 characters long; at most 63 fit", {}},
+        {"BinaryDocument", [](const Scratch& s) { s.write("doc.txt", std::string("MZ\x90\x00\x03\x00", 6)); },
+         {"build", "{dir}/doc.txt"}, 1,
+         "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 3), as programs, "
+         "images and UTF-16 text do\n",
+         {}},
+        {"Utf16Document", [](const Scratch& s) { s.write("doc.txt", std::string("\xFF\xFEo\x00k\x00\n\x00", 8)); },
+         {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 3)",
+         {}},
+        {"LintOnABinaryDocument", [](const Scratch& s) { s.write("doc.txt", std::string("text\n\x00", 6)); },
+         {"lint", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 2 (byte 5)",
+         {}},
         {"InfoOnAText", writeDocument, {"info", "{dir}/doc.txt"}, 1,
          "lectern: error: {dir}/doc.txt: not a DOS executable: it does not start with \"MZ\"\n", {}},
-        {"InfoOnATruncatedImage",
-         [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n", [](auto& bytes) { bytes.resize(bytes.size() - 1); }); },
-         {"info", "{dir}/doc.EXE"}, 1, "lectern: error: {dir}/doc.EXE: truncated: the MZ header gives", {}},
-        {"InfoOnLengthsThatDisagree",
-         [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n", [](auto& bytes) { bytes.push_back(0); }); },
-         {"info", "{dir}/doc.EXE"}, 1, "lectern: error: {dir}/doc.EXE: the lengths disagree", {}},
-        {"InfoOnADamagedLineTable",
-         [](const Scratch& s) { writeImage(s, "doc.EXE", "text\nmore\n", [](auto& bytes) { bytes[bytes.size() - 4] += 1; }); },
-         {"info", "{dir}/doc.EXE"}, 1, "lectern: error: {dir}/doc.EXE: damaged LineTable: entry 1", {}},
-        {"InfoOnAnotherProgram",
-         [](const Scratch& s) {
-             std::string program(1024, '\x90');
-             program.replace(0, 10, std::string("MZ\x00\x00\x02\x00\x00\x00\x02\x00", 10));
-             s.write("OTHER.EXE", program);
-         },
-         {"info", "{dir}/OTHER.EXE"}, 1, "lectern: error: {dir}/OTHER.EXE: not a Lectern executable", {}},
+        {"InfoOnAMissingFile", {}, {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: cannot open it: No such file or directory\n", {}},
+        {"InfoOnAnEmptyFile", writeEmptyFile, {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: not a DOS executable: it does not start with \"MZ\"\n", {}},
+        {"InfoOnAFileShorterThanItsHeader", writeShortFile, {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: truncated: 12 bytes, less than the 64-byte MZ header\n", {}},
+        {"InfoOnATruncatedImage", writeTruncatedImage, {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: truncated: the MZ header gives", {}},
+        {"InfoOnLengthsThatDisagree", writeImageWithATail, {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: the lengths disagree", {}},
+        {"InfoOnATextLengthThatDisagrees", writeImageWhoseTextLengthDisagrees, {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: damaged LineTable: entry 0 is ", {}},
+        {"InfoOnADamagedLineTable", writeImageWithADamagedLineTable, {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: damaged LineTable: entry 1", {}},
+        {"InfoOnAnotherProgram", writeAnotherProgram, {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: not a Lectern executable", {}},
+        // extract writes a file: none may be left behind when the executable is refused.
+        {"ExtractFromAText", writeText, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
+         "lectern: error: {dir}/doc.EXE: not a DOS executable", {}},
+        {"ExtractFromAFileShorterThanItsHeader", writeShortFile, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
+         "lectern: error: {dir}/doc.EXE: truncated: 12 bytes", {}},
+        {"ExtractFromATruncatedImage", writeTruncatedImage, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
+         "lectern: error: {dir}/doc.EXE: truncated: the MZ header gives", {}},
+        {"ExtractFromLengthsThatDisagree", writeImageWithATail, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
+         "lectern: error: {dir}/doc.EXE: the lengths disagree", {}},
+        {"ExtractFromADamagedLineTable", writeImageWithADamagedLineTable,
+         {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1, "lectern: error: {dir}/doc.EXE: damaged LineTable", {}},
+        {"ExtractFromAnotherProgram", writeAnotherProgram, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
+         "lectern: error: {dir}/doc.EXE: not a Lectern executable", {}},
+        {"ExtractIntoAMissingDirectory", [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n"); },
+         {"extract", "{dir}/doc.EXE", "-o", "{dir}/nowhere/out.txt"}, 1,
+         "lectern: error: {dir}/nowhere/out.txt: cannot create a file in {dir}/nowhere: No such file or directory\n", {}},
         {"ExtractOverAnExistingFile",
          [](const Scratch& s) {
              writeImage(s, "doc.EXE", "text\n");
