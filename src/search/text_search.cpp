@@ -17,7 +17,10 @@ constexpr uint8_t carriageReturnCharacter = 0x0D;
 
 uint8_t fold(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 0x20) : byte; }
 
-uint8_t searchCharacter(uint16_t index) { return image().searchField.text[index]; }
+// The field's text as segment bytes: its capacity byte is the image's, and a patched one may be
+// larger than the record's 63 positions.
+uint8_t* searchText() { return segmentAddress(LECTERN_IMAGE_OFFSET(searchField.text)); }
+uint8_t searchCharacter(uint16_t index) { return searchText()[index]; }
 
 bool matchInLine(uint16_t position, uint8_t, uint16_t&) {
     uint16_t length = image().searchLength;
@@ -57,7 +60,7 @@ Stage searchFrom() {
     if (length == 0)
         return Stage::cycleRedraw;
     for (uint8_t index = 0; index < length; ++index)
-        image().searchField.text[index] = fold(image().searchField.text[index]);
+        searchText()[index] = fold(searchText()[index]);
     return searchLines(image().topLine, static_cast<uint16_t>(image().columnOffset + 1));
 }
 
