@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "image/reader.h"
 #include "platform/pc/machine.h"
@@ -36,17 +37,24 @@ void checkAccepted(const ImageFile& image) {
     require(image.title().size() <= headerTextSize, "the title is longer than headerText");
 }
 
-// A few keys that reach every drawing path and prompt.
+// Keys that reach every drawing path and prompt. Each prompt is typed full and more, since a
+// patched record may give a field a larger capacity than the record has room for.
 std::vector<pc::ScriptedKey> showingKeys() {
-    const Keystroke keys[] = {
-        {0x00, 0x51}, {0x00, 0x4F}, {0x00, 0x48}, {0x00, 0x4D}, {0x00, 0x47}, {'s', 0x1F}, {0x00, 0x50},
-        {'f', 0x21},  {'a', 0x1E},  {0x0D, 0x1C}, {'c', 0x2E},  {'n', 0x31}, {'9', 0x0A}, {0x0D, 0x1C},
-        {0x00, 0x3C}, {0x00, 0x1F}, {0x00, 0x50}, {0x00, 0x16}, {0x00, 0x4B}, {0x1B, 0x01},
+    constexpr Keystroke enter{0x0D, 0x1C};
+    const std::vector<std::vector<Keystroke>> steps = {
+        {{0x00, 0x51}, {0x00, 0x4F}, {0x00, 0x48}, {0x00, 0x4D}, {0x00, 0x47}, {'s', 0x1F}, {0x00, 0x50}},
+        {{'f', 0x21}}, std::vector<Keystroke>(100, Keystroke{'a', 0x1E}), {enter, {'c', 0x2E}},
+        {{'n', 0x31}}, std::vector<Keystroke>(8, Keystroke{'9', 0x0A}), {enter},
+        {{'t', 0x14}}, std::vector<Keystroke>(100, Keystroke{'b', 0x30}), {{0x1B, 0x01}},
+        {{0x00, 0x3C}, {0x00, 0x1F}, {0x00, 0x50}, {0x00, 0x16}, {0x00, 0x4B}, {0x1B, 0x01}},
     };
     std::vector<pc::ScriptedKey> script;
     uint32_t tick = 0;
-    for (const Keystroke& key : keys)
-        script.push_back(pc::ScriptedKey{key, tick += 9});
+    for (const std::vector<Keystroke>& step : steps) {
+        for (const Keystroke& key : step)
+            script.push_back(pc::ScriptedKey{key, tick});
+        tick += 9;
+    }
     return script;
 }
 
