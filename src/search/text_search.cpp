@@ -17,10 +17,11 @@ constexpr uint8_t carriageReturnCharacter = 0x0D;
 
 uint8_t fold(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 0x20) : byte; }
 
-// The field's text as segment bytes: its capacity byte is the image's, and a patched one may be
-// larger than the record's 63 positions.
-uint8_t* searchText() { return segmentAddress(LECTERN_IMAGE_OFFSET(searchField.text)); }
-uint8_t searchCharacter(uint16_t index) { return searchText()[index]; }
+// The field's text through the segment accessor: its capacity byte and searchLength are the
+// image's, and a patched image may make them reach past the record's 63 positions (the offset then
+// wraps within the segment, as it does on DOS).
+uint16_t searchTextAt(uint16_t index) { return static_cast<uint16_t>(LECTERN_IMAGE_OFFSET(searchField.text) + index); }
+uint8_t searchCharacter(uint16_t index) { return imageByte(searchTextAt(index)); }
 
 bool matchInLine(uint16_t position, uint8_t, uint16_t&) {
     uint16_t length = image().searchLength;
@@ -60,7 +61,7 @@ Stage searchFrom() {
     if (length == 0)
         return Stage::cycleRedraw;
     for (uint8_t index = 0; index < length; ++index)
-        searchText()[index] = fold(searchText()[index]);
+        setImageByte(searchTextAt(index), fold(searchCharacter(index)));
     return searchLines(image().topLine, static_cast<uint16_t>(image().columnOffset + 1));
 }
 
