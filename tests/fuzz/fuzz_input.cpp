@@ -31,6 +31,14 @@ constexpr size_t longestNoticeLine = 60;
 constexpr uint8_t videoModes[] = {3, 3, 7, 2, 0x13};
 constexpr size_t videoModeCount = sizeof videoModes / sizeof videoModes[0];
 
+// The environments the same byte picks from, past the video mode: the interpreter named first,
+// after another variable, or not at all.
+const std::vector<std::vector<std::string>> environments = {
+    {"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"},
+    {"PATH=C:\\DOS", "PROMPT=$P$G", "COMSPEC=C:\\DOS\\COMMAND.COM"},
+    {"PATH=C:\\DOS"},
+};
+
 // A key is two bytes: which key (an index into fuzzKeys()) and the delay before it; an index beyond
 // the table is a raw keystroke, whose character and scan code follow.
 constexpr size_t longestKeyScript = 255;
@@ -209,7 +217,9 @@ const std::vector<Keystroke>& fuzzKeys() {
 
 ViewerInput readViewerInput(FuzzReader& reader) {
     ViewerInput input;
-    input.videoMode = videoModes[reader.byte() % videoModeCount];
+    uint8_t machine = reader.byte();
+    input.videoMode = videoModes[machine % videoModeCount];
+    input.environment = environments[machine / videoModeCount % environments.size()];
     size_t noticeCount = 0;
     input.settings = readSettings(reader, noticeCount);
     size_t keyCount = reader.byte();
@@ -236,7 +246,10 @@ std::vector<uint8_t> writeViewerInput(const ViewerInput& input) {
     size_t mode = 0;
     while (mode + 1 < videoModeCount && videoModes[mode] != input.videoMode)
         ++mode;
-    writer.byte(static_cast<uint8_t>(mode));
+    size_t environment = 0;
+    while (environment + 1 < environments.size() && environments[environment] != input.environment)
+        ++environment;
+    writer.byte(static_cast<uint8_t>(environment * videoModeCount + mode));
     writeSettings(writer, input.settings, 0);
     size_t keyCount = std::min(input.keys.size(), longestKeyScript);
     writer.byte(static_cast<uint8_t>(keyCount));

@@ -53,6 +53,7 @@ std::vector<uint8_t> writeBuilderInput(const BuilderInput& input);
 // ---- The native core's input: a video mode, stored settings, a key script, then the document.
 struct ViewerInput {
     uint8_t videoMode = 3;
+    std::vector<std::string> environment{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"};
     StoredSettings settings;
     std::vector<pc::ScriptedKey> keys;
     std::vector<uint8_t> document;

@@ -47,6 +47,7 @@ struct Seed {
     std::function<void(testing::KeyScript&)> keys;
     std::function<void(StoredSettings&)> settings;
     uint8_t videoMode = 3;
+    std::vector<std::string> environment{"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"};
 };
 
 std::vector<Seed> seeds() {
@@ -68,6 +69,8 @@ std::vector<Seed> seeds() {
          [](StoredSettings& s) { s.directVideo = true; }},
         {"runaway-top", withLines(40, {{3, "~/T"}, {4, "~/Z"}}), [](KeyScript& k) { k.press("Enter").press("Down"); }, {}},
         {"runaway-run", withLines(40, {{3, "~/X{DIR}"}}), [](KeyScript& k) { k.press("Enter").press("x"); }, {}},
+        {"run-without-interpreter", withLines(40, {{30, "~/X{DIR}"}, {31, "~/X"}}),
+         [](KeyScript& k) { k.press("End").press("Enter").press("Enter"); }, {}, 3, {"PATH=C:\\DOS"}},
         {"runaway-search", withLines(40, {{3, "~/{alone}"}, {0, "~#3~/3"}}), [](KeyScript& k) { k.press("Enter"); }, {}},
         {"runaway-moves", withLines(60, {{5, "~/D"}, {20, "~/U"}}), [](KeyScript& k) { k.press("Enter").press("PgDn"); }, {}},
         {"markup", "~4EColour~~ and ~#1marks\nsecond ~/Hline\n~{brace~\n~7\n" + std::string(80, 'a') + "~4Eb\nnext\n",
@@ -118,6 +121,7 @@ void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 fuzz::ViewerInput viewerInputOf(const Seed& seed) {
     fuzz::ViewerInput input;
     input.videoMode = seed.videoMode;
+    input.environment = seed.environment;
     if (seed.settings)
         seed.settings(input.settings);
     testing::KeyScript script;

@@ -83,7 +83,7 @@ void checkUntouched(pc::Machine& machine, pc::Machine& loaded) {
 std::unique_ptr<pc::Machine> prepareMachine(const fuzz::ViewerInput& input) {
     auto machine = std::make_unique<pc::Machine>();
     machine->setVideoMode(input.videoMode);
-    if (!machine->setEnvironment({"COMSPEC=C:\\COMMAND.COM", "PATH=C:\\DOS"}))
+    if (!machine->setEnvironment(input.environment))
         fail("the environment does not fit");
     return machine;
 }
