@@ -3,8 +3,9 @@
 // must make the same service calls and end in the same state. A seed that fails is printed with its
 // document and keys, to be turned into a behaviour test.
 //
-// `make test` runs the first LECTERN_RANDOM_SEEDS seeds (32 unless set); more on demand, e.g.
-//   LECTERN_RANDOM_SEEDS=2000 LECTERN_RANDOM_FIRST_SEED=1000 build/tests/viewer_tests --gtest_filter='Random*'
+// `make test` runs the first LECTERN_RANDOM_SEEDS seeds (32 unless set, 8 in the sanitizer build);
+// more on demand, e.g.
+//   LECTERN_RANDOM_SEEDS=2000 LECTERN_RANDOM_FIRST_SEED=1000 build/tests/viewer_tests --gtest_filter='*RandomConformance*'
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,13 @@ uint64_t environmentNumber(const char* name, uint64_t otherwise) {
 }
 
 constexpr uint64_t seedsPerBatch = 4;
+// Under AddressSanitizer the native runs are several times slower, and the fuzz targets look for
+// memory faults far harder than a few more seeds would: the sanitizer build runs fewer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t defaultSeedCount = 8;
+#else
+constexpr uint64_t defaultSeedCount = 32;
+#endif
 
 struct SeedBatch {
     uint64_t first;
@@ -248,7 +256,7 @@ void PrintTo(const SeedBatch& batch, std::ostream* stream) { *stream << batch.co
 
 std::vector<SeedBatch> seedBatches() {
     uint64_t first = environmentNumber("LECTERN_RANDOM_FIRST_SEED", 1);
-    uint64_t total = environmentNumber("LECTERN_RANDOM_SEEDS", 32);
+    uint64_t total = environmentNumber("LECTERN_RANDOM_SEEDS", defaultSeedCount);
     std::vector<SeedBatch> batches;
     for (uint64_t start = 0; start < total; start += seedsPerBatch)
         batches.push_back(SeedBatch{first + start, std::min(seedsPerBatch, total - start)});
