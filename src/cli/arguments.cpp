@@ -5,17 +5,17 @@
 namespace lectern::cli {
 namespace {
 
-const OptionSpec* findLong(const std::vector<OptionSpec>& specs, const std::string& name) {
-    for (const OptionSpec& spec : specs)
-        if (name == spec.longName)
-            return &spec;
+const OptionDefinition* findLong(const std::vector<OptionDefinition>& definitions, const std::string& name) {
+    for (const OptionDefinition& definition : definitions)
+        if (name == definition.longName)
+            return &definition;
     return nullptr;
 }
 
-const OptionSpec* findShort(const std::vector<OptionSpec>& specs, char name) {
-    for (const OptionSpec& spec : specs)
-        if (spec.shortName != 0 && spec.shortName == name)
-            return &spec;
+const OptionDefinition* findShort(const std::vector<OptionDefinition>& definitions, char name) {
+    for (const OptionDefinition& definition : definitions)
+        if (definition.shortName != 0 && definition.shortName == name)
+            return &definition;
     return nullptr;
 }
 
@@ -29,7 +29,7 @@ std::optional<std::string> ParsedArguments::value(const std::string& longName) c
 }
 
 Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& arguments,
-                                                const std::vector<OptionSpec>& specs) {
+                                                const std::vector<OptionDefinition>& definitions) {
     ParsedArguments parsed;
     bool optionsEnded = false;
     for (size_t index = 0; index < arguments.size(); ++index) {
@@ -42,7 +42,7 @@ Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& 
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionDefinition* definition = nullptr;
         std::optional<std::string> attached;
         if (argument[1] == '-') {
             std::string name = argument.substr(2);
@@ -51,19 +51,19 @@ Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& 
                 attached = name.substr(equals + 1);
                 name.resize(equals);
             }
-            spec = findLong(specs, name);
+            definition = findLong(definitions, name);
         } else if (argument.size() == 2) {
-            spec = findShort(specs, argument[1]);
+            definition = findShort(definitions, argument[1]);
         }
-        if (spec == nullptr)
+        if (definition == nullptr)
             return wrongUsage("unknown option '" + argument + "'");
-        const std::string displayName = std::string("--") + spec->longName;
-        if (parsed.has(spec->longName))
+        const std::string displayName = std::string("--") + definition->longName;
+        if (parsed.has(definition->longName))
             return wrongUsage("option '" + displayName + "' is given twice");
-        if (spec->value == OptionValue::none) {
+        if (definition->value == OptionValue::none) {
             if (attached)
                 return wrongUsage("option '" + displayName + "' takes no value");
-            parsed.options[spec->longName] = std::string();
+            parsed.options[definition->longName] = std::string();
             continue;
         }
         if (!attached) {
@@ -71,7 +71,7 @@ Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& 
                 return wrongUsage("option '" + displayName + "' needs a value");
             attached = arguments[++index];
         }
-        parsed.options[spec->longName] = *attached;
+        parsed.options[definition->longName] = *attached;
     }
     return parsed;
 }

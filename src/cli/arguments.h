@@ -13,7 +13,7 @@ namespace lectern::cli {
 
 enum class OptionValue : bool { none, required };
 
-struct OptionSpec {
+struct OptionDefinition {
     const char* longName;  // without the leading "--"
     char shortName;        // 0 when there is none
     OptionValue value;
@@ -30,7 +30,7 @@ struct ParsedArguments {
 // Options may come before or after the positional arguments, as "--name value", "--name=value" or
 // "-x value"; "--" ends the options. An option given twice is an error.
 Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& arguments,
-                                                const std::vector<OptionSpec>& specs);
+                                                const std::vector<OptionDefinition>& definitions);
 
 // Whether the arguments ask for help rather than for the command's work.
 bool asksForHelp(const std::vector<std::string>& arguments);

@@ -14,7 +14,7 @@
 namespace lectern::cli {
 namespace {
 
-const std::vector<OptionSpec> buildOptions = {
+const std::vector<OptionDefinition> buildOptions = {
     {"output", 'o', OptionValue::required},
     {"title", 0, OptionValue::required},
     {"notice", 0, OptionValue::required},
@@ -201,7 +201,7 @@ Result<Nothing, Failure> readNotice(BuildRequest& request, const PreparationOpti
 
 }  // namespace
 
-const std::vector<OptionSpec>& buildOptionSpecs() { return buildOptions; }
+const std::vector<OptionDefinition>& buildOptionDefinitions() { return buildOptions; }
 
 Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArguments& parsed) {
     PreparationOptions preparation;

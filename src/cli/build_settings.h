@@ -9,6 +9,6 @@
 namespace lectern::cli {
 
 // Every option of lectern build, those that name its output file included.
-const std::vector<OptionSpec>& buildOptionSpecs();
+const std::vector<OptionDefinition>& buildOptionDefinitions();
 
 }  // namespace lectern::cli

@@ -9,7 +9,7 @@
 namespace lectern::cli {
 namespace {
 
-const std::vector<OptionSpec> extractOptions = {
+const std::vector<OptionDefinition> extractOptions = {
     {"output", 'o', OptionValue::required},
     {"force", 0, OptionValue::none},
     {"utf-8", 0, OptionValue::none},

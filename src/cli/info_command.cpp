@@ -12,7 +12,7 @@
 namespace lectern::cli {
 namespace {
 
-const std::vector<OptionSpec> infoOptions = {
+const std::vector<OptionDefinition> infoOptions = {
     {"layout", 0, OptionValue::none},
 };
 

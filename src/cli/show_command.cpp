@@ -15,15 +15,15 @@ namespace lectern::cli {
 namespace {
 
 // The options of lectern show, and those of lectern build that do not name an output file.
-std::vector<OptionSpec> showOptions() {
-    std::vector<OptionSpec> options = {
+std::vector<OptionDefinition> showOptions() {
+    std::vector<OptionDefinition> options = {
         {"emulate", 0, OptionValue::none},
         {"mono", 0, OptionValue::none},
         {"allow-commands", 0, OptionValue::none},
     };
-    for (const OptionSpec& spec : buildOptionSpecs())
-        if (std::strcmp(spec.longName, "output") != 0 && std::strcmp(spec.longName, "force") != 0)
-            options.push_back(spec);
+    for (const OptionDefinition& definition : buildOptionDefinitions())
+        if (std::strcmp(definition.longName, "output") != 0 && std::strcmp(definition.longName, "force") != 0)
+            options.push_back(definition);
     return options;
 }
 
@@ -31,9 +31,9 @@ bool isExecutable(const std::vector<uint8_t>& bytes) { return bytes.size() >= 2 
 
 // The build options given, if any: they only apply to a document.
 std::optional<std::string> buildOptionGiven(const ParsedArguments& parsed) {
-    for (const OptionSpec& spec : buildOptionSpecs())
-        if (parsed.has(spec.longName))
-            return std::string("--") + spec.longName;
+    for (const OptionDefinition& definition : buildOptionDefinitions())
+        if (parsed.has(definition.longName))
+            return std::string("--") + definition.longName;
     return std::nullopt;
 }
 
@@ -52,12 +52,12 @@ Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile 
 // The arguments lectern build would take for the document: the file and the build options given.
 std::vector<std::string> buildArguments(const ParsedArguments& parsed) {
     std::vector<std::string> arguments = parsed.positional;
-    for (const OptionSpec& spec : buildOptionSpecs()) {
-        std::optional<std::string> value = parsed.value(spec.longName);
-        if (!parsed.has(spec.longName))
+    for (const OptionDefinition& definition : buildOptionDefinitions()) {
+        std::optional<std::string> value = parsed.value(definition.longName);
+        if (!parsed.has(definition.longName))
             continue;
-        arguments.push_back(std::string("--") + spec.longName +
-                            (spec.value == OptionValue::required ? "=" + value.value_or("") : ""));
+        arguments.push_back(std::string("--") + definition.longName +
+                            (definition.value == OptionValue::required ? "=" + value.value_or("") : ""));
     }
     return arguments;
 }
