@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/cli/lectern_process.h"
 #include "image/builder.h"
 #include "image/embedded_fixed_part.h"
 #include "image/layout.h"
@@ -27,18 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-    std::string errors;
-};
-
-std::string readWholeFile(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
+using RunResult = LecternRun;
 
 void writeWholeFile(const fs::path& path, const std::string& contents) {
     std::ofstream stream(path, std::ios::binary);
@@ -84,36 +74,7 @@ public:
         return entries;
     }
 
-    RunResult lectern(const std::vector<std::string>& arguments) const {
-        const std::string outputPath = (root / "captures" / "stdout").string();
-        const std::string errorPath = (root / "captures" / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> command = {LECTERN_BINARY};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : command)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        RunResult result;
-        pid_t child = 0;
-        int spawned = posix_spawn(&child, LECTERN_BINARY, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot run " << LECTERN_BINARY;
-            return result;
-        }
-        int waitStatus = 0;
-        waitpid(child, &waitStatus, 0);
-        result.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
-        result.output = readWholeFile(outputPath);
-        result.errors = readWholeFile(errorPath);
-        return result;
-    }
+    RunResult lectern(const std::vector<std::string>& arguments) const { return runLectern(arguments, root / "captures"); }
 
     fs::path root;
     fs::path work;

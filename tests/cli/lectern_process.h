@@ -34,6 +34,42 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
     return contents.str();
 }
 
+// Runs the lectern binary with standard input from /dev/null, its standard output and error
+// captured in files under `captures`, and, when given, `directory` as its working directory.
+inline LecternRun runLectern(const std::vector<std::string>& arguments, const std::filesystem::path& captures,
+                             const std::filesystem::path& directory = {}) {
+    const std::string outputPath = (captures / "stdout").string();
+    const std::string errorPath = (captures / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    std::vector<std::string> command = {LECTERN_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    LecternRun run;
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, LECTERN_BINARY, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot run " << LECTERN_BINARY;
+        return run;
+    }
+    int waitStatus = 0;
+    waitpid(child, &waitStatus, 0);
+    run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+    run.output = readWholeFile(outputPath);
+    run.errors = readWholeFile(errorPath);
+    return run;
+}
+
 // A directory of its own for each test, removed afterwards; what lectern prints is kept apart, so
 // the work directory shows exactly the files lectern left.
 class ScratchDirectory {
@@ -63,37 +99,7 @@ public:
     }
 
     // Runs lectern in the work directory, so that relative names stay short in its messages.
-    LecternRun lectern(const std::vector<std::string>& arguments) const {
-        const std::string outputPath = (root / "stdout").string();
-        const std::string errorPath = (root / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-        std::vector<std::string> command = {LECTERN_BINARY};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : command)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        LecternRun run;
-        pid_t child = 0;
-        int spawned = posix_spawn(&child, LECTERN_BINARY, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot run " << LECTERN_BINARY;
-            return run;
-        }
-        int waitStatus = 0;
-        waitpid(child, &waitStatus, 0);
-        run.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
-        run.output = readWholeFile(outputPath);
-        run.errors = readWholeFile(errorPath);
-        return run;
-    }
+    LecternRun lectern(const std::vector<std::string>& arguments) const { return runLectern(arguments, root, work); }
 
     std::filesystem::path root;
     std::filesystem::path work;
