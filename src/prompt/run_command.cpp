@@ -18,8 +18,6 @@ constexpr uint8_t interpreterVariableLength = sizeof(interpreterVariable) - 1;
 // DOS keeps an environment within 32 KiB; the search never runs past that.
 constexpr uint16_t largestEnvironment = 0x8000;
 
-bool isArgumentEnd(uint8_t byte) { return byte == '}' || byte == carriageReturn; }
-
 // The paragraphs that hold the PSP and the whole image up to the end of the LineTable.
 uint16_t imageParagraphs() {
     uint16_t end = static_cast<uint16_t>(documentStart() + image().documentLength + 2 * image().lineCount + 0x0F);

@@ -28,8 +28,6 @@ namespace {
 constexpr uint8_t searchTextCapacity = 63;
 constexpr uint8_t escapeCharacter = 0x1B;
 
-bool isArgumentEnd(uint8_t byte) { return byte == '}' || byte == carriageReturn; }
-
 bool mayRedirect() { return image().redirectionCount < redirectionLimit; }
 
 Stage redirect(Stage stage) {

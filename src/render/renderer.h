@@ -11,6 +11,9 @@ constexpr uint8_t carriageReturn = 0x0D;
 constexpr uint8_t lineFeed = 0x0A;
 constexpr uint8_t markupIntroducer = '~';
 
+// A command's braced argument ends at its closing brace or at the line's CR, whichever comes first.
+inline bool isArgumentEnd(uint8_t byte) { return byte == '}' || byte == carriageReturn; }
+
 // The one read position through which the renderer, the embedded commands and the run-command
 // argument read the document: returns the byte there and advances past it.
 inline uint8_t nextByte(uint16_t& position);
