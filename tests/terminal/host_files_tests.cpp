@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,15 +43,40 @@ protected:
         return command;
     }
 
+    // Every question the file system asks is answered so and kept, in order.
+    static std::vector<std::string>& answerAll(HostFileSystem& files, bool yes) {
+        static std::vector<std::string> asked;
+        asked.clear();
+        files.setConfirmation([yes](const std::string& question) {
+            asked.push_back(question);
+            return yes;
+        });
+        return asked;
+    }
+    // The names in the directory, sorted.
+    std::vector<std::string> listing() const {
+        std::vector<std::string> names;
+        if (DIR* folder = opendir(directory.c_str())) {
+            while (dirent* entry = readdir(folder))
+                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+                    names.push_back(entry->d_name);
+            closedir(folder);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
     static std::vector<uint8_t> bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
     std::string directory;
 };
 
-TEST_F(HostFiles, createEmptiesAFileAndWritesIt) {
+TEST_F(HostFiles, createEmptiesAFileTheReaderLetsItReplace) {
     writeFile("out.txt", "old text that is longer");
-    HostFileSystem files("");
-    pc::DosResult handle = files.create(path("out.txt"));
+    HostFileSystem files("", FileAccess::reader, directory);
+    const std::vector<std::string>& questions = answerAll(files, true);
+    pc::DosResult handle = files.create("out.txt");
     ASSERT_TRUE(handle.ok());
     EXPECT_EQ(handle.value, 5);
     pc::DosResult written = files.write(handle.value, bytes("new\r\n"));
@@ -61,8 +88,9 @@ TEST_F(HostFiles, createEmptiesAFileAndWritesIt) {
 
 TEST_F(HostFiles, openWritesOverTheStartAndKeepsTheRest) {
     writeFile("out.txt", "0123456789");
-    HostFileSystem files("");
-    pc::DosResult handle = files.open(path("out.txt"));
+    HostFileSystem files("", FileAccess::reader, directory);
+    answerAll(files, true);
+    pc::DosResult handle = files.open("out.txt");
     ASSERT_TRUE(handle.ok());
     ASSERT_TRUE(files.write(handle.value, bytes("abc")).ok());
     ASSERT_TRUE(files.close(handle.value).ok());
@@ -82,7 +110,8 @@ TEST_F(HostFiles, namesAreRelativeToTheCurrentDirectory) {
 }
 
 TEST_F(HostFiles, refusesWhatCannotBeAFile) {
-    HostFileSystem files("");
+    HostFileSystem files("", FileAccess::reader, directory);
+    answerAll(files, true);
     mkdir(path("folder").c_str(), 0755);
     struct Case {
         std::string name;
@@ -91,9 +120,9 @@ TEST_F(HostFiles, refusesWhatCannotBeAFile) {
     };
     const Case cases[] = {
         {"", pc::DosError::pathNotFound, pc::DosError::fileNotFound},
-        {path("missing/out.txt"), pc::DosError::pathNotFound, pc::DosError::fileNotFound},
-        {path("never.txt"), pc::DosError::none, pc::DosError::fileNotFound},  // open does not create
-        {path("folder"), pc::DosError::accessDenied, pc::DosError::accessDenied},
+        {"missing/out.txt", pc::DosError::pathNotFound, pc::DosError::fileNotFound},
+        {"never.txt", pc::DosError::none, pc::DosError::fileNotFound},  // open does not create
+        {"folder", pc::DosError::accessDenied, pc::DosError::accessDenied},
         {"/dev/null", pc::DosError::accessDenied, pc::DosError::accessDenied},  // not a regular file
     };
     for (const Case& entry : cases) {
@@ -103,6 +132,97 @@ TEST_F(HostFiles, refusesWhatCannotBeAFile) {
         EXPECT_EQ(created.error, entry.create) << entry.name;
         if (created.ok()) {
             EXPECT_TRUE(files.close(created.value).ok());
+        }
+    }
+}
+
+// Code from an image reaches plain DOS names in the directory and nothing else, whatever it asks;
+// nothing outside changes, nothing is asked.
+TEST_F(HostFiles, confinesForeignCodeToPlainNamesInTheDirectory) {
+    mkdir(path("inner").c_str(), 0755);
+    writeFile("inner/target.txt", "kept");
+    symlink(path("inner/target.txt").c_str(), path("LINK.TXT").c_str());
+    const std::string outside = directory + "-outside.txt";
+    const std::string names[] = {
+        outside, "../" + fileNameOf(outside), "inner/target.txt", "inner\\target.txt", "LINK.TXT", "CON", "NUL.TXT",
+        "AUX", "COM1", ".profile", "LONGERNAME.TXT", "A.TEXT", "C:OUT.TXT", "..", "A:B",
+    };
+    const std::vector<std::string> before = listing();
+    HostFileSystem files("", FileAccess::confined, directory);
+    const std::vector<std::string>& questions = answerAll(files, true);
+    for (const std::string& name : names) {
+        pc::DosResult created = files.create(name);
+        EXPECT_FALSE(created.ok()) << name;
+        pc::DosResult opened = files.open(name);
+        EXPECT_FALSE(opened.ok()) << name;
+    }
+    EXPECT_TRUE(questions.empty()) << questions.front();
+    EXPECT_EQ(listing(), before);
+    EXPECT_EQ(contents("inner/target.txt"), "kept");
+    EXPECT_NE(access(outside.c_str(), F_OK), 0);
+
+    pc::DosResult plain = files.create("OUT.TXT");
+    ASSERT_TRUE(plain.ok());
+    EXPECT_TRUE(files.close(plain.value).ok());
+    EXPECT_EQ(access(path("OUT.TXT").c_str(), F_OK), 0);
+}
+
+TEST_F(HostFiles, foreignCodeReplacesAFileOnlyWhenTheReaderSaysSo) {
+    for (bool yes : {false, true}) {
+        writeFile("OUT.TXT", "the reader's own text");
+        HostFileSystem files("", FileAccess::confined, directory);
+        const std::vector<std::string>& questions = answerAll(files, yes);
+        pc::DosResult created = files.create("OUT.TXT");
+        pc::DosResult opened = created.ok() ? created : files.open("OUT.TXT");
+        ASSERT_EQ(questions.size(), 1u) << "one question, even when the open follows a declined create";
+        EXPECT_EQ(questions[0], "OUT.TXT exists: replace it? (Y/N)");
+        ASSERT_EQ(opened.ok(), yes);
+        if (yes) {
+            ASSERT_TRUE(files.write(opened.value, bytes("new")).ok());
+            ASSERT_TRUE(files.close(opened.value).ok());
+        }
+        EXPECT_EQ(contents("OUT.TXT"), yes ? "new" : "the reader's own text");
+    }
+}
+
+// T writes where the reader says, but asks before it replaces a file or a link, or leaves the
+// directory; a link is replaced, never written through.
+TEST_F(HostFiles, asksTheReaderBeforeWritingWhereItMightHurt) {
+    mkdir(path("inner").c_str(), 0755);
+    struct Case {
+        const char* name;           // from inside the directory "inner"
+        const char* question;
+        const char* written;        // the file that gets the text, from the top directory
+    };
+    const Case cases[] = {
+        {"../up.txt", "../up.txt is outside the current directory: write the file there? (Y/N)", "up.txt"},
+        {"link.txt", "link.txt is a link: replace the link with a new file? (Y/N)", "inner/link.txt"},
+        {"here.txt", "here.txt exists: replace it? (Y/N)", "inner/here.txt"},
+    };
+    for (bool yes : {false, true}) {
+        for (const Case& entry : cases) {
+            std::system(("rm -f '" + path("up.txt") + "' '" + path("target.txt") + "'").c_str());
+            writeFile("target.txt", "target");
+            writeFile("inner/here.txt", "here");
+            unlink(path("inner/link.txt").c_str());
+            symlink(path("target.txt").c_str(), path("inner/link.txt").c_str());
+            HostFileSystem files("", FileAccess::reader, path("inner"));
+            const std::vector<std::string>& questions = answerAll(files, yes);
+            pc::DosResult created = files.create(entry.name);
+            if (!created.ok())
+                created = files.open(entry.name);
+            ASSERT_EQ(questions.size(), 1u) << entry.name;
+            EXPECT_EQ(questions[0], entry.question);
+            ASSERT_EQ(created.ok(), yes) << entry.name;
+            if (yes) {
+                ASSERT_TRUE(files.write(created.value, bytes("document")).ok());
+                ASSERT_TRUE(files.close(created.value).ok());
+                EXPECT_EQ(contents(entry.written), "document") << entry.name;
+                struct stat status {};
+                ASSERT_EQ(lstat(path(entry.written).c_str(), &status), 0);
+                EXPECT_TRUE(S_ISREG(status.st_mode)) << entry.name << " is a file now, no link";
+            }
+            EXPECT_EQ(contents("target.txt"), "target") << entry.name << ": nothing is written through a link";
         }
     }
 }
@@ -137,11 +257,22 @@ TEST_F(HostFiles, printsWhatTheProgramLeftOpen) {
     EXPECT_EQ(contents("printed.txt"), "unclosed");
 }
 
+// A create refused for want of a handle touches nothing.
 TEST_F(HostFiles, handsOutFifteenHandlesAsDosDoes) {
-    HostFileSystem files("");
-    for (int index = 0; index < 15; ++index)
-        ASSERT_TRUE(files.create(path("file" + std::to_string(index))).ok()) << index;
-    EXPECT_EQ(files.create(path("one-too-many")).error, pc::DosError::tooManyOpenFiles);
+    writeFile("KEPT.TXT", "kept");
+    for (FileAccess access : {FileAccess::reader, FileAccess::confined}) {
+        HostFileSystem files("", access, directory);
+        answerAll(files, true);
+        int created = 0;
+        for (int index = 0; index < 25; ++index)
+            created += files.create("FILE" + std::to_string(index)).ok() ? 1 : 0;
+        EXPECT_EQ(created, 15);
+        EXPECT_EQ(listing().size(), 16u) << "exactly the files that got a handle, and KEPT.TXT";
+        EXPECT_EQ(files.create("KEPT.TXT").error, pc::DosError::tooManyOpenFiles);
+        EXPECT_EQ(contents("KEPT.TXT"), "kept");
+        std::system(("rm -f '" + directory + "'/FILE*").c_str());
+    }
+    HostFileSystem files("", FileAccess::reader, directory);
     EXPECT_EQ(files.write(4, bytes("x")).error, pc::DosError::invalidHandle);
     EXPECT_EQ(files.close(20).error, pc::DosError::invalidHandle);
 }

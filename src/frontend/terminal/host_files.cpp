@@ -3,6 +3,7 @@
 
 #include "frontend/terminal/host_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -32,6 +33,44 @@ pc::DosError dosErrorOf(int errorNumber, pc::DosError missing) {
     }
 }
 
+// A name that leads out of the directory: an absolute path, or one that goes up through "..".
+bool leadsOutside(const std::string& name) {
+    if (!name.empty() && name.front() == '/')
+        return true;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = std::min(name.find('/', start), name.size());
+        if (name.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+enum class Existing : uint8_t { none, file, link };
+
+// The name as the question shows it: the bytes as the screen draws them, the middle left out of a
+// name too long for the row.
+std::string shownName(const std::string& name) {
+    constexpr size_t longest = 36;
+    if (name.size() <= longest)
+        return name;
+    return name.substr(0, longest / 2 - 2) + "..." + name.substr(name.size() - (longest / 2 - 1));
+}
+
+// writingOver: the program opens the file to write over it rather than creating it anew.
+std::string questionAbout(const std::string& name, bool outside, Existing existing, bool writingOver) {
+    std::string question = shownName(name);
+    if (outside)
+        question += " is outside the current directory";
+    if (existing == Existing::link)
+        return question + (outside ? " and" : "") + " is a link: replace the link with a new file? (Y/N)";
+    if (existing == Existing::file)
+        return question + (outside ? " and" : "") + " exists: " + (writingOver ? "write over it" : "replace it") +
+               "? (Y/N)";
+    return question + ": write the file there? (Y/N)";
+}
+
 bool writeAll(int descriptor, const uint8_t* bytes, size_t count) {
     size_t written = 0;
     while (written < count) {
@@ -47,11 +86,15 @@ bool writeAll(int descriptor, const uint8_t* bytes, size_t count) {
 
 }  // namespace
 
-HostFileSystem::HostFileSystem(std::string printCommand) : printCommand_(std::move(printCommand)) {}
+HostFileSystem::HostFileSystem(std::string printCommand, FileAccess access, const std::string& directory)
+    : printCommand_(std::move(printCommand)), access_(access),
+      directory_(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 HostFileSystem::~HostFileSystem() {
     while (!open_.empty())
         (void)close(open_.begin()->first);
+    if (directory_ >= 0)
+        ::close(directory_);
 }
 
 std::string HostFileSystem::findPrintCommand() {
@@ -71,30 +114,70 @@ std::string HostFileSystem::findPrintCommand() {
     return std::string();
 }
 
-pc::DosResult HostFileSystem::allocate(OpenFile file) {
+std::optional<uint16_t> HostFileSystem::freeHandle() const {
     for (uint16_t handle = firstHandle; handle < handleLimit; ++handle)
-        if (open_.count(handle) == 0) {
-            open_[handle] = std::move(file);
-            return pc::DosResult::success(handle);
-        }
-    if (file.descriptor >= 0)
-        ::close(file.descriptor);
-    return pc::DosResult::failure(pc::DosError::tooManyOpenFiles);
+        if (open_.count(handle) == 0)
+            return handle;
+    return std::nullopt;
 }
 
-pc::DosResult HostFileSystem::openName(const std::string& name, int flags) {
+bool HostFileSystem::ask(const std::string& question) { return confirm_ && confirm_(question); }
+
+std::optional<pc::DosError> HostFileSystem::clearedForWriting(const std::string& name, Purpose purpose, bool& exists) {
+    struct stat status {};
+    exists = ::fstatat(directory_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    bool link = exists && S_ISLNK(status.st_mode);
+    bool outside = leadsOutside(name);
+    if (access_ == FileAccess::confined && link)
+        return pc::DosError::accessDenied;
+    // A directory, a device or a pipe is no file to write; the open after this refuses it.
+    if (exists && !link && !S_ISREG(status.st_mode))
+        return std::nullopt;
+    if (!exists && (!outside || purpose == Purpose::open))
+        return std::nullopt;
+    if (!ask(questionAbout(name, outside, link ? Existing::link : exists ? Existing::file : Existing::none,
+                           purpose == Purpose::open))) {
+        declined_ = name;
+        return pc::DosError::accessDenied;
+    }
+    if (link) {
+        if (::unlinkat(directory_, name.c_str(), 0) != 0)
+            return dosErrorOf(errno, pc::DosError::accessDenied);
+        exists = false;
+    }
+    return std::nullopt;
+}
+
+pc::DosResult HostFileSystem::openName(const std::string& name, Purpose purpose) {
+    std::optional<std::string> declined = std::move(declined_);
+    declined_.reset();
+    std::optional<uint16_t> handle = freeHandle();
+    if (!handle)
+        return pc::DosResult::failure(pc::DosError::tooManyOpenFiles);
     if (pc::deviceNamed(name)) {
         if (printCommand_.empty())
             return pc::DosResult::failure(pc::DosError::accessDenied);
         OpenFile printer;
         printer.printer = true;
-        return allocate(std::move(printer));
+        open_[*handle] = std::move(printer);
+        return pc::DosResult::success(*handle);
     }
-    pc::DosError missing = (flags & O_CREAT) ? pc::DosError::pathNotFound : pc::DosError::fileNotFound;
+    pc::DosError missing = purpose == Purpose::create ? pc::DosError::pathNotFound : pc::DosError::fileNotFound;
     if (name.empty())
         return pc::DosResult::failure(missing);
-    // Without O_NONBLOCK, opening a named pipe would wait for a reader.
-    int descriptor = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, newFileMode);
+    if (access_ == FileAccess::confined && (!pc::isPlainDosName(name) || pc::namesDosDevice(name)))
+        return pc::DosResult::failure(pc::DosError::accessDenied);
+    if (directory_ < 0)
+        return pc::DosResult::failure(pc::DosError::pathNotFound);
+    if (declined == name)
+        return pc::DosResult::failure(pc::DosError::accessDenied);
+    bool exists = false;
+    if (std::optional<pc::DosError> refused = clearedForWriting(name, purpose, exists))
+        return pc::DosResult::failure(*refused);
+    int flags = purpose == Purpose::open ? O_RDWR : exists ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer. O_NOFOLLOW: a link that
+    // appeared since the look above is refused, never followed.
+    int descriptor = ::openat(directory_, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, newFileMode);
     if (descriptor < 0)
         return pc::DosResult::failure(dosErrorOf(errno, missing));
     // Only regular files are files here: a terminal, a pipe or a device is refused, as DOS would
@@ -107,12 +190,13 @@ pc::DosResult HostFileSystem::openName(const std::string& name, int flags) {
     }
     OpenFile file;
     file.descriptor = descriptor;
-    return allocate(std::move(file));
+    open_[*handle] = std::move(file);
+    return pc::DosResult::success(*handle);
 }
 
-pc::DosResult HostFileSystem::create(const std::string& name) { return openName(name, O_WRONLY | O_CREAT | O_TRUNC); }
+pc::DosResult HostFileSystem::create(const std::string& name) { return openName(name, Purpose::create); }
 
-pc::DosResult HostFileSystem::open(const std::string& name) { return openName(name, O_RDWR); }
+pc::DosResult HostFileSystem::open(const std::string& name) { return openName(name, Purpose::open); }
 
 pc::DosResult HostFileSystem::write(uint16_t handle, const std::vector<uint8_t>& bytes) {
     auto found = open_.find(handle);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "frontend/terminal/host_files.h"
+#include "frontend/terminal/reader_question.h"
 #include "frontend/terminal/signal_watch.h"
 #include "frontend/terminal/terminal_input.h"
 #include "frontend/terminal/terminal_screen.h"
@@ -24,7 +25,7 @@ struct Ending {
     std::string faultReason;
 };
 
-Ending run(pc::Machine& machine, const ImageFile& image, Runner runner) {
+Ending run(pc::Machine& machine, const ImageFile& image, Runner runner, TerminalInput& input) {
     if (runner == Runner::native) {
         pc::RunOutcome outcome = pc::runNative(machine, image.fileBytes);
         return Ending{outcome.end, outcome.faultReason};
@@ -35,6 +36,9 @@ Ending run(pc::Machine& machine, const ImageFile& image, Runner runner) {
     // Another fixed part may keep its stack elsewhere.
     if (!image.matchesEmbeddedFixedPart)
         options.stackArea.reset();
+    // Foreign code may loop without ever asking for a key: the reader can still end it.
+    options.readerEndsRun = [&input] { return input.readerEndsRun(); };
+    options.endRequestFlag = SignalWatch::endingSignalFlag();
     x86::RunResult result = x86::runExecutable(machine, image.fileBytes, options);
     return Ending{result.end, result.faultReason};
 }
@@ -54,7 +58,9 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings) 
     pc::Status environment = machine->setEnvironment(dosEnvironment);
     if (!environment)
         return Error{environment.message()};
-    HostFileSystem files(HostFileSystem::findPrintCommand());
+    const Runner runner = runnerFor(image, settings.runner);
+    HostFileSystem files(HostFileSystem::findPrintCommand(),
+                         runner == Runner::native ? FileAccess::reader : FileAccess::confined);
     machine->setFileSystem(&files);
 
     Ending ending;
@@ -72,7 +78,10 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings) 
         TerminalInput input(*screen, signals, *machine);
         machine->setInputSource(&input);
         machine->onExec = execHandlerFor(settings.commands, *screen, signals);
-        ending = run(*machine, image, runnerFor(image, settings.runner));
+        ReaderQuestion question(*machine, *screen, input);
+        files.setConfirmation([&question](const std::string& text) { return question.ask(text); });
+        ending = run(*machine, image, runner, input);
+        files.setConfirmation(nullptr);
         endingSignal = input.endingSignal();
         terminalClosed = input.terminalClosed();
         machine->setInputSource(nullptr);

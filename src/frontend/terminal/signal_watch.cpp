@@ -18,6 +18,7 @@ constexpr std::array<int, 6> watchedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
 constexpr std::array<int, 5> fatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 volatile sig_atomic_t writeEnd = -1;
+volatile sig_atomic_t endingSignalCame = 0;
 
 // The restore a fatal signal performs, prepared beforehand.
 struct EmergencyRestore {
@@ -33,6 +34,8 @@ struct sigaction previousFatal[fatalSignals.size()];
 
 void noteSignal(int signalNumber) {
     int savedErrno = errno;
+    if (signalNumber != SIGWINCH && signalNumber != SIGCONT)
+        endingSignalCame = 1;
     auto byte = static_cast<unsigned char>(signalNumber);
     if (writeEnd >= 0)
         [[maybe_unused]] ssize_t written = ::write(writeEnd, &byte, 1);
@@ -91,6 +94,8 @@ std::vector<int> SignalWatch::takeSignals() {
         signals.push_back(byte);
     return signals;
 }
+
+const volatile sig_atomic_t* SignalWatch::endingSignalFlag() { return &endingSignalCame; }
 
 void SignalWatch::ignoreInterrupts(bool ignore) {
     for (int signalNumber : {SIGINT, SIGQUIT}) {

@@ -4,6 +4,7 @@
 // input waits on, so they are handled between service calls like keys. Fatal ones (SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL, SIGABRT) put the terminal back as it was before the process dies of them.
 
+#include <csignal>
 #include <string>
 #include <termios.h>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     int descriptor() const { return readEnd_; }
     // The signals that came since the last call, in order.
     std::vector<int> takeSignals();
+
+    // Set by the handler once a signal has asked the session to end, and never cleared: a flag that
+    // code running without a service call can afford to look at often.
+    static const volatile sig_atomic_t* endingSignalFlag();
 
     // While a command runs in the foreground, Ctrl+C and Ctrl+\ are the command's, as the shell
     // would have it; the viewer ignores them.

@@ -16,6 +16,9 @@ namespace {
 
 // A clock read sleeps once it would give the same tick this many times in a row.
 constexpr int readsBeforeSleeping = 2;
+// Esc ends a run of foreign code that has not looked at the keyboard for this long since it came.
+constexpr std::chrono::seconds escapeEndsLoopAfter{1};
+constexpr uint8_t escapeCharacter = 0x1B;
 
 int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
     auto remaining = deadline - std::chrono::steady_clock::now();
@@ -29,12 +32,13 @@ int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
 }  // namespace
 
 TerminalInput::TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine)
-    : screen_(screen), signals_(signals), machine_(machine) {
+    : screen_(screen), signals_(signals), machine_(machine), lastKeyboardLook_(std::chrono::steady_clock::now()) {
     screen_.addTerminalKeys(decoder_);
     lastTick_ = clock_.ticksNow();
 }
 
 pc::KeyPoll TerminalInput::checkKey() {
+    noteKeyboardLook();
     if (keys_.empty())
         takeWaitingInput();
     if (!keys_.empty()) {
@@ -57,6 +61,7 @@ pc::KeyPoll TerminalInput::checkKey() {
 }
 
 pc::KeyPoll TerminalInput::readKey() {
+    noteKeyboardLook();
     emptyChecks_ = 0;
     while (keys_.empty() && !ended())
         wait(std::nullopt, EndOnKey::yes, CursorUse::shownWhenUseful);
@@ -67,6 +72,30 @@ pc::KeyPoll TerminalInput::readKey() {
     // A key read after a command has run gives the program its screen back.
     screen_.takeBack();
     return pc::KeyPoll{pc::KeyState::available, keystroke};
+}
+
+std::optional<Keystroke> TerminalInput::readHostKey() {
+    takeWaitingInput();
+    keys_.clear();
+    while (keys_.empty() && !ended())
+        wait(std::nullopt, EndOnKey::yes, CursorUse::hidden);
+    if (keys_.empty())
+        return std::nullopt;
+    Keystroke keystroke = keys_.front();
+    keys_.pop_front();
+    return keystroke;
+}
+
+bool TerminalInput::readerEndsRun() {
+    takeWaitingInput();
+    if (ended())
+        return true;
+    return escapeUnseen_ && std::chrono::steady_clock::now() - lastKeyboardLook_ >= escapeEndsLoopAfter;
+}
+
+void TerminalInput::noteKeyboardLook() {
+    lastKeyboardLook_ = std::chrono::steady_clock::now();
+    escapeUnseen_ = false;
 }
 
 std::optional<uint32_t> TerminalInput::readTickCount() {
@@ -145,6 +174,8 @@ void TerminalInput::readTerminal() {
 void TerminalInput::queueKeys(const std::vector<TerminalKey>& keys) {
     for (const TerminalKey& key : keys) {
         std::optional<Keystroke> keystroke = pcKeystrokeOf(key);
+        if (keystroke && keystroke->character == escapeCharacter)
+            escapeUnseen_ = true;
         if (keystroke && keys_.size() < keyBufferSize)
             keys_.push_back(*keystroke);
     }

@@ -37,6 +37,16 @@ public:
     pc::KeyPoll readKey() override;
     std::optional<uint32_t> readTickCount() override;
 
+    // A key for the host's own question, read past the program: what was typed before the question
+    // is dropped, so that no key meant for the viewer answers it. Empty when the input ends first.
+    std::optional<Keystroke> readHostKey();
+
+    // Asked now and then while code that is not this lectern's runs, which may loop without ever
+    // asking for a key: whether the reader wants the run ended. True once a signal has asked the
+    // session to end, the terminal has closed, or Esc has been typed and the program has not looked
+    // at the keyboard for a second since.
+    bool readerEndsRun();
+
     // What ended the input: a signal that asks the session to end, or the terminal closing.
     std::optional<int> endingSignal() const { return endingSignal_; }
     bool terminalClosed() const { return terminalClosed_; }
@@ -54,6 +64,8 @@ private:
     void readTerminal();
     // Queues the PC keystrokes of decoded keys, as far as the keyboard buffer takes them.
     void queueKeys(const std::vector<TerminalKey>& keys);
+    // The program checks or reads the keyboard.
+    void noteKeyboardLook();
     void handleSignals(CursorUse cursor);
     void finishEscapeIfDue();
     pc::KeyPoll firstKey() const { return pc::KeyPoll{pc::KeyState::available, keys_.front()}; }
@@ -68,6 +80,8 @@ private:
     uint64_t lastTick_ = 0;
     int sameTickReads_ = 0;
     int emptyChecks_ = 0;
+    TimePoint lastKeyboardLook_{};
+    bool escapeUnseen_ = false;  // Esc was typed since the program last looked at the keyboard
     std::optional<int> endingSignal_;
     bool terminalClosed_ = false;
 };

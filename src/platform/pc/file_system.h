@@ -58,6 +58,14 @@ std::optional<std::string> canonicalDosName(const std::string& name);
 // too), by the device's own name: "LPT1" to "LPT3"; PRN is another name of LPT1.
 std::optional<std::string> deviceNamed(const std::string& name);
 
+// Whether a name is a plain DOS file name as it stands: one to eight characters DOS allows in names,
+// then optionally a dot and one to three more; no drive, no directory, no "." or "..", nothing cut.
+bool isPlainDosName(const std::string& name);
+
+// Whether DOS takes the name for one of its devices (CON, AUX, NUL, PRN, CLOCK$, COM1 to COM4, LPT1
+// to LPT3), whatever extension it is given with.
+bool namesDosDevice(const std::string& name);
+
 // An in-memory file system with printer devices; what is written stays for the test to read. Every
 // name below is canonical (as canonicalDosName gives it: "OUT.TXT", "DOCS\\OUT.TXT").
 class VirtualFileSystem : public FileSystem {

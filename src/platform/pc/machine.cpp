@@ -201,6 +201,13 @@ void Machine::endRun(RunEnd end) {
         runEnd_ = end;
 }
 
+void Machine::endByReader(const std::string& reason) {
+    if (!running())
+        return;
+    record("ended by the reader: " + reason);
+    runEnd_ = RunEnd::keysSpent;
+}
+
 void Machine::fail(const std::string& reason) {
     if (!running())
         return;

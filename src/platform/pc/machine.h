@@ -149,6 +149,9 @@ public:
     // A fault: something the model cannot serve, or a program fault it detects. Ends the run; the
     // first reason is kept.
     void fail(const std::string& reason);
+    // The host ends the run from outside, as the end of the input would end it: the reader asked,
+    // while the program was not asking for a key.
+    void endByReader(const std::string& reason);
     const std::string& faultReason() const { return faultReason_; }
     std::optional<uint8_t> exitCode() const { return exitCode_; }
     const std::vector<std::string>& trace() const { return trace_.lines(); }

@@ -116,6 +116,26 @@ std::optional<std::string> deviceNamed(const std::string& name) {
     return std::nullopt;
 }
 
+bool isPlainDosName(const std::string& name) {
+    size_t dot = name.find('.');
+    std::string_view base = std::string_view(name).substr(0, dot);
+    std::string_view extension = dot == std::string::npos ? std::string_view{} : std::string_view(name).substr(dot + 1);
+    if (base.empty() || base.size() > baseNameLength || extension.size() > extensionLength)
+        return false;
+    if (dot != std::string::npos && extension.empty())
+        return false;
+    return std::all_of(base.begin(), base.end(), isNameCharacter) &&
+           std::all_of(extension.begin(), extension.end(), isNameCharacter) &&
+           extension.find('.') == std::string_view::npos;
+}
+
+bool namesDosDevice(const std::string& name) {
+    static constexpr std::array<const char*, 12> devices = {"CON",  "AUX",  "NUL",  "PRN",  "CLOCK$", "COM1",
+                                                            "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3"};
+    std::string base = upperCase(std::string_view(name).substr(0, name.find('.')));
+    return std::any_of(devices.begin(), devices.end(), [&base](const char* device) { return base == device; });
+}
+
 bool VirtualFileSystem::directoryExists(const std::string& canonicalName) const {
     std::string parent = parentOf(canonicalName);
     return parent.empty() || directories.count(parent) != 0;

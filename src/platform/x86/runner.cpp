@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ constexpr uint8_t intOpcode = 0xCD;
 // time of a redraw. Measured by tests/x86/redraw_benchmark.cpp: 256 to 4096 do about as well.
 constexpr uint32_t interruptsBetweenTranslationFlushes = 1024;
 constexpr uint8_t int3Opcode = 0xCC;
+// How often a run looks at the clock to see whether the reader is to be asked, in blocks, and how
+// often it asks.
+constexpr uint32_t blocksBetweenClockLooks = 4096;
+constexpr std::chrono::milliseconds timeBetweenReaderPolls{20};
 
 struct EngineCloser {
     void operator()(uc_engine* engine) const { uc_close(engine); }
@@ -64,6 +69,7 @@ private:
     // ---- Work of the hooks.
     uint32_t blockInstructions(uint64_t address, uint32_t size);
     void countInstructions(uint64_t count);
+    void pollReader();
     void watchStack();
     void serve(uint8_t number);
     void flushTranslationsNowAndThen();
@@ -83,6 +89,8 @@ private:
     uint16_t lowestStackPointer_ = 0xFFFF;
     bool stackWatchArmed_ = false;
     uint32_t interruptsSinceFlush_ = 0;
+    uint32_t blocksSinceClockLook_ = 0;
+    std::chrono::steady_clock::time_point lastReaderPoll_ = std::chrono::steady_clock::now();
     bool stackAwayForExecute_ = false;  // from EXEC until SP no longer holds what DOS left in it
     // Instructions in each translated block, by start address and size in bytes.
     std::unordered_map<uint64_t, uint32_t> blockInstructions_;
@@ -216,12 +224,14 @@ void Session::onBlock(uc_engine*, uint64_t address, uint32_t size, void* session
     Session& self = *sessionOf(session);
     self.countInstructions(self.blockInstructions(address, size));
     self.watchStack();
+    self.pollReader();
 }
 
 void Session::onInstruction(uc_engine*, uint64_t, uint32_t, void* session) {
     Session& self = *sessionOf(session);
     self.countInstructions(1);
     self.watchStack();
+    self.pollReader();
 }
 
 void Session::onInterrupt(uc_engine*, uint32_t number, void* session) {
@@ -278,6 +288,26 @@ void Session::countInstructions(uint64_t count) {
     instructions_ += count;
     if (instructions_ > options_.instructionBudget && machine_.running())
         fail("the instruction budget of " + std::to_string(options_.instructionBudget) + " is spent");
+}
+
+// A signal's flag is a load per block; the clock is looked at only every so many blocks.
+void Session::pollReader() {
+    if (!options_.readerEndsRun)
+        return;
+    bool flagged = options_.endRequestFlag && *options_.endRequestFlag;
+    if (!flagged) {
+        if (++blocksSinceClockLook_ < blocksBetweenClockLooks)
+            return;
+        blocksSinceClockLook_ = 0;
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastReaderPoll_ < timeBetweenReaderPolls)
+            return;
+        lastReaderPoll_ = now;
+    }
+    if (machine_.running() && options_.readerEndsRun()) {
+        machine_.endByReader("while the program ran at " + here());
+        uc_emu_stop(engine_.get());
+    }
 }
 
 // The stack is watched while SS is the program's own segment. DOS comes back from EXEC with SS and

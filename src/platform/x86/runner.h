@@ -8,7 +8,9 @@
 // instruction budget spent. Every ending is the machine's: runEnd(), exitCode() and faultReason()
 // tell it, and RunResult repeats them with the runner's own measures.
 
+#include <csignal>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +43,11 @@ struct RunOptions {
     // on the stack the header gives, and pauses from EXEC until the program has its stack back.
     std::optional<StackArea> stackArea = StackArea{LECTERN_IMAGE_OFFSET(stackArea), stackTop};
     Granularity granularity = Granularity::blocks;
+    // How the reader ends a run of code that may loop without a service call: asked about every
+    // 20 ms of running, and at once after the flag (set by a signal handler) is seen set; true ends
+    // the run as the end of the input does. Empty: only the budget ends such a loop.
+    std::function<bool()> readerEndsRun;
+    const volatile std::sig_atomic_t* endRequestFlag = nullptr;
 };
 
 struct RunResult {
