@@ -60,6 +60,14 @@ std::string readFile(const std::string& path) {
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+std::vector<std::string> split(const std::string& lines) {
+    std::vector<std::string> parts;
+    std::istringstream stream(lines);
+    for (std::string line; std::getline(stream, line);)
+        parts.push_back(line);
+    return parts;
+}
+
 // 200 numbered lines, a line to search for and bookmark 1.
 std::string navigationDocument() {
     std::string text;
@@ -385,6 +393,170 @@ TEST_F(TerminalTest, runsAnotherFixedPartsOwnCode) {
         << joined(shown);
     EXPECT_FALSE(contains(shown, "The document asked to run")) << "no EXEC was made:\n" << joined(shown);
 }
+
+// ---- Images whose code is not this lectern's: patched over the start-up that the entry stub calls.
+
+// The entry stub's call (E8 and a 16-bit displacement, at 0104h) names where the viewer's code starts.
+constexpr uint16_t stubCallOffset = 0x104;
+constexpr size_t imageToFile = 0xC0;  // image offset X lies at file offset X - C0h
+
+std::vector<uint8_t> patchedImage(const std::function<std::vector<uint8_t>(uint16_t start)>& code) {
+    Result<BuiltImage, BuildError> built = buildImage(bytesOf(navigationDocument()), BuildOptions{});
+    EXPECT_TRUE(built);
+    std::vector<uint8_t> file = built ? built.value().fileBytes : std::vector<uint8_t>{};
+    if (file.size() < 0x200 || file[stubCallOffset - imageToFile] != 0xE8)
+        return {};
+    uint16_t displacement = static_cast<uint16_t>(file[stubCallOffset + 1 - imageToFile] |
+                                                  file[stubCallOffset + 2 - imageToFile] << 8);
+    uint16_t start = static_cast<uint16_t>(stubCallOffset + 3 + displacement);
+    std::vector<uint8_t> bytes = code(start);
+    std::copy(bytes.begin(), bytes.end(), file.begin() + (start - imageToFile));
+    return file;
+}
+
+void addWord(std::vector<uint8_t>& code, uint16_t word) {
+    code.push_back(static_cast<uint8_t>(word));
+    code.push_back(static_cast<uint8_t>(word >> 8));
+}
+
+// For each name: create it (INT 21h 3Ch), write one byte to it and close it; then exit. The names
+// follow the code.
+std::vector<uint8_t> createEach(uint16_t start, const std::vector<std::string>& names) {
+    constexpr size_t perName = 25;
+    constexpr size_t exitBytes = 5;
+    std::vector<uint8_t> code;
+    uint16_t name = static_cast<uint16_t>(start + perName * names.size() + exitBytes);
+    for (const std::string& text : names) {
+        code.push_back(0xBA);  // mov dx, name
+        addWord(code, name);
+        code.insert(code.end(), {0x31, 0xC9, 0xB4, 0x3C, 0xCD, 0x21});  // xor cx,cx; mov ah,3Ch; int 21h
+        code.insert(code.end(), {0x72, 0x0E});                          // jc to the next name
+        code.insert(code.end(), {0x89, 0xC3, 0xB4, 0x40, 0xB9, 0x01, 0x00, 0xCD, 0x21});  // write 1 byte at DS:DX
+        code.insert(code.end(), {0xB4, 0x3E, 0xCD, 0x21});                               // close
+        code.insert(code.end(), {0x90});
+        name = static_cast<uint16_t>(name + text.size() + 1);
+    }
+    code.insert(code.end(), {0xB8, 0x00, 0x4C, 0xCD, 0x21});  // exit with code 0
+    for (const std::string& text : names) {
+        code.insert(code.end(), text.begin(), text.end());
+        code.push_back(0);
+    }
+    return code;
+}
+
+std::vector<std::string> directoryListing(const std::string& directory) {
+    std::vector<std::string> names = split(outputOf({"ls", "-A", directory}));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(TerminalTest, keepsAnImagesOwnCodeToPlainNamesInTheDirectory) {
+    mkdir((directory + "/inner").c_str(), 0755);
+    const std::string outside = directory + "/outside.txt";
+    std::ofstream(outside) << "outside";
+    symlink(outside.c_str(), (directory + "/inner/LINK.TXT").c_str());
+    std::vector<uint8_t> image = patchedImage(
+        [&](uint16_t start) { return createEach(start, {directory + "/inner/ABS.TXT", "../UP.TXT", "LINK.TXT", "PLAIN.TXT"}); });
+    ASSERT_FALSE(image.empty()) << "the entry stub no longer calls the start-up the way this test patches";
+    writeDocument("inner/PATCHED.EXE", std::string(image.begin(), image.end()));
+    std::vector<std::string> expected = directoryListing(directory + "/inner");
+    expected.push_back("PLAIN.TXT");  // the one plain name, which shows that the code ran
+    std::sort(expected.begin(), expected.end());
+    TmuxPane pane(showCommand(directory + "/inner", "PATCHED.EXE"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_EQ(directoryListing(directory + "/inner"), expected);
+    EXPECT_FALSE(exists(directory + "/UP.TXT"));
+    EXPECT_EQ(readFile(outside), "outside") << "nothing was written through the link";
+}
+
+// Code that loops without a service call still ends at a signal or at Esc, the terminal restored.
+class EndlessLoopTest : public TerminalTest, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(EndlessLoopTest, endsAtOnce) {
+    std::vector<uint8_t> image = patchedImage([](uint16_t) { return std::vector<uint8_t>{0xEB, 0xFE}; });
+    ASSERT_FALSE(image.empty());
+    writeDocument("LOOP.EXE", std::string(image.begin(), image.end()));
+    TmuxPane pane(showCommand(directory, "LOOP.EXE"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([&](const PaneText&) { return childNamed(pane.processId(), "lectern") > 0; }, screenTimeout,
+                             shown));
+    std::this_thread::sleep_for(milliseconds(300));
+    GetParam().end(pane);
+    const std::string exitLine = "lectern-exit=" + std::to_string(GetParam().exitStatus);
+    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return contains(text, exitLine); }, milliseconds(3000), shown))
+        << joined(shown);
+    EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EndlessLoopTest,
+    ::testing::Values(Leaving{"sigterm", [](TmuxPane& pane) { signalLectern(pane, SIGTERM); }, 128 + SIGTERM},
+                      Leaving{"sighup", [](TmuxPane& pane) { signalLectern(pane, SIGHUP); }, 128 + SIGHUP},
+                      Leaving{"controlC", [](TmuxPane& pane) { pane.sendKeys({"C-c"}); }, 128 + SIGINT},
+                      Leaving{"escape", [](TmuxPane& pane) { pane.sendKeys({"Escape"}); }, 0}),
+    [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
+
+// T asks on the prompt row before it writes through a name that could hurt; N leaves everything as
+// it was, Y writes the document.
+struct RiskyName {
+    const char* name;
+    const char* typed;
+    std::function<void(const std::string& directory)> prepare;
+    const char* question;
+    const char* written;  // from the top directory
+};
+
+class RiskyNameTest : public TerminalTest, public ::testing::WithParamInterface<RiskyName> {};
+
+TEST_P(RiskyNameTest, asksBeforeWriting) {
+    const RiskyName& risky = GetParam();
+    mkdir((directory + "/inner").c_str(), 0755);
+    std::ofstream(directory + "/target.txt") << "target";
+    risky.prepare(directory);
+    writeDocument("inner/navigation.txt", navigationDocument());
+    TmuxPane pane(showCommand(directory + "/inner", "navigation.txt"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    const std::string before = readFile(directory + "/" + risky.written);
+    for (const char* answer : {"n", "y"}) {
+        pane.sendKeys({"t"});
+        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "ENTER:"); }, screenTimeout, shown))
+            << joined(shown);
+        if (std::string(answer) == "n")
+            pane.type(risky.typed);
+        pane.sendKeys({"Enter"});
+        EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return rowStartsWith(text, 24, risky.question); },
+                                 screenTimeout, shown))
+            << joined(shown);
+        EXPECT_EQ(readFile(directory + "/" + risky.written), before) << "nothing is written before the answer";
+        pane.sendKeys({answer});
+        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
+                                 shown))
+            << joined(shown);
+    }
+    EXPECT_EQ(readFile(directory + "/" + risky.written).substr(0, 34), "Line 1 of the navigation document\r");
+    EXPECT_EQ(readFile(directory + "/target.txt"), "target") << "nothing is written through a link";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RiskyNameTest,
+    ::testing::Values(
+        RiskyName{"upward", "../up.txt", [](const std::string&) {},
+                  "../up.txt is outside the current directory: write the file there? (Y/N)", "up.txt"},
+        RiskyName{"link", "link.txt",
+                  [](const std::string& directory) {
+                      symlink((directory + "/target.txt").c_str(), (directory + "/inner/link.txt").c_str());
+                  },
+                  "link.txt is a link: replace the link with a new file? (Y/N)", "inner/link.txt"},
+        RiskyName{"existing", "here.txt",
+                  [](const std::string& directory) { std::ofstream(directory + "/inner/here.txt") << "here"; },
+                  "here.txt exists: replace it? (Y/N)", "inner/here.txt"}),
+    [](const ::testing::TestParamInfo<RiskyName>& info) { return info.param.name; });
 
 TEST_F(TerminalTest, asksForALargerTerminalUntilItIsResized) {
     writeDocument("navigation.txt", navigationDocument());
