@@ -10,6 +10,7 @@
 #include "image/embedded_fixed_part.h"
 #include "image/lint.h"
 #include "image/utf8_text.h"
+#include "platform/pc/file_system.h"
 
 namespace lectern::cli {
 namespace {
@@ -274,6 +275,12 @@ std::vector<Finding> lintFindings(const BuildRequest& request) {
     settings.startSearch = request.options.settings.searchText;
     std::vector<Finding> findings;
     addFindings(findings, request.documentPath, lintDocument(request.document, settings));
+    if (const std::optional<std::string>& name = request.options.settings.saveAsName;
+        name && !pc::isPlainDosName(*name) && !pc::deviceNamed(*name))
+        findings.push_back(Finding{request.documentPath, false, Diagnostic{Severity::warning, std::nullopt,
+                                   "the stored name to save as, \"" + *name + "\", is no plain DOS file name (at most "
+                                   "eight characters, a dot and three, with no drive or directory): T then Enter "
+                                   "writes the document wherever it leads; store a name such as DOCUMENT.TXT"}});
     return findings;
 }
 

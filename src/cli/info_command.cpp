@@ -16,9 +16,10 @@ const std::vector<OptionDefinition> infoOptions = {
     {"layout", 0, OptionValue::none},
 };
 
-// Printable ASCII as it is; everything else, and the quote and backslash, escaped.
-std::string quoted(const uint8_t* bytes, size_t size) {
-    std::string text = "\"";
+// Printable ASCII as it is; everything else, and the quote and backslash, escaped: nothing taken
+// from an image reaches the terminal as a control byte.
+std::string escaped(const uint8_t* bytes, size_t size) {
+    std::string text;
     for (size_t index = 0; index < size; ++index) {
         uint8_t byte = bytes[index];
         if (byte == '"' || byte == '\\') {
@@ -30,8 +31,10 @@ std::string quoted(const uint8_t* bytes, size_t size) {
             text += "\\x" + hexText(byte, 2).substr(0, 2);
         }
     }
-    return text + "\"";
+    return text;
 }
+
+std::string quoted(const uint8_t* bytes, size_t size) { return "\"" + escaped(bytes, size) + "\""; }
 
 std::string quoted(const std::string& text) { return quoted(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
 
@@ -77,7 +80,11 @@ std::string motionText(uint8_t motion) {
 }
 
 std::string builtByText(const ImageFile& image) {
-    std::string version = image.version.empty() ? "an unnamed Lectern version" : "Lectern " + image.version;
+    // The reader takes only numbers and dots for a version; it is escaped all the same.
+    std::string version =
+        image.version.empty()
+            ? "an unnamed Lectern version"
+            : "Lectern " + escaped(reinterpret_cast<const uint8_t*>(image.version.data()), image.version.size());
     if (image.matchesEmbeddedFixedPart)
         return version + ", the same viewer as this lectern embeds";
     return version + ", with viewer code other than this lectern embeds";

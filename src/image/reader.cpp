@@ -41,6 +41,25 @@ Result<Nothing> checkHeader(const std::vector<uint8_t>& file, const MzHeader& he
     return Nothing{};
 }
 
+// The viewer owns the whole segment at its PSP: the minimum allocation makes the image up to 64 KiB,
+// and DOS starts it on a stack in that segment above the image (the entry stub moves SP into the
+// image's own stack area before anything is pushed, but an interrupt may push at once).
+Result<Nothing> checkMemoryWords(const std::vector<uint8_t>& file, const MzHeader& header) {
+    const uint32_t imageLength = static_cast<uint32_t>(file.size()) - mzHeaderSize;
+    const MzHeader expected = lecternHeader(imageLength);
+    if (header.minimumExtraParagraphs != expected.minimumExtraParagraphs)
+        return fault("damaged MZ header: e_minalloc is " + hexWord(header.minimumExtraParagraphs) + ", but the " +
+                     std::to_string(imageLength) + "-byte image needs " + hexWord(expected.minimumExtraParagraphs) +
+                     " to own its 64 KiB segment");
+    const uint32_t imageEnd = imageOrigin + imageLength;
+    const uint32_t stackTop = header.initialStackPointer == 0 ? 0x10000 : header.initialStackPointer;
+    if (header.initialStackSegment != expected.initialStackSegment || stackTop < imageEnd + 2 || stackTop % 2 != 0)
+        return fault("damaged MZ header: the initial stack " + hexWord(header.initialStackSegment) + ":" +
+                     hexWord(header.initialStackPointer) + " is not an even offset above the image's end (" +
+                     hexWord(static_cast<uint16_t>(imageEnd)) + ") in the program's own segment (e_ss FFF0h)");
+    return Nothing{};
+}
+
 bool sameImageBytes(const ImageFile& image, const std::vector<uint8_t>& fixedPart, uint16_t offset, uint16_t size) {
     return std::memcmp(&image.fileBytes[offset - imageToFileDistance], &fixedPart[offset - imageOrigin], size) == 0;
 }
@@ -120,22 +139,53 @@ bool matchesEmbedded(const ImageFile& image) {
            sameImageBytes(image, fixedPart, viewerCodeOffset, static_cast<uint16_t>(image.documentStart - viewerCodeOffset));
 }
 
-// The tool line reads "Lectern X.Y.Z ...".
-std::string versionOf(const ImageFile& image) {
-    std::string version;
+// The tool line reads "Lectern X.Y.Z ..." with a version of dot-separated numbers, as this builder
+// writes it; a line without the name is an unnamed version. Anything else in the version is refused,
+// since the version is shown to whoever inspects the file.
+Result<std::string> versionOf(const ImageFile& image) {
     const size_t prefixLength = sizeof(toolLinePrefix) - 1;
-    for (uint16_t index = 0; index < bannerToolLineWidth; ++index) {
-        char byte = static_cast<char>(image.imageByte(static_cast<uint16_t>(bannerOffset + index)));
-        if (index < prefixLength) {
-            if (byte != toolLinePrefix[index])
-                return std::string();
-            continue;
-        }
-        if (byte == ' ')
-            break;
-        version.push_back(byte);
+    std::string line;
+    for (uint16_t index = 0; index < bannerToolLineWidth; ++index)
+        line.push_back(static_cast<char>(image.imageByte(static_cast<uint16_t>(bannerOffset + index))));
+    if (line.compare(0, prefixLength, toolLinePrefix) != 0)
+        return std::string();
+    std::string version = line.substr(prefixLength, line.find(' ', prefixLength) - prefixLength);
+    bool digitBefore = false;
+    for (char character : version) {
+        bool digit = character >= '0' && character <= '9';
+        if (!digit && (character != '.' || !digitBefore))
+            return fault(notLectern + std::string("its banner names no version of the form 1.2.3"));
+        digitBefore = digit;
     }
+    if (!digitBefore)
+        return fault(notLectern + std::string("its banner names no version of the form 1.2.3"));
     return version;
+}
+
+// The editor writes up to a field's capacity and never its terminating NUL: a capacity other than
+// the layout's would let typing run over the items behind the field.
+template <uint8_t Capacity>
+Result<Nothing> checkField(const InputField<Capacity>& field, const char* name) {
+    if (field.capacity != Capacity)
+        return fault(std::string("damaged record: ") + name + "'s capacity is " + std::to_string(field.capacity) +
+                     ", not " + std::to_string(Capacity));
+    if (field.terminator != 0)
+        return fault(std::string("damaged record: ") + name + " has no NUL after its " + std::to_string(Capacity) +
+                     " text positions");
+    return Nothing{};
+}
+
+Result<Nothing> checkInputFields(const ImageData& record) {
+    Result<Nothing> checks[] = {checkField(record.fileNameField, "fileNameField"),
+                                checkField(record.searchField, "searchField"),
+                                checkField(record.lineNumberField, "lineNumberField")};
+    for (Result<Nothing>& check : checks)
+        if (!check)
+            return check.error();
+    if (record.searchLength > record.searchField.capacity)
+        return fault("damaged record: searchLength is " + std::to_string(record.searchLength) +
+                     ", more than searchField holds");
+    return Nothing{};
 }
 
 }  // namespace
@@ -183,6 +233,9 @@ Result<ImageFile> readImage(std::vector<uint8_t> fileBytes) {
                      " bytes and would end past FFF0h");
     if (fileBytes.size() < mzHeaderSize + (imageDataEnd - imageOrigin))
         return fault(notLectern + std::string("its image is too short to hold the viewer's data"));
+    Result<Nothing> memory = checkMemoryWords(fileBytes, image.header);
+    if (!memory)
+        return memory.error();
     image.fileBytes = std::move(fileBytes);
 
     Result<Nothing> fixedPart = checkFixedPart(image);
@@ -190,6 +243,13 @@ Result<ImageFile> readImage(std::vector<uint8_t> fileBytes) {
         return fixedPart.error();
     image.isLectern = true;
     std::memcpy(&image.record, &image.fileBytes[imageDataOffset - imageToFileDistance], sizeof image.record);
+    Result<Nothing> fields = checkInputFields(image.record);
+    if (!fields)
+        return fields.error();
+    Result<std::string> version = versionOf(image);
+    if (!version)
+        return version.error();
+    image.version = version.value();
 
     Result<Nothing> words = checkDocumentWords(image);
     if (!words)
@@ -200,7 +260,6 @@ Result<ImageFile> readImage(std::vector<uint8_t> fileBytes) {
         return lineTable.error();
 
     image.matchesEmbeddedFixedPart = matchesEmbedded(image);
-    image.version = versionOf(image);
     return image;
 }
 

@@ -248,6 +248,13 @@ void writeImageWhoseTextLengthDisagrees(const Scratch& s) {
         bytes[mzHeaderSize + LECTERN_IMAGE_OFFSET(documentLength) - imageOrigin] += 2;
     });
 }
+// The banner's version holds an escape sequence that would set the terminal's title.
+void writeImageWithAnEscapingVersion(const Scratch& s) {
+    writeTwoLineImage(s, [](auto& bytes) {
+        const std::string sequence = "\x1B]0;owned\x07";
+        std::copy(sequence.begin(), sequence.end(), bytes.begin() + mzHeaderSize + bannerOffset + 8 - imageOrigin);
+    });
+}
 void writeShortFile(const Scratch& s) { s.write("doc.EXE", "MZ0123456789"); }
 void writeEmptyFile(const Scratch& s) { s.write("doc.EXE", ""); }
 void writeText(const Scratch& s) { s.write("doc.EXE", "A document\nof two lines\n"); }
@@ -372,6 +379,8 @@ const std::vector<BadInputCase>& badInputCases() {
          "lectern: error: {dir}/doc.EXE: damaged LineTable: entry 0 is ", {}},
         {"InfoOnADamagedLineTable", writeImageWithADamagedLineTable, {"info", "{dir}/doc.EXE"}, 1,
          "lectern: error: {dir}/doc.EXE: damaged LineTable: entry 1", {}},
+        {"InfoOnAVersionHoldingEscape", writeImageWithAnEscapingVersion, {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: not a Lectern executable: its banner names no version of the form", {}},
         {"InfoOnAnotherProgram", writeAnotherProgram, {"info", "{dir}/doc.EXE"}, 1,
          "lectern: error: {dir}/doc.EXE: not a Lectern executable", {}},
         // extract writes a file: none may be left behind when the executable is refused.
@@ -436,6 +445,7 @@ TEST_P(BadInputTest, IsRefusedWithItsMessageAndLeavesNothingBehind) {
     EXPECT_EQ(run.status, testCase.status);
     EXPECT_EQ(run.errors.rfind(replaceAll(testCase.message, "{dir}", directory), 0), 0u) << run.errors;
     EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.find('\x1B'), std::string::npos) << "no escape byte from the input reaches the terminal";
     EXPECT_EQ(scratch.snapshot(), before);
 }
 

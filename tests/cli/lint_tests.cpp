@@ -111,6 +111,12 @@ const std::vector<LintCase>& lintCases() {
           "the top",
           "doc.txt: note: the stored search text \"zebra\" is in no line of the document"}},
         {"PlacesCountCharactersOfTheFile", "\xC3\xA9\t~/h\n", {}, {"doc.txt:1:3: warning: \"~/h\" is no command"}},
+        {"StoredSaveAsNameThatLeadsElsewhere", "text\n", {"--save-as", "/root/.bashrc"},
+         {"doc.txt: warning: the stored name to save as, \"/root/.bashrc\", is no plain DOS file name (at most eight "
+          "characters, a dot and three, with no drive or directory): T then Enter writes the document wherever it "
+          "leads; store a name such as DOCUMENT.TXT"}},
+        {"StoredSaveAsNamesThatArePlain", "text\n", {"--save-as", "OUT.TXT"}, {}},
+        {"StoredSaveAsPrinter", "text\n", {"--save-as", "LPT1"}, {}},
         {"CharacterThatCodePage437CannotHold", "ok\n\xE2\x82\xAC 5\n", {},
          {"doc.txt:2:1: error: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set; write it "
           "another way, or give --replace",
