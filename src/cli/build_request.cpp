@@ -8,9 +8,9 @@
 #include "cli/build_settings.h"
 #include "cli/dos_file_name.h"
 #include "image/embedded_fixed_part.h"
-#include "image/lint.h"
-#include "image/utf8_text.h"
 #include "platform/pc/file_system.h"
+#include "text/lint.h"
+#include "text/utf8_text.h"
 
 namespace lectern::cli {
 namespace {

@@ -12,7 +12,7 @@
 #include "cli/diagnostic_report.h"
 #include "cli/files.h"
 #include "image/builder.h"
-#include "image/prepared_document.h"
+#include "text/prepared_document.h"
 
 namespace lectern::cli {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "image/diagnostic.h"
+#include "text/diagnostic.h"
 
 namespace lectern::cli {
 

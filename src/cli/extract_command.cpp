@@ -3,7 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/executable.h"
 #include "cli/files.h"
-#include "image/code_page_437.h"
+#include "text/code_page_437.h"
 #include "image/reader.h"
 
 namespace lectern::cli {

@@ -5,7 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/executable.h"
-#include "image/hex_text.h"
+#include "base/hex_text.h"
 #include "image/layout_items.h"
 #include "image/reader.h"
 

@@ -4,7 +4,7 @@
 #include "core/auto_scroll.h"
 
 #include "console/services.h"
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 #include "core/navigation.h"
 #include "image/segment.h"
 

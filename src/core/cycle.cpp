@@ -6,7 +6,7 @@
 #include "console/screen.h"
 #include "console/services.h"
 #include "core/auto_scroll.h"
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 #include "core/key_map.h"
 #include "core/navigation.h"
 #include "image/segment.h"

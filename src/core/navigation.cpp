@@ -4,7 +4,7 @@
 #include "core/navigation.h"
 
 #include "console/screen.h"
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "render/renderer.h"
 

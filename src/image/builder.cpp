@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "image/embedded_fixed_part.h"
-#include "image/hex_text.h"
+#include "base/hex_text.h"
 #include "image/layout.h"
 #include "image/mz_header.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/result.h"
+#include "base/result.h"
 #include "image/stored_settings.h"
 
 namespace lectern {

@@ -9,7 +9,7 @@
 
 #include "image/layout.h"
 #include "image/mz_header.h"
-#include "image/result.h"
+#include "base/result.h"
 
 namespace lectern {
 

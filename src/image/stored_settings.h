@@ -8,7 +8,7 @@
 #include <string>
 
 #include "image/layout.h"
-#include "image/result.h"
+#include "base/result.h"
 
 namespace lectern {
 

@@ -3,7 +3,7 @@
 
 #include "console/screen.h"
 #include "console/services.h"
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "prompt/input_field.h"
 

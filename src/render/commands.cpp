@@ -16,7 +16,7 @@
 
 #include "console/screen.h"
 #include "console/services.h"
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "prompt/run_command.h"
 #include "render/renderer.h"

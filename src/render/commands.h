@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "core/stage.h"
+#include "shared/stage.h"
 
 namespace lectern {
 

@@ -1,7 +1,7 @@
 // Bookmarks: "~#" and a digit anywhere in a line. A jump makes the marker's line the top line and
 // shifts the view so that the top row begins at the marker; the next jump starts just after it.
 
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "search/search_order.h"
 

@@ -1,6 +1,6 @@
 // Go to line: N asks for a line number, counted from 1, and makes that line the top line.
 
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "prompt/input_field.h"
 

@@ -3,7 +3,7 @@
 
 #include "search/text_search.h"
 
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "prompt/input_field.h"
 #include "search/search_order.h"

@@ -17,7 +17,7 @@
 #include "dosbox_harness.h"
 #include "image/builder.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/native_run.h"
+#include "platform/native/run.h"
 
 namespace lectern::dosbox {
 namespace {

@@ -12,7 +12,7 @@
 #include "fuzz_input.h"
 #include "image/builder.h"
 #include "image/layout.h"
-#include "platform/pc/native_run.h"
+#include "platform/native/run.h"
 #include "platform/pc/program_loader.h"
 #include "render/commands.h"
 

@@ -9,7 +9,7 @@
 
 #include "image/reader.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/native_run.h"
+#include "platform/native/run.h"
 
 namespace {
 

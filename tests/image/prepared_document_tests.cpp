@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "image/code_page_437.h"
-#include "image/prepared_document.h"
-#include "image/utf8_text.h"
+#include "text/code_page_437.h"
+#include "text/prepared_document.h"
+#include "text/utf8_text.h"
 
 namespace lectern::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "image/layout.h"
-#include "platform/pc/native_run.h"
+#include "platform/native/run.h"
 #include "test_image.h"
 
 namespace lectern::pc {

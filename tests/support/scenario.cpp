@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/pc/native_run.h"
+#include "platform/native/run.h"
 #include "platform/x86/runner.h"
 
 namespace lectern::testing {

@@ -15,10 +15,10 @@
 
 #include "frontend/terminal/glyphs.h"
 #include "image/builder.h"
-#include "image/prepared_document.h"
+#include "text/prepared_document.h"
 #include "image/reader.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/native_run.h"
+#include "platform/native/run.h"
 #include "tmux_pane.h"
 
 namespace lectern::testing {

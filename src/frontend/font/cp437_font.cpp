@@ -8,7 +8,7 @@
 
 #include "frontend/font/psf_font.h"
 #include "frontend/terminal/glyphs.h"
-#include "image/hex_text.h"
+#include "base/hex_text.h"
 
 namespace lectern::font {
 namespace {

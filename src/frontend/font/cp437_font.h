@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "image/result.h"
+#include "base/result.h"
 
 namespace lectern::font {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "image/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace lectern::font {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "image/result.h"
+#include "base/result.h"
 
 namespace lectern::font {
 

@@ -2,7 +2,7 @@
 
 #include "frontend/terminal/glyphs.h"
 
-#include "image/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace lectern::terminal {
 namespace {

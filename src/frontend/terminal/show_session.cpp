@@ -11,7 +11,7 @@
 #include "frontend/terminal/signal_watch.h"
 #include "frontend/terminal/terminal_input.h"
 #include "frontend/terminal/terminal_screen.h"
-#include "platform/pc/native_run.h"
+#include "platform/native/run.h"
 #include "platform/x86/runner.h"
 
 namespace lectern::terminal {

@@ -8,7 +8,7 @@
 
 #include "frontend/terminal/command_policy.h"
 #include "image/reader.h"
-#include "image/result.h"
+#include "base/result.h"
 
 namespace lectern::terminal {
 

@@ -18,7 +18,7 @@
 
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/palette.h"
-#include "image/result.h"
+#include "base/result.h"
 #include "platform/pc/machine.h"
 
 struct screen;

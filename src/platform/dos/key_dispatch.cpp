@@ -1,7 +1,7 @@
 // Key dispatch on DOS: KeyHandlerTable in the image holds 16-bit code offsets, and in the flat
 // segment of the image a code offset is the handler's address.
 
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 #include "image/segment.h"
 
 namespace lectern {

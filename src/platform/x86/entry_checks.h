@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "image/result.h"
+#include "base/result.h"
 #include "platform/pc/program_loader.h"
 
 namespace lectern::x86 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "image/result.h"
+#include "base/result.h"
 #include "platform/pc/machine.h"
 #include "platform/x86/cpu_registers.h"
 

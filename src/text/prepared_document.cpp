@@ -1,16 +1,16 @@
 // Preparing a document: line ends first (they are ASCII in both encodings), then each line decoded,
 // converted and tab-expanded on its own.
 
-#include "image/prepared_document.h"
+#include "text/prepared_document.h"
 
 #include <algorithm>
 #include <map>
 
 #include "image/builder.h"
-#include "image/code_page_437.h"
-#include "image/hex_text.h"
-#include "image/tab_expansion.h"
-#include "image/utf8_text.h"
+#include "text/code_page_437.h"
+#include "base/hex_text.h"
+#include "text/tab_expansion.h"
+#include "text/utf8_text.h"
 
 namespace lectern {
 namespace {

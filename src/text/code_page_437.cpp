@@ -1,11 +1,11 @@
 // Code page 437 through iconv, with the control range's symbols from our own table.
 
-#include "image/code_page_437.h"
+#include "text/code_page_437.h"
 
 #include <iconv.h>
 
-#include "image/hex_text.h"
-#include "image/utf8_text.h"
+#include "base/hex_text.h"
+#include "text/utf8_text.h"
 
 namespace lectern {
 namespace {

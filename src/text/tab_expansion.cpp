@@ -1,8 +1,8 @@
 // Tab expansion over the pieces of a line, as the markup scan finds them.
 
-#include "image/tab_expansion.h"
+#include "text/tab_expansion.h"
 
-#include "image/markup_scan.h"
+#include "text/markup_scan.h"
 
 namespace lectern {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "image/result.h"
+#include "base/result.h"
 
 namespace lectern {
 

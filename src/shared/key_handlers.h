@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "core/stage.h"
+#include "shared/stage.h"
 
 namespace lectern {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "image/diagnostic.h"
-#include "image/result.h"
+#include "text/diagnostic.h"
+#include "base/result.h"
 
 namespace lectern {
 

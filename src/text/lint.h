@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "image/diagnostic.h"
-#include "image/prepared_document.h"
+#include "text/diagnostic.h"
+#include "text/prepared_document.h"
 
 namespace lectern {
 

@@ -1,13 +1,13 @@
 // The lint: one pass over the lines for what each line shows and holds, then what the document as a
 // whole asks of its bookmarks and of the stored search.
 
-#include "image/lint.h"
+#include "text/lint.h"
 
 #include <array>
 
-#include "image/code_page_437.h"
-#include "image/hex_text.h"
-#include "image/markup_scan.h"
+#include "text/code_page_437.h"
+#include "base/hex_text.h"
+#include "text/markup_scan.h"
 
 namespace lectern {
 namespace {

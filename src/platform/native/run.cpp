@@ -1,10 +1,10 @@
 // The native runner: load, point the core's segment at program memory, enter the start-up, and catch
 // the end of the run however the services report it.
 
-#include "platform/pc/native_run.h"
+#include "platform/native/run.h"
 
 #include "image/layout.h"
-#include "platform/pc/native_bridge.h"
+#include "platform/native/bridge.h"
 #include "platform/pc/program_loader.h"
 #include "segment_access.h"
 

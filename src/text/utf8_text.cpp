@@ -1,6 +1,6 @@
 // UTF-8 decoding by the rules of RFC 3629.
 
-#include "image/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace lectern {
 namespace {

@@ -1,7 +1,7 @@
 // The markup a line holds, read in the order and with the rules of the viewer's renderer and its
 // embedded commands (src/render): nothing is looked ahead at that the viewer would not read.
 
-#include "image/markup_scan.h"
+#include "text/markup_scan.h"
 
 namespace lectern {
 namespace {

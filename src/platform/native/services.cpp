@@ -4,7 +4,7 @@
 
 #include "console/services.h"
 #include "image/layout.h"
-#include "platform/pc/native_bridge.h"
+#include "platform/native/bridge.h"
 #include "segment_access.h"
 
 namespace lectern {

@@ -1,6 +1,6 @@
 // Key dispatch in the native build: the same slots as KeyHandlerTable, as a table of functions.
 
-#include "core/key_handlers.h"
+#include "shared/key_handlers.h"
 
 namespace lectern {
 namespace {
