@@ -4,14 +4,9 @@
 
 #include <stdint.h>
 
-namespace lectern {
+#include "shared/view.h"
 
-constexpr uint8_t headerRow = 0;
-constexpr uint8_t firstWindowRow = 1;
-constexpr uint8_t lastWindowRow = 23;
-constexpr uint8_t windowRows = 23;
-constexpr uint8_t footerRow = 24;
-constexpr uint8_t screenWidth = 80;
+namespace lectern {
 
 // The two video functions that direct output serves itself while directVideo is 1.
 enum class VideoFunction : uint8_t { setCursor = 0x02, writeCharacter = 0x09 };

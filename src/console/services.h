@@ -1,6 +1,6 @@
 #pragma once
 // The BIOS and DOS services the viewer uses, declared once. platform/dos implements them with
-// interrupts; platform/pc implements them on the emulated PC. All screen services work on page 0.
+// interrupts; platform/native implements them on the emulated PC. All screen services work on page 0.
 
 #include <stdint.h>
 

@@ -4,9 +4,11 @@
 #include "core/auto_scroll.h"
 
 #include "console/services.h"
-#include "shared/key_handlers.h"
 #include "core/navigation.h"
 #include "image/segment.h"
+#include "shared/characters.h"
+#include "shared/key_handlers.h"
+#include "shared/scan_codes.h"
 
 namespace lectern {
 namespace {
@@ -14,9 +16,6 @@ namespace {
 constexpr uint16_t startMask = 0xFFF8;    // 8 ticks
 constexpr uint16_t fastestMask = 0xFFFF;  // 1 tick
 constexpr uint16_t slowestMask = 0xFF00;  // 256 ticks
-constexpr uint8_t insertScanCode = 0x52;
-constexpr uint8_t deleteScanCode = 0x53;
-constexpr uint8_t space = 0x20;
 
 enum class KeyVerdict : uint8_t { wait, stop };
 
@@ -37,11 +36,11 @@ KeyVerdict checkKeys(uint16_t& tickMask) {
                 tickMask = static_cast<uint16_t>(tickMask << 1);
             continue;
         }
-        if (key.character == space) {
+        if (key.character == spaceCharacter) {
             readKey();
             while (!checkKey(key)) {
             }
-            if (key.character == space) {
+            if (key.character == spaceCharacter) {
                 readKey();
                 return KeyVerdict::wait;
             }

@@ -6,13 +6,13 @@
 #include "console/screen.h"
 #include "console/services.h"
 #include "core/auto_scroll.h"
-#include "shared/key_handlers.h"
 #include "core/key_map.h"
 #include "core/navigation.h"
 #include "image/segment.h"
 #include "render/commands.h"
 #include "render/renderer.h"
 #include "search/text_search.h"
+#include "shared/key_handlers.h"
 
 namespace lectern {
 namespace {
@@ -98,6 +98,9 @@ void runCycle(Stage stage) {
             break;
         case Stage::lineDownThenRedraw:
             stage = otherwise(lineDown(), Stage::cycleRedraw);
+            break;
+        case Stage::goToTopThenRestart:
+            stage = goToTop(0);
             break;
         case Stage::quit:
             quitViewer();

@@ -5,14 +5,9 @@
 
 #include "console/services.h"
 #include "image/segment.h"
+#include "shared/scan_codes.h"
 
 namespace lectern {
-namespace {
-
-constexpr uint8_t firstFunctionKey = 0x3B;  // F1
-constexpr uint8_t lastFunctionKey = 0x44;   // F10
-
-}  // namespace
 
 CommandKey readCommandKey() {
     for (;;) {
@@ -25,8 +20,10 @@ CommandKey readCommandKey() {
             if (image().scanCodeTable[position] == key.scanCode)
                 return CommandKey{static_cast<uint8_t>(position + 1), 0};
         }
-        if (key.scanCode >= firstFunctionKey && key.scanCode <= lastFunctionKey) {
-            uint8_t digit = key.scanCode == lastFunctionKey ? '0' : static_cast<uint8_t>(key.scanCode - 0x0A);
+        if (key.scanCode >= firstFunctionKeyScanCode && key.scanCode <= lastFunctionKeyScanCode) {
+            uint8_t digit = key.scanCode == lastFunctionKeyScanCode
+                                ? '0'
+                                : static_cast<uint8_t>(key.scanCode - firstFunctionKeyScanCode + '1');
             return CommandKey{0, digit};
         }
     }

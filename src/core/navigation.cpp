@@ -4,15 +4,13 @@
 #include "core/navigation.h"
 
 #include "console/screen.h"
-#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "render/renderer.h"
+#include "shared/key_handlers.h"
 
 namespace lectern {
 namespace {
 
-int16_t lineCount() { return static_cast<int16_t>(image().lineCount); }
-int16_t lastPageTop() { return static_cast<int16_t>(lineCount() - 24); }
 int16_t add(int16_t value, int16_t step) { return static_cast<int16_t>(value + step); }
 
 Stage refreshUnlessRedirected(Stage stage) { return stage == Stage::goOn ? Stage::cycleRefresh : stage; }
@@ -25,7 +23,7 @@ void clampTopLine() {
         state.topLine = 0;
         return;
     }
-    if (lineCount() <= 23) {
+    if (documentShorterThanWindow()) {
         state.topLine = 0;
         return;
     }
@@ -42,7 +40,7 @@ Stage lineUp() {
 }
 
 Stage lineDown() {
-    if (lineCount() <= 23 || image().topLine >= lastPageTop())
+    if (documentShorterThanWindow() || image().topLine >= lastPageTop())
         return Stage::goOn;
     ++image().topLine;
     scrollWindowUp();

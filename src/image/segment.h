@@ -16,7 +16,4 @@ inline ViewerFlags& flags() { return image().flags; }
 inline uint8_t imageByte(uint16_t offset) { return *segmentAddress(offset); }
 inline void setImageByte(uint16_t offset, uint8_t value) { *segmentAddress(offset) = value; }
 
-// LineTable entry i: the offset of the first byte of line i (the last entry is the document's end).
-inline uint16_t lineStart(uint16_t line) { return imageWord(static_cast<uint16_t>(image().lineTable + 2 * line)); }
-
 }  // namespace lectern

@@ -6,18 +6,11 @@
 
 #include "console/screen.h"
 #include "image/segment.h"
+#include "shared/scan_codes.h"
 
 namespace lectern {
 namespace {
 
-constexpr uint8_t deleteScanCode = 0x53;
-constexpr uint8_t leftScanCode = 0x4B;
-constexpr uint8_t rightScanCode = 0x4D;
-constexpr uint8_t insertScanCode = 0x52;
-constexpr uint8_t homeScanCode = 0x47;
-constexpr uint8_t endScanCode = 0x4F;
-constexpr uint8_t backspaceCharacter = 0x08;
-constexpr uint8_t carriageReturnCharacter = 0x0D;
 constexpr uint8_t firstTypedCharacter = 0x1C;
 constexpr uint8_t lastTypedCharacter = 0x7F;
 
@@ -92,7 +85,7 @@ void drawField(uint16_t field) {
     writeCharacter(' ', fieldEmptyAttribute, capacity);
     for (uint8_t index = 0; index < capacity; ++index) {
         uint8_t character = imageByte(static_cast<uint16_t>(field + 1 + index));
-        if (character == 0 || character == carriageReturnCharacter)
+        if (character == 0 || character == carriageReturn)
             break;
         setCursor(start.row, static_cast<uint8_t>(start.column + index));
         writeCharacter(character, fieldTextAttribute, 1);

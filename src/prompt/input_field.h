@@ -5,11 +5,9 @@
 #include <stdint.h>
 
 #include "console/services.h"
+#include "shared/characters.h"
 
 namespace lectern {
-
-constexpr uint8_t enterCharacter = 0x0D;
-constexpr uint8_t escapeCharacter = 0x1B;
 
 // Edits the field from the cursor position and returns the key that ended the editing (Enter or Esc).
 Keystroke editField(uint16_t field);

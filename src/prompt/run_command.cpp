@@ -6,7 +6,7 @@
 #include "console/screen.h"
 #include "console/services.h"
 #include "image/segment.h"
-#include "render/renderer.h"
+#include "shared/document.h"
 
 namespace lectern {
 namespace {

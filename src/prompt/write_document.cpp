@@ -3,9 +3,9 @@
 
 #include "console/screen.h"
 #include "console/services.h"
-#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "prompt/input_field.h"
+#include "shared/key_handlers.h"
 
 namespace lectern {
 namespace {

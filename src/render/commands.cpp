@@ -16,7 +16,6 @@
 
 #include "console/screen.h"
 #include "console/services.h"
-#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "prompt/run_command.h"
 #include "render/renderer.h"
@@ -26,7 +25,6 @@ namespace lectern {
 namespace {
 
 constexpr uint8_t searchTextCapacity = 63;
-constexpr uint8_t escapeCharacter = 0x1B;
 
 bool mayRedirect() { return image().redirectionCount < redirectionLimit; }
 
@@ -43,8 +41,7 @@ bool mayReturnToTop() { return mayRedirect() && !viewAtCommandsTop(); }
 
 Stage returnToTop() {
     image().topReturnLatch = 1;
-    goToTop(0);
-    return redirect(Stage::cycleRestart);
+    return redirect(Stage::goToTopThenRestart);
 }
 
 // Reads "{text}" into a buffer of `size` bytes from its first byte; what does not fit is read and
@@ -127,8 +124,7 @@ Stage moveUpOneLine() {
 }
 
 Stage moveDownOneLine() {
-    int16_t lineCount = static_cast<int16_t>(image().lineCount);
-    if (lineCount <= 23 || image().topLine >= lineCount - 24 || !mayRedirect())
+    if (documentShorterThanWindow() || image().topLine >= lastPageTop() || !mayRedirect())
         return Stage::goOn;
     return redirect(Stage::lineDownThenRedraw);
 }

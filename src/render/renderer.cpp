@@ -87,7 +87,7 @@ Stage renderLine(uint16_t& position) {
 }
 
 Stage drawLineIntoRow(int16_t line, uint8_t row) {
-    if (line > static_cast<int16_t>(image().lineCount - 2))
+    if (line > lastTextLine())
         return Stage::goOn;
     image().drawRow = row;
     uint16_t position = lineStart(static_cast<uint16_t>(line));
@@ -102,7 +102,7 @@ Stage drawLineIntoRow(int16_t line, uint8_t row) {
 Stage drawWindow() {
     int16_t line = image().topLine;
     for (uint8_t row = firstWindowRow; row <= lastWindowRow; ++row, ++line) {
-        if (static_cast<int16_t>(line + 1) >= static_cast<int16_t>(image().lineCount))
+        if (line > lastTextLine())
             break;
         Stage stage = drawLineIntoRow(line, row);
         if (stage != Stage::goOn)

@@ -3,20 +3,10 @@
 
 #include <stdint.h>
 
+#include "shared/document.h"
 #include "shared/stage.h"
 
 namespace lectern {
-
-constexpr uint8_t carriageReturn = 0x0D;
-constexpr uint8_t lineFeed = 0x0A;
-constexpr uint8_t markupIntroducer = '~';
-
-// A command's braced argument ends at its closing brace or at the line's CR, whichever comes first.
-inline bool isArgumentEnd(uint8_t byte) { return byte == '}' || byte == carriageReturn; }
-
-// The one read position through which the renderer, the embedded commands and the run-command
-// argument read the document: returns the byte there and advances past it.
-inline uint8_t nextByte(uint16_t& position);
 
 // Draws the line at position into row drawRow; a redirection from a command in it comes back.
 Stage renderLine(uint16_t& position);
@@ -30,7 +20,3 @@ bool parseColourCode(uint16_t& position);
 void applyLeadingColour();
 
 }  // namespace lectern
-
-#include "image/segment.h"
-
-inline uint8_t lectern::nextByte(uint16_t& position) { return imageByte(position++); }

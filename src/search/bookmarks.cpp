@@ -1,14 +1,13 @@
 // Bookmarks: "~#" and a digit anywhere in a line. A jump makes the marker's line the top line and
 // shifts the view so that the top row begins at the marker; the next jump starts just after it.
 
-#include "shared/key_handlers.h"
-#include "image/segment.h"
 #include "search/search_order.h"
+#include "shared/document.h"
+#include "shared/key_handlers.h"
 
 namespace lectern {
 namespace {
 
-constexpr uint8_t carriageReturnCharacter = 0x0D;
 constexpr uint8_t markerLength = 3;
 
 enum class MarkerScan : uint8_t { plain, tilde, mark };
@@ -19,7 +18,7 @@ bool findBookmarkInLine(uint16_t position, uint8_t digit, uint16_t& after) {
     MarkerScan state = MarkerScan::plain;
     for (;;) {
         uint8_t byte = imageByte(position++);
-        if (byte == carriageReturnCharacter)
+        if (byte == carriageReturn)
             return false;
         switch (state) {
         case MarkerScan::plain:

@@ -1,8 +1,8 @@
 // Go to line: N asks for a line number, counted from 1, and makes that line the top line.
 
-#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "prompt/input_field.h"
+#include "shared/key_handlers.h"
 
 namespace lectern {
 namespace {

@@ -2,12 +2,11 @@
 
 #include "search/search_order.h"
 
-#include "image/segment.h"
+#include "shared/document.h"
+#include "shared/view.h"
 
 namespace lectern {
 namespace {
-
-int16_t lastTextLine() { return static_cast<int16_t>(image().lineCount - 2); }
 
 uint16_t lineLength(int16_t line) {
     return static_cast<uint16_t>(lineStart(static_cast<uint16_t>(line + 1)) - lineStart(static_cast<uint16_t>(line)) - 2);

@@ -3,17 +3,17 @@
 
 #include "search/text_search.h"
 
-#include "shared/key_handlers.h"
 #include "image/segment.h"
 #include "prompt/input_field.h"
 #include "search/search_order.h"
+#include "shared/characters.h"
+#include "shared/key_handlers.h"
 
 namespace lectern {
 namespace {
 
 constexpr uint16_t searchFieldOffset = LECTERN_IMAGE_OFFSET(searchField);
 constexpr uint8_t searchFieldColumn = 15;
-constexpr uint8_t carriageReturnCharacter = 0x0D;
 
 uint8_t fold(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 0x20) : byte; }
 
@@ -27,14 +27,14 @@ bool matchInLine(uint16_t position, uint8_t, uint16_t&) {
     uint16_t length = image().searchLength;
     for (;;) {
         uint8_t byte = imageByte(position++);
-        if (byte == carriageReturnCharacter)
+        if (byte == carriageReturn)
             return false;
         if (fold(byte) != searchCharacter(0))
             continue;
         uint16_t index = 1;
         for (uint16_t compared = position; index < length; ++index, ++compared) {
             uint8_t next = imageByte(compared);
-            if (next == carriageReturnCharacter)
+            if (next == carriageReturn)
                 return false;  // the rest of the line is shorter than the text
             if (fold(next) != searchCharacter(index))
                 break;

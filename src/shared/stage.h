@@ -14,6 +14,7 @@ enum class Stage : uint8_t {
     cycleDispatch,  // act on the requests, then read a command key
     lineUpThenRedraw,    // a command moved the view up: scroll one line once the pass has unwound
     lineDownThenRedraw,  // the same, down
+    goToTopThenRestart,  // a command returned to the top: make the move once the pass has unwound
     quit,           // end the program through quitViewer
 };
 

@@ -1,0 +1,41 @@
+# Fails when a folder of the viewer core includes a folder above it, or anything outside the core
+# but the image record and the target's segment accessor. The core's folders point only down:
+#   core -> render -> search -> prompt -> console -> shared -> the record (image/layout.h, image/segment.h)
+# Run as: cmake -DSOURCE_DIR=<a tree with src/> -P CheckCoreLayers.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "CheckCoreLayers.cmake needs -DSOURCE_DIR=<the tree to check>")
+endif()
+
+set(layers core render search prompt console shared)
+set(record_headers image/layout.h image/segment.h segment_access.h)
+
+set(faults "")
+list(LENGTH layers layer_count)
+math(EXPR last_layer "${layer_count} - 1")
+foreach(index RANGE ${last_layer})
+    list(GET layers ${index} layer)
+    # What this layer may include: itself, every layer below it, and the record.
+    list(SUBLIST layers ${index} -1 allowed)
+    file(GLOB sources "${SOURCE_DIR}/src/${layer}/*.h" "${SOURCE_DIR}/src/${layer}/*.cpp")
+    foreach(source IN LISTS sources)
+        file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+            if(header IN_LIST record_headers)
+                continue()
+            endif()
+            string(REGEX MATCH "^[^/]*" folder "${header}")
+            if(NOT header MATCHES "/" OR NOT folder IN_LIST allowed)
+                file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+                list(JOIN allowed ", " allowed_text)
+                list(APPEND faults "${shown} includes \"${header}\": ${layer}/ may include only ${allowed_text} and the image record")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(faults)
+    list(JOIN faults "\n" fault_text)
+    message(FATAL_ERROR "${fault_text}")
+endif()
