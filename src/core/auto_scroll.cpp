@@ -8,6 +8,7 @@
 #include "image/segment.h"
 #include "shared/characters.h"
 #include "shared/key_handlers.h"
+#include "shared/redirections.h"
 #include "shared/scan_codes.h"
 
 namespace lectern {
@@ -51,7 +52,7 @@ KeyVerdict checkKeys(uint16_t& tickMask) {
 }
 
 void waitForPeriodBoundary(uint16_t tickMask) {
-    image().redirectionCount = 0;  // the viewer waits: no drawing can run away from here
+    noteViewerWaited();
     uint32_t start = readTickCount();
     uint16_t high = static_cast<uint16_t>(start >> 16);
     uint16_t low = static_cast<uint16_t>(start) & tickMask;

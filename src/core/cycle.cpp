@@ -9,10 +9,10 @@
 #include "core/key_map.h"
 #include "core/navigation.h"
 #include "image/segment.h"
-#include "render/commands.h"
 #include "render/renderer.h"
 #include "search/text_search.h"
 #include "shared/key_handlers.h"
+#include "shared/redirections.h"
 
 namespace lectern {
 namespace {
@@ -22,8 +22,7 @@ Stage otherwise(Stage stage, Stage next) { return stage == Stage::goOn ? next : 
 Stage readAndRunCommandKey() {
     for (;;) {
         CommandKey key = readCommandKey();
-        image().redirectionCount = 0;
-        image().topReturnLatch = 0;
+        noteCommandKey();
         if (key.slot != upSlot)
             flags().textHidden = 0;
         if (flags().keysRestricted && key.slot != functionKeySlot && key.slot != escapeSlot)
@@ -35,7 +34,7 @@ Stage readAndRunCommandKey() {
 // Past the redirection limit the jumps that commands asked for are dropped (see render/commands.cpp).
 void dropRunawayRequests() {
     ViewerFlags& state = flags();
-    if (image().redirectionCount < redirectionLimit)
+    if (mayRedirect())
         return;
     state.pendingBookmark = 0;
     state.pendingSearch = 0;
@@ -50,7 +49,7 @@ Stage dispatch() {
         return Stage::quit;
     dropRunawayRequests();
     if (state.pendingBookmark || state.pendingSearch || state.pendingMotion == motionGoToTop)
-        ++image().redirectionCount;
+        countRedirection();
     if (state.pendingBookmark) {
         uint8_t digit = state.pendingBookmark;
         state.pendingBookmark = 0;
@@ -69,7 +68,7 @@ Stage dispatch() {
         return autoScroll(ScrollDirection::backward);
     case motionGoToTop:
         state.pendingMotion = motionNone;
-        image().topReturnLatch = 1;
+        noteReturnToTop();
         return goToTop(0);
     default:
         return readAndRunCommandKey();

@@ -7,6 +7,7 @@
 #include "console/services.h"
 #include "image/segment.h"
 #include "shared/document.h"
+#include "shared/redirections.h"
 
 namespace lectern {
 namespace {
@@ -94,7 +95,7 @@ void runCommand(uint16_t& position) {
         executeProgram(environment, pathOffset);
     writeString(LECTERN_IMAGE_OFFSET(keyWaitMessage));
     readKey();
-    image().redirectionCount = 0;  // the reader has just pressed a key
+    noteViewerWaited();  // the reader has just pressed a key
 }
 
 }  // namespace lectern

@@ -20,27 +20,22 @@
 #include "prompt/run_command.h"
 #include "render/renderer.h"
 #include "search/text_search.h"
+#include "shared/redirections.h"
 
 namespace lectern {
 namespace {
 
 constexpr uint8_t searchTextCapacity = 63;
 
-bool mayRedirect() { return image().redirectionCount < redirectionLimit; }
-
 Stage redirect(Stage stage) {
-    ++image().redirectionCount;
+    countRedirection();
     return stage;
-}
-
-bool viewAtCommandsTop() {
-    return image().topReturnLatch && image().topLine == 0 && image().columnOffset == 0;
 }
 
 bool mayReturnToTop() { return mayRedirect() && !viewAtCommandsTop(); }
 
 Stage returnToTop() {
-    image().topReturnLatch = 1;
+    noteReturnToTop();
     return redirect(Stage::goToTopThenRestart);
 }
 
@@ -78,7 +73,7 @@ Stage waitForKey() {
     Keystroke typedAhead;
     while (checkKey(typedAhead))
         readKey();
-    image().redirectionCount = 0;
+    noteViewerWaited();
     return readKey().character == escapeCharacter ? Stage::quit : Stage::goOn;
 }
 

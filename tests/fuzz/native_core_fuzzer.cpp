@@ -14,7 +14,7 @@
 #include "image/layout.h"
 #include "platform/native/run.h"
 #include "platform/pc/program_loader.h"
-#include "render/commands.h"
+#include "shared/redirections.h"
 
 namespace {
 
