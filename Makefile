@@ -15,6 +15,9 @@ PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurse
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LECTERN := $(BUILD_DIR)/lectern
+# make test builds as CI does, with warnings as errors; the other goals keep a build directory's
+# setting (warnings, unless make test has built there).
+test: WARNINGS_AS_ERRORS := ON
 
 # What make demo needs; make test builds everything.
 DEMO_TARGETS := lectern
@@ -34,16 +37,22 @@ packages:
 	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
 
+# A build directory is configured once; when the goal asks for warnings as errors, a directory
+# configured before without them is switched over.
+define configure-dir
+	@test -f $(1)/build.ninja || $(3) cmake -S . -B $(1) -G Ninja $(2)
+	$(if $(WARNINGS_AS_ERRORS),@grep -q '^LECTERN_WARNINGS_AS_ERRORS:BOOL=ON$$' $(1)/CMakeCache.txt || \
+	    cmake -S . -B $(1) -DLECTERN_WARNINGS_AS_ERRORS=ON >/dev/null)
+endef
+
 configure: packages
-	@test -f $(BUILD_DIR)/build.ninja || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(call configure-dir,$(BUILD_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 configure-sanitize: packages
-	@test -f $(SANITIZE_DIR)/build.ninja || \
-	    cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLECTERN_SANITIZE=ON
+	$(call configure-dir,$(SANITIZE_DIR),-DCMAKE_BUILD_TYPE=Debug -DLECTERN_SANITIZE=ON)
 
 configure-fuzz: packages
-	@test -f $(FUZZ_DIR)/build.ninja || CC=clang CXX=clang++ \
-	    cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLECTERN_FUZZ=ON
+	$(call configure-dir,$(FUZZ_DIR),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLECTERN_FUZZ=ON,CC=clang CXX=clang++)
 
 build: configure
 	ninja -C $(BUILD_DIR)
@@ -64,7 +73,7 @@ test: build build-sanitize
 	LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/leak-suppressions.txt \
 	    ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --label-exclude dosbox
 	@if command -v clang++ >/dev/null; then \
-	    $(MAKE) --no-print-directory configure-fuzz && ninja -C $(FUZZ_DIR) fuzz_targets && \
+	    $(MAKE) --no-print-directory configure-fuzz WARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS) && ninja -C $(FUZZ_DIR) fuzz_targets && \
 	    tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) runs $(FUZZ_RUNS); \
 	else echo "clang++ is missing: the fuzz targets do not run"; fi
 

@@ -169,8 +169,9 @@ TEST_P(LintTest, PrintsWhatTheReaderWillSeeAndWritesNothing) {
     arguments[0] = "build";
     LecternRun build = scratch.lectern(arguments);
     EXPECT_EQ(build.status, testCase.status);
-    if (testCase.status == 0)
+    if (testCase.status == 0) {
         EXPECT_EQ(build.errors, run.errors);
+    }
     EXPECT_EQ(scratch.files().size(), testCase.status == 0 ? 2u : 1u);
 }
 

@@ -8,7 +8,6 @@
 
 #include "text/code_page_437.h"
 #include "text/prepared_document.h"
-#include "text/utf8_text.h"
 
 namespace lectern::testing {
 namespace {
@@ -23,12 +22,6 @@ Preparation prepared(const std::string& file, const PreparationOptions& options 
 
 std::string textOf(const Preparation& preparation) {
     return std::string(preparation.document.text.begin(), preparation.document.text.end());
-}
-
-std::string utf8Of(char32_t codePoint) {
-    std::string text;
-    appendUtf8(text, codePoint);
-    return text;
 }
 
 TEST(CodePageTest, EveryByteButTheLineEndsGoesToItsGlyphAndBack) {

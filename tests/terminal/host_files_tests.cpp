@@ -75,7 +75,7 @@ protected:
 TEST_F(HostFiles, createEmptiesAFileTheReaderLetsItReplace) {
     writeFile("out.txt", "old text that is longer");
     HostFileSystem files("", FileAccess::reader, directory);
-    const std::vector<std::string>& questions = answerAll(files, true);
+    answerAll(files, true);
     pc::DosResult handle = files.create("out.txt");
     ASSERT_TRUE(handle.ok());
     EXPECT_EQ(handle.value, 5);

@@ -224,8 +224,9 @@ TEST_P(Runaway, StopsAndWaitsForAKey) {
     ScenarioRun run = runScenario(scenario);
     EXPECT_EQ(run.machine().runEnd(), pc::RunEnd::keysSpent);
     EXPECT_EQ(run.machine().execs().size(), GetParam().execs);
-    if (GetParam().topLine >= 0)
+    if (GetParam().topLine >= 0) {
         EXPECT_EQ(run.record().topLine, GetParam().topLine);
+    }
     EXPECT_EQ(run.row(24).substr(63, 4), "Row=");  // the footer was drawn
 }
 
