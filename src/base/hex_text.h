@@ -1,20 +1,43 @@
 #pragma once
-// Offsets and values as messages and listings write them: upper-case hex digits and an "h".
+// Numbers in hex, one formatter per form, each named for it:
+//   hexDigits, bareHexByte/Word/Long   digits alone, for traces and dumps: "1F", "011B", "00000008"
+//   hexText, hexByte, hexWord          digits and an "h", for offsets in messages and listings: "0293h"
+//   assemblerHexByte/Word/Linear       as an assembler reads them, a letter first gets a leading
+//                                      zero: "21h", "0Eh", "0FFFEh"
+//   farAddress                         segment:offset as a debugger shows it: "1000:0123"
+// All digits are upper case.
 
 #include <cstdint>
 #include <string>
 
 namespace lectern {
 
-inline std::string hexText(uint32_t value, int digits) {
-    static const char hexDigits[] = "0123456789ABCDEF";
-    std::string text(static_cast<size_t>(digits), '0');
-    for (int position = digits - 1; position >= 0; --position, value >>= 4)
-        text[static_cast<size_t>(position)] = hexDigits[value & 0xF];
-    return text + "h";
+inline std::string hexDigits(uint32_t value, int digitCount) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text(static_cast<size_t>(digitCount), '0');
+    for (int position = digitCount - 1; position >= 0; --position, value >>= 4)
+        text[static_cast<size_t>(position)] = digits[value & 0xF];
+    return text;
 }
 
-inline std::string hexWord(uint16_t value) { return hexText(value, 4); }
+inline std::string bareHexByte(uint8_t value) { return hexDigits(value, 2); }
+inline std::string bareHexWord(uint16_t value) { return hexDigits(value, 4); }
+inline std::string bareHexLong(uint32_t value) { return hexDigits(value, 8); }
+
+inline std::string hexText(uint32_t value, int digitCount) { return hexDigits(value, digitCount) + "h"; }
 inline std::string hexByte(uint8_t value) { return hexText(value, 2); }
+inline std::string hexWord(uint16_t value) { return hexText(value, 4); }
+
+inline std::string assemblerHex(uint32_t value, int digitCount) {
+    std::string text = hexDigits(value, digitCount);
+    if (text[0] > '9')
+        text.insert(text.begin(), '0');
+    return text + "h";
+}
+inline std::string assemblerHexByte(uint8_t value) { return assemblerHex(value, 2); }
+inline std::string assemblerHexWord(uint16_t value) { return assemblerHex(value, 4); }
+inline std::string assemblerHexLinear(uint32_t value) { return assemblerHex(value, 5); }
+
+inline std::string farAddress(uint16_t segment, uint16_t offset) { return hexDigits(segment, 4) + ":" + hexDigits(offset, 4); }
 
 }  // namespace lectern

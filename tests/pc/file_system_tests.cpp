@@ -91,7 +91,7 @@ TEST_F(FileServices, CreateEmptiesAnExistingFileWhateverTheCaseOfItsName) {
     EXPECT_TRUE(machine.closeFile(handle.value).ok());
     EXPECT_EQ(files.files["OUT.TXT"], bytes("new"));
     EXPECT_EQ(machine.trace(), (std::vector<std::string>{"21.3C create \"out.txt\" -> 5",
-                                                         "21.40 write 5 3 bytes " + hexLong(fingerprint(bytes("new"))) +
+                                                         "21.40 write 5 3 bytes " + bareHexLong(fingerprint(bytes("new"))) +
                                                              " -> 3",
                                                          "21.3E close 5 -> ok"}));
 }

@@ -305,7 +305,7 @@ TEST_P(MemoryMap, ServesTheProgramTheEnvironmentAndVideoMemoryOnly) {
     machine.writeFarWord(GetParam().segment, GetParam().offset, 0x5AA5);
     if (!GetParam().served) {
         EXPECT_EQ(machine.runEnd(), RunEnd::fault);
-        EXPECT_NE(machine.faultReason().find("at " + hexWord(GetParam().segment) + ":" + hexWord(GetParam().offset)),
+        EXPECT_NE(machine.faultReason().find("at " + bareHexWord(GetParam().segment) + ":" + bareHexWord(GetParam().offset)),
                   std::string::npos)
             << machine.faultReason();
         return;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/hex_text.h"
 #include "platform/pc/program_loader.h"
 #include "platform/x86/runner.h"
 #include "x86_fixture.h"
@@ -28,12 +29,6 @@ constexpr size_t minimumExtraField = 0x0A;
 constexpr size_t stackSegmentField = 0x0E;
 constexpr size_t instructionPointerField = 0x14;
 constexpr size_t codeSegmentField = 0x16;
-
-std::string hexWord(uint16_t value) {
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
 
 // ---- Loading.
 
@@ -260,7 +255,7 @@ TEST_P(X86Fault, EndsTheRunWithAMessageNamingTheFaultAndWhere) {
     EXPECT_NE(result.faultReason.find(GetParam().fault), std::string::npos) << result.faultReason;
     if (GetParam().site == Site::programSegment) {
         uint16_t site = wordAt(program, 0x40 + 2 + 2 * GetParam().caseNumber);
-        std::string where = "1000:" + hexWord(site);
+        std::string where = "1000:" + bareHexWord(site);
         EXPECT_NE(result.faultReason.find(where), std::string::npos) << result.faultReason << " lacks " << where;
     }
 }
@@ -297,7 +292,7 @@ TEST(X86Fault, InsideABlockNamesTheBlockWhenFollowedByBlock) {
     RunResult result = runExecutable(machine, program);
 
     ASSERT_EQ(result.end, pc::RunEnd::fault);
-    std::string where = "in the block at 1000:" + hexWord(wordAt(program, 0x40 + 0x18 + 2 * unmappedRead));
+    std::string where = "in the block at 1000:" + bareHexWord(wordAt(program, 0x40 + 0x18 + 2 * unmappedRead));
     EXPECT_NE(result.faultReason.find(where), std::string::npos) << result.faultReason << " lacks " << where;
 }
 

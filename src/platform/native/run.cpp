@@ -55,8 +55,8 @@ RunOutcome runNative(Machine& machine, const std::vector<uint8_t>& executable) {
     if (imageEnd < imageDataEnd || lineTable < imageDataEnd + static_cast<uint32_t>(documentLength) ||
         lineTable + 2u * lineCount > imageEnd) {
         machine.fail("the image's record places the document (length " + std::to_string(documentLength) +
-                     ", line table at " + hexWord(lineTable) + " with " + std::to_string(lineCount) +
-                     " entries) outside the loaded image, which ends at " + hexLong(imageEnd));
+                     ", line table at " + bareHexWord(lineTable) + " with " + std::to_string(lineCount) +
+                     " entries) outside the loaded image, which ends at " + bareHexLong(imageEnd));
         return outcomeOf(machine);
     }
 

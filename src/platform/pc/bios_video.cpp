@@ -54,7 +54,7 @@ uint8_t Machine::attributeAt(int cell) const {
 uint8_t Machine::readVideoMode() {
     if (!beginCall())
         return videoMode_;
-    record("10.0F mode -> " + hexByte(videoMode_));
+    record("10.0F mode -> " + bareHexByte(videoMode_));
     return videoMode_;
 }
 
@@ -89,7 +89,7 @@ CursorPosition Machine::readCursor() {
 void Machine::scrollUp(const ScrollRequest& request) {
     if (!beginCall())
         return;
-    record("10.06 up " + std::to_string(request.lineCount) + " attr " + hexByte(request.attribute) + " " +
+    record("10.06 up " + std::to_string(request.lineCount) + " attr " + bareHexByte(request.attribute) + " " +
            rectangle(request));
     scrollRectangle(request, true);
 }
@@ -97,7 +97,7 @@ void Machine::scrollUp(const ScrollRequest& request) {
 void Machine::scrollDown(const ScrollRequest& request) {
     if (!beginCall())
         return;
-    record("10.07 down " + std::to_string(request.lineCount) + " attr " + hexByte(request.attribute) + " " +
+    record("10.07 down " + std::to_string(request.lineCount) + " attr " + bareHexByte(request.attribute) + " " +
            rectangle(request));
     scrollRectangle(request, false);
 }
@@ -105,7 +105,7 @@ void Machine::scrollDown(const ScrollRequest& request) {
 void Machine::writeCharacter(uint8_t character, uint8_t attribute, uint16_t count) {
     if (!beginCall())
         return;
-    record("10.09 char " + hexByte(character) + " attr " + hexByte(attribute) + " x" + std::to_string(count));
+    record("10.09 char " + bareHexByte(character) + " attr " + bareHexByte(attribute) + " x" + std::to_string(count));
     // The count runs on along the row and onto the rows below, as far as the screen goes.
     int start = cellOf(cursor_.row, cursor_.column);
     int end = std::min(start + count, screenCells);
@@ -116,7 +116,7 @@ void Machine::writeCharacter(uint8_t character, uint8_t attribute, uint16_t coun
 void Machine::teletype(uint8_t character) {
     if (!beginCall())
         return;
-    record("10.0E tty " + hexByte(character));
+    record("10.0E tty " + bareHexByte(character));
     teletypeOutput(character);
 }
 

@@ -39,7 +39,7 @@ void Machine::writeString(uint16_t segment, uint16_t offset) {
     std::vector<uint8_t> text;
     for (uint32_t index = 0;; ++index) {
         if (index > 0xFFFF) {
-            fail("string output at " + hexWord(segment) + ":" + hexWord(offset) + " has no \"$\" in its segment");
+            fail("string output at " + bareHexWord(segment) + ":" + bareHexWord(offset) + " has no \"$\" in its segment");
             return;
         }
         uint8_t byte = readFar(segment, static_cast<uint16_t>(offset + index));
@@ -68,7 +68,7 @@ DosResult Machine::openFile(uint16_t segment, uint16_t nameOffset, uint8_t acces
     if (!beginCall())
         return DosResult::failure(DosError::accessDenied);
     if (accessMode != readWriteAccess) {
-        fail("open with access mode " + hexByte(accessMode) + ": only 02h is served");
+        fail("open with access mode " + bareHexByte(accessMode) + ": only 02h is served");
         return DosResult::failure(DosError::accessDenied);
     }
     std::optional<std::string> name = readName(segment, nameOffset);
@@ -87,7 +87,7 @@ DosResult Machine::writeFile(uint16_t handle, uint16_t segment, uint16_t bufferO
         return DosResult::failure(DosError::invalidHandle);
     DosResult result = fileSystem_->write(handle, bytes);
     record("21.40 write " + std::to_string(handle) + " " + std::to_string(byteCount) + " bytes " +
-           hexLong(fingerprint(bytes)) + " -> " + resultText(result));
+           bareHexLong(fingerprint(bytes)) + " -> " + resultText(result));
     return result;
 }
 
@@ -109,7 +109,7 @@ DosResult Machine::resizeMemory(uint16_t blockSegment, uint16_t paragraphs) {
         result = DosResult::failure(DosError::insufficientMemory);
     else
         memoryBlockParagraphs_ = paragraphs;
-    record("21.4A resize " + hexWord(blockSegment) + " " + hexWord(paragraphs) + " -> " +
+    record("21.4A resize " + bareHexWord(blockSegment) + " " + bareHexWord(paragraphs) + " -> " +
            (result.ok() ? "ok" : resultText(result)));
     return result;
 }
@@ -131,13 +131,13 @@ DosResult Machine::execute(uint16_t pathSegment, uint16_t pathOffset, uint16_t b
         return DosResult::failure(DosError::insufficientMemory);
     exec.programPath = path.value_or(std::string{});
     std::string entry = "21.4B exec " + (path ? quoted(exec.programPath) : std::string("(no NUL)")) + " tail " +
-                        quoted(exec.commandText()) + " env " + hexWord(exec.parameterBlock[0]);
+                        quoted(exec.commandText()) + " env " + bareHexWord(exec.parameterBlock[0]);
 
     uint32_t blockEnd = static_cast<uint32_t>(memoryBlockParagraphs_) * 16;
     if (blockEnd < loadedImageEnd_) {
         record(entry);
-        fail("EXEC after the memory block was cut to " + hexWord(memoryBlockParagraphs_) +
-             " paragraphs, below the loaded image, which ends at " + hexLong(loadedImageEnd_) +
+        fail("EXEC after the memory block was cut to " + bareHexWord(memoryBlockParagraphs_) +
+             " paragraphs, below the loaded image, which ends at " + bareHexLong(loadedImageEnd_) +
              ": the command would be loaded over it");
         return DosResult::failure(DosError::insufficientMemory);
     }
@@ -163,7 +163,7 @@ DosResult Machine::execute(uint16_t pathSegment, uint16_t pathOffset, uint16_t b
 void Machine::exit(uint8_t code) {
     if (!beginCall())
         return;
-    record("21.4C exit " + hexByte(code));
+    record("21.4C exit " + bareHexByte(code));
     exitCode_ = code;
     endRun(RunEnd::exited);
 }

@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t linear(uint16_t segment) { return static_cast<uint32_t>(segment) << 4; }
 
 std::string keyText(const Keystroke& key) {
-    return hexWord(static_cast<uint16_t>(key.scanCode << 8 | key.character));
+    return bareHexWord(static_cast<uint16_t>(key.scanCode << 8 | key.character));
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ uint8_t* Machine::memoryAt(uint32_t linearAddress) {
 uint8_t Machine::readFar(uint16_t segment, uint16_t offset) {
     uint8_t* byte = memoryAt(linear(segment) + offset);
     if (!byte) {
-        fail("read at " + hexWord(segment) + ":" + hexWord(offset) + ", where no memory is mapped");
+        fail("read at " + bareHexWord(segment) + ":" + bareHexWord(offset) + ", where no memory is mapped");
         return 0;
     }
     return *byte;
@@ -100,7 +100,7 @@ uint8_t Machine::readFar(uint16_t segment, uint16_t offset) {
 void Machine::writeFarByte(uint16_t segment, uint16_t offset, uint8_t value) {
     uint8_t* byte = memoryAt(linear(segment) + offset);
     if (!byte) {
-        fail("write at " + hexWord(segment) + ":" + hexWord(offset) + ", where no memory is mapped");
+        fail("write at " + bareHexWord(segment) + ":" + bareHexWord(offset) + ", where no memory is mapped");
         return;
     }
     *byte = value;
@@ -157,7 +157,7 @@ uint32_t Machine::readTickCount() {
         fail("the clock was read on and on after the input had ended, without a key check");
         return 0;
     }
-    record("1A.00 ticks -> " + hexLong(*ticks));
+    record("1A.00 ticks -> " + bareHexLong(*ticks));
     return *ticks;
 }
 
@@ -167,13 +167,13 @@ uint8_t Machine::readPort(uint16_t port) {
     if (!beginCall())
         return 0xFF;
     if (port != statusPort()) {
-        fail("port " + hexWord(port) + " read in video mode " + hexByte(videoMode_) + ": not served");
+        fail("port " + bareHexWord(port) + " read in video mode " + bareHexByte(videoMode_) + ": not served");
         return 0xFF;
     }
     // Bit 0 is set while the display is in a retrace interval; alternating it makes every wait for
     // either edge end after one more read.
     auto value = static_cast<uint8_t>(statusReads_++ & 1);
-    record("port " + hexWord(port).substr(1) + " -> " + hexByte(value));
+    record("port " + bareHexWord(port).substr(1) + " -> " + bareHexByte(value));
     return value;
 }
 
@@ -237,7 +237,7 @@ std::string Machine::attributeRow(int row) const {
             ++runEnd;
         if (!text.empty())
             text += ' ';
-        text += hexByte(attribute) + "*" + std::to_string(runEnd - column);
+        text += bareHexByte(attribute) + "*" + std::to_string(runEnd - column);
         column = runEnd;
     }
     return text;

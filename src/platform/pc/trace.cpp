@@ -3,18 +3,6 @@
 #include "platform/pc/trace.h"
 
 namespace lectern::pc {
-namespace {
-
-constexpr char hexDigits[] = "0123456789ABCDEF";
-
-std::string hexDigitsOf(uint32_t value, int digitCount) {
-    std::string text(static_cast<size_t>(digitCount), '0');
-    for (int position = digitCount - 1; position >= 0; --position, value >>= 4)
-        text[static_cast<size_t>(position)] = hexDigits[value & 0x0F];
-    return text;
-}
-
-}  // namespace
 
 void Trace::record(const std::string& entry) {
     if (!enabled_)
@@ -35,10 +23,6 @@ void Trace::clear() {
     repeats_ = 0;
 }
 
-std::string hexByte(uint8_t value) { return hexDigitsOf(value, 2); }
-std::string hexWord(uint16_t value) { return hexDigitsOf(value, 4); }
-std::string hexLong(uint32_t value) { return hexDigitsOf(value, 8); }
-
 std::string quoted(const std::vector<uint8_t>& bytes) {
     std::string text = "\"";
     for (uint8_t byte : bytes) {
@@ -48,7 +32,7 @@ std::string quoted(const std::vector<uint8_t>& bytes) {
         } else if (byte >= 0x20 && byte < 0x7F) {
             text += static_cast<char>(byte);
         } else {
-            text += "\\x" + hexByte(byte);
+            text += "\\x" + bareHexByte(byte);
         }
     }
     return text + "\"";

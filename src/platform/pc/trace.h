@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "base/hex_text.h"
+
 namespace lectern::pc {
 
 class Trace {
@@ -37,10 +39,7 @@ private:
     bool enabled_ = true;
 };
 
-// Formatting helpers for trace lines.
-std::string hexByte(uint8_t value);    // "1F"
-std::string hexWord(uint16_t value);   // "011B"
-std::string hexLong(uint32_t value);   // "00000008"
+// Formatting helpers for trace lines; numbers are written with the bare hex of base/hex_text.h.
 // Bytes as a quoted text: printable ASCII as it is, quote and backslash escaped, others as \xHH.
 std::string quoted(const std::vector<uint8_t>& bytes);
 std::string quoted(const std::string& text);

@@ -2,7 +2,7 @@
 
 #include "platform/x86/entry_checks.h"
 
-#include "platform/x86/hex_text.h"
+#include "base/hex_text.h"
 
 namespace lectern::x86 {
 namespace {
@@ -25,17 +25,17 @@ Result<Nothing> checkEntry(const pc::LoadedProgram& program, uint16_t minimumExt
     uint32_t code = linear(program.codeSegment, program.instructionPointer);
     if (code < segmentStart || code >= segmentStart + segmentBytes)
         return Error{"the entry point " + farAddress(program.codeSegment, program.instructionPointer) +
-                     " lies outside the 64 KiB at the PSP " + hexWord(program.pspSegment)};
+                     " lies outside the 64 KiB at the PSP " + assemblerHexWord(program.pspSegment)};
     uint32_t stack = stackTop(program);
     if (stack <= segmentStart || stack > segmentStart + segmentBytes)
         return Error{"the initial stack " + farAddress(program.stackSegment, program.stackPointer) +
-                     " lies outside the 64 KiB at the PSP " + hexWord(program.pspSegment)};
+                     " lies outside the 64 KiB at the PSP " + assemblerHexWord(program.pspSegment)};
     uint32_t moduleParagraphs = (program.loadModuleSize + paragraphBytes - 1) / paragraphBytes;
     uint32_t guaranteedParagraphs = pspParagraphs + moduleParagraphs + minimumExtraParagraphs;
     if (stack > linear(program.pspSegment, guaranteedParagraphs * paragraphBytes))
         return Error{"the initial stack " + farAddress(program.stackSegment, program.stackPointer) +
-                     " lies beyond the " + hexWord(static_cast<uint16_t>(guaranteedParagraphs)) +
-                     " paragraphs the header asks for at least (e_minalloc " + hexWord(minimumExtraParagraphs) + ")"};
+                     " lies beyond the " + assemblerHexWord(static_cast<uint16_t>(guaranteedParagraphs)) +
+                     " paragraphs the header asks for at least (e_minalloc " + assemblerHexWord(minimumExtraParagraphs) + ")"};
     return Nothing{};
 }
 

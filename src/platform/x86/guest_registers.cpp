@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/x86/hex_text.h"
+#include "base/hex_text.h"
 
 namespace lectern::x86 {
 namespace {

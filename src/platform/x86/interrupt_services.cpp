@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/x86/hex_text.h"
+#include "base/hex_text.h"
 
 namespace lectern::x86 {
 namespace {
@@ -19,7 +19,7 @@ constexpr uint8_t loadAndExecute = 0x00;
 constexpr uint16_t cursorShape = 0x0607;  // the BIOS hands back the cursor's scan lines in CX
 
 std::string serviceName(uint8_t number, uint8_t function) {
-    return "INT " + hexByte(number) + " function " + hexByte(function);
+    return "INT " + assemblerHexByte(number) + " function " + assemblerHexByte(function);
 }
 
 Result<Nothing> unserved(uint8_t number, uint8_t function) {
@@ -30,7 +30,7 @@ Result<Nothing> unserved(uint8_t number, uint8_t function) {
 Result<Nothing> requirePageZero(uint8_t function, const CpuRegisters& registers) {
     if (highByte(registers.ebx) == 0)
         return Nothing{};
-    return Error{serviceName(videoInterrupt, function) + " names display page " + hexByte(highByte(registers.ebx)) +
+    return Error{serviceName(videoInterrupt, function) + " names display page " + assemblerHexByte(highByte(registers.ebx)) +
                  "; only page 0 is modelled"};
 }
 
@@ -169,7 +169,7 @@ Result<Nothing> writeString(pc::Machine& machine, CpuRegisters& registers) {
 
 Result<Nothing> createFile(pc::Machine& machine, CpuRegisters& registers) {
     if (word(registers.ecx) != 0)
-        return Error{serviceName(dosInterrupt, 0x3C) + " with attributes " + hexWord(word(registers.ecx)) +
+        return Error{serviceName(dosInterrupt, 0x3C) + " with attributes " + assemblerHexWord(word(registers.ecx)) +
                      "; only 0 is modelled"};
     putDosResult(registers, machine.createFile(registers.ds, word(registers.edx)));
     return Nothing{};
@@ -222,7 +222,7 @@ void scrambleAfterExecute(CpuRegisters& registers, const pc::DosResult& result) 
 
 Result<Nothing> execute(pc::Machine& machine, CpuRegisters& registers) {
     if (lowByte(registers.eax) != loadAndExecute)
-        return Error{serviceName(dosInterrupt, 0x4B) + " subfunction " + hexByte(lowByte(registers.eax)) +
+        return Error{serviceName(dosInterrupt, 0x4B) + " subfunction " + assemblerHexByte(lowByte(registers.eax)) +
                      " is not served; only 00h, load and execute"};
     pc::DosResult result = machine.execute(registers.ds, word(registers.edx), registers.es, word(registers.ebx));
     scrambleAfterExecute(registers, result);
@@ -252,8 +252,8 @@ Result<Nothing> serveDos(pc::Machine& machine, CpuRegisters& registers) {
 // DOS takes the program segment prefix of the ending program from CS.
 Result<Nothing> terminate(pc::Machine& machine, CpuRegisters& registers) {
     if (registers.cs != pc::programSegmentNumber)
-        return Error{"INT 20h with CS = " + hexWord(registers.cs) + ", not the program's segment " +
-                     hexWord(pc::programSegmentNumber)};
+        return Error{"INT 20h with CS = " + assemblerHexWord(registers.cs) + ", not the program's segment " +
+                     assemblerHexWord(pc::programSegmentNumber)};
     machine.terminate();
     return Nothing{};
 }
@@ -267,7 +267,7 @@ Result<Nothing> serveInterrupt(pc::Machine& machine, uint8_t number, CpuRegister
     case clockInterrupt: return serveClock(machine, registers);
     case terminateInterrupt: return terminate(machine, registers);
     case dosInterrupt: return serveDos(machine, registers);
-    default: return Error{"INT " + hexByte(number) + " (AH = " + hexByte(highByte(registers.eax)) +
+    default: return Error{"INT " + assemblerHexByte(number) + " (AH = " + assemblerHexByte(highByte(registers.eax)) +
                           ") is not served by the emulated PC"};
     }
 }

@@ -19,7 +19,7 @@
 #include "platform/x86/cpu_registers.h"
 #include "platform/x86/entry_checks.h"
 #include "platform/x86/guest_registers.h"
-#include "platform/x86/hex_text.h"
+#include "base/hex_text.h"
 #include "platform/x86/interrupt_services.h"
 
 namespace lectern::x86 {
@@ -136,7 +136,7 @@ bool Session::mapMemory() {
     for (const Region& region : regions) {
         uc_err error = uc_mem_map_ptr(engine_.get(), region.address, region.size, region.permissions, region.bytes);
         if (error != UC_ERR_OK) {
-            machine_.fail("the x86 emulator cannot map memory at " + hexLinear(region.address) + ": " +
+            machine_.fail("the x86 emulator cannot map memory at " + assemblerHexLinear(region.address) + ": " +
                           uc_strerror(error));
             return false;
         }
@@ -242,7 +242,7 @@ uint32_t Session::onPortInput(uc_engine*, uint32_t port, int size, void* session
     Session& self = *sessionOf(session);
     if (size != 1) {
         self.failWithinBlock("a " + std::to_string(size * 8) + "-bit read of port " +
-                             hexWord(static_cast<uint16_t>(port)) + "; only byte reads are modelled");
+                             assemblerHexWord(static_cast<uint16_t>(port)) + "; only byte reads are modelled");
         return 0xFFFFFFFF;
     }
     uint8_t value = self.machine_.readPort(static_cast<uint16_t>(port));
@@ -252,8 +252,8 @@ uint32_t Session::onPortInput(uc_engine*, uint32_t port, int size, void* session
 }
 
 void Session::onPortOutput(uc_engine*, uint32_t port, int, uint32_t value, void* session) {
-    sessionOf(session)->failWithinBlock("output of " + hexWord(static_cast<uint16_t>(value)) + " to port " +
-                                        hexWord(static_cast<uint16_t>(port)) + " is not served by the emulated PC");
+    sessionOf(session)->failWithinBlock("output of " + assemblerHexWord(static_cast<uint16_t>(value)) + " to port " +
+                                        assemblerHexWord(static_cast<uint16_t>(port)) + " is not served by the emulated PC");
 }
 
 bool Session::onInvalidMemory(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t, void* session) {
@@ -265,7 +265,7 @@ bool Session::onInvalidMemory(uc_engine*, uc_mem_type type, uint64_t address, in
     else if (type == UC_MEM_FETCH_UNMAPPED || type == UC_MEM_FETCH_PROT)
         access = "instruction fetch";
     sessionOf(session)->failWithinBlock("memory fault: " + std::to_string(size) + "-byte " + access +
-                                        " at linear address " + hexLinear(static_cast<uint32_t>(address)) +
+                                        " at linear address " + assemblerHexLinear(static_cast<uint32_t>(address)) +
                                         ", where the emulated PC has no memory,");
     return false;
 }
@@ -330,8 +330,8 @@ void Session::watchStack() {
     if (inside)
         stackWatchArmed_ = true;
     else if (stackWatchArmed_ && machine_.running())
-        fail("the stack left its area " + hexWord(area.lowest) + " to " + hexWord(area.top) + ": SP is " +
-             hexWord(pointer));
+        fail("the stack left its area " + assemblerHexWord(area.lowest) + " to " + assemblerHexWord(area.top) + ": SP is " +
+             assemblerHexWord(pointer));
 }
 
 void Session::serve(uint8_t number) {
@@ -345,7 +345,7 @@ void Session::serve(uint8_t number) {
     bool execute = number == 0x21 && highByte(registers.eax) == 0x4B;
     std::optional<uint16_t> issuedAt = issuingInstruction(number);
     if (!issuedAt) {
-        fail("processor exception " + hexByte(number));
+        fail("processor exception " + assemblerHexByte(number));
         return;
     }
     Result<Nothing> served = serveInterrupt(machine_, number, registers);
