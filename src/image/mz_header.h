@@ -9,7 +9,8 @@
 
 namespace lectern {
 
-constexpr uint16_t mzHeaderSize = 0x40;
+constexpr uint16_t mzHeaderSize = 0x40;  // a Lectern executable's header, relocation table included
+constexpr uint16_t mzHeaderFieldsSize = 0x1C;  // the fields of any MZ header
 constexpr uint16_t mzHeaderParagraphs = mzHeaderSize / 16;
 constexpr uint16_t mzPageSize = 512;
 constexpr uint16_t paragraphSize = 16;
@@ -45,7 +46,7 @@ uint32_t fileLengthFromPages(const MzHeader& header);
 
 std::array<uint8_t, mzHeaderSize> encodeHeader(const MzHeader& header);
 
-// Reads the fields from the first 64 bytes; the caller makes sure there are that many.
+// Reads the fields from the first mzHeaderFieldsSize bytes; the caller makes sure there are that many.
 MzHeader decodeHeader(const uint8_t* bytes);
 
 // One row of the header's description: the field's file offset and the names it goes by.

@@ -5,40 +5,19 @@
 #include <algorithm>
 
 #include "image/layout.h"
+#include "image/mz_header.h"
 
 namespace lectern::pc {
 namespace {
 
-constexpr size_t headerFieldsSize = 0x1C;
-constexpr uint32_t pageSize = 512;
-constexpr uint32_t paragraphSize = 16;
 constexpr uint16_t pspSize = 0x100;
 constexpr uint16_t pspParagraphs = pspSize / paragraphSize;
 constexpr uint32_t largestLoadModule = programMemorySize - pspSize;
 constexpr uint16_t loadSegment = programSegmentNumber + pspParagraphs;
 constexpr uint8_t fcbNameLength = 11;
 
-// The header fields, by their usual names.
-struct MzHeader {
-    uint16_t signature, lastPageBytes, pages, relocationCount, headerParagraphs, minimumExtra, maximumExtra;
-    uint16_t relativeStackSegment, stackPointer, checksum, instructionPointer, relativeCodeSegment;
-    uint16_t relocationTableOffset;
-};
-
 uint16_t wordAt(const std::vector<uint8_t>& bytes, size_t offset) {
     return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
-}
-
-MzHeader readHeader(const std::vector<uint8_t>& file) {
-    MzHeader header{};
-    uint16_t* fields[] = {&header.signature, &header.lastPageBytes, &header.pages, &header.relocationCount,
-                          &header.headerParagraphs, &header.minimumExtra, &header.maximumExtra,
-                          &header.relativeStackSegment, &header.stackPointer, &header.checksum,
-                          &header.instructionPointer, &header.relativeCodeSegment, &header.relocationTableOffset};
-    static_assert(sizeof(fields) / sizeof(fields[0]) * 2 == headerFieldsSize - 2, "one word per header field");
-    for (size_t index = 0; index < sizeof(fields) / sizeof(fields[0]); ++index)
-        *fields[index] = wordAt(file, index * 2);
-    return header;
 }
 
 // The module offset of the word that relocation entry names.
@@ -89,22 +68,22 @@ void writeProgramSegmentPrefix(Machine& machine, uint16_t blockParagraphs) {
 
 LoadResult loadExecutable(Machine& machine, const std::vector<uint8_t>& file) {
     auto failure = [](std::string error) { return LoadResult{std::move(error), LoadedProgram{}}; };
-    if (file.size() < headerFieldsSize)
+    if (file.size() < mzHeaderFieldsSize)
         return failure("the file is " + number(static_cast<uint32_t>(file.size())) +
                        " bytes, too short for an MZ header");
-    MzHeader header = readHeader(file);
+    MzHeader header = decodeHeader(file.data());
     // DOS takes either byte order of the signature.
-    if (header.signature != 0x5A4D && header.signature != 0x4D5A)
+    if (header.signature != mzSignature && header.signature != 0x4D5A)
         return failure("no MZ signature at the start of the file");
-    if (header.pages == 0 || header.lastPageBytes >= pageSize)
-        return failure("the header's page fields (" + number(header.pages) + " pages, " +
+    if (header.pageCount == 0 || header.lastPageBytes >= mzPageSize)
+        return failure("the header's page fields (" + number(header.pageCount) + " pages, " +
                        number(header.lastPageBytes) + " bytes in the last) describe no file length");
-    uint32_t fileLength = (header.pages - 1u) * pageSize + (header.lastPageBytes ? header.lastPageBytes : pageSize);
+    uint32_t fileLength = fileLengthFromPages(header);
     if (fileLength > file.size())
         return failure("the header gives a length of " + number(fileLength) + " bytes, but the file has " +
                        number(static_cast<uint32_t>(file.size())));
     uint32_t headerSize = header.headerParagraphs * paragraphSize;
-    if (headerSize < headerFieldsSize || headerSize > fileLength)
+    if (headerSize < mzHeaderFieldsSize || headerSize > fileLength)
         return failure("the header size of " + number(headerSize) + " bytes does not fit a file of " +
                        number(fileLength));
     uint32_t relocationTableEnd = header.relocationTableOffset + header.relocationCount * 4u;
@@ -120,12 +99,12 @@ LoadResult loadExecutable(Machine& machine, const std::vector<uint8_t>& file) {
             return failure("relocation " + number(entry) + " points at " +
                            number(relocationTarget(file, header, entry)) + ", outside the load module");
     }
-    uint32_t neededParagraphs = pspParagraphs + paragraphsFor(moduleSize) + header.minimumExtra;
+    uint32_t neededParagraphs = pspParagraphs + paragraphsFor(moduleSize) + header.minimumExtraParagraphs;
     if (neededParagraphs > largestProgramBlock)
         return failure("the program needs " + number(neededParagraphs) + " paragraphs of memory; " +
                        number(largestProgramBlock) + " are free");
     // DOS gives the program as much as its maximum asks for, as far as memory goes.
-    uint32_t wantedParagraphs = pspParagraphs + paragraphsFor(moduleSize) + header.maximumExtra;
+    uint32_t wantedParagraphs = pspParagraphs + paragraphsFor(moduleSize) + header.maximumExtraParagraphs;
     auto blockParagraphs = static_cast<uint16_t>(
         std::min<uint32_t>(std::max(wantedParagraphs, neededParagraphs), largestProgramBlock));
 
@@ -142,10 +121,10 @@ LoadResult loadExecutable(Machine& machine, const std::vector<uint8_t>& file) {
     machine.setProgramBlock(blockParagraphs, pspSize + moduleSize);
 
     LoadedProgram program;
-    program.codeSegment = static_cast<uint16_t>(loadSegment + header.relativeCodeSegment);
-    program.instructionPointer = header.instructionPointer;
-    program.stackSegment = static_cast<uint16_t>(loadSegment + header.relativeStackSegment);
-    program.stackPointer = header.stackPointer;
+    program.codeSegment = static_cast<uint16_t>(loadSegment + header.initialCodeSegment);
+    program.instructionPointer = header.initialInstructionPointer;
+    program.stackSegment = static_cast<uint16_t>(loadSegment + header.initialStackSegment);
+    program.stackPointer = header.initialStackPointer;
     program.loadModuleSize = moduleSize;
     program.blockParagraphs = blockParagraphs;
     return LoadResult{std::string{}, program};
