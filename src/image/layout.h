@@ -53,6 +53,16 @@ constexpr uint16_t commandTailSize = 129;
 constexpr uint8_t scanCodeCount = 15;
 constexpr uint8_t keySlotCount = 16;
 
+// The capacities of the three input fields.
+constexpr uint8_t fileNameFieldCapacity = 64;
+constexpr uint8_t searchFieldCapacity = 63;
+constexpr uint8_t lineNumberFieldCapacity = 4;
+
+// DOS takes a command tail of at most 126 characters before its CR; the viewer's starts with "/C ".
+constexpr uint8_t longestCommandTail = 126;
+constexpr uint8_t longestCommandText = longestCommandTail - 3;
+static_assert(1 + longestCommandTail + 1 <= commandTailSize, "the count byte, the tail and its CR fit");
+
 // Columns of the footer's Row and Col digits.
 constexpr uint8_t footerKeyListWidth = 63;
 constexpr uint8_t footerRowDigitsEnd = 70;   // digits at 67..70
@@ -105,7 +115,7 @@ struct __attribute__((packed)) ImageData {
     uint8_t topReturnLatch;
     uint8_t reserved0[2];
     uint8_t writePrompt[118];
-    InputField<64> fileNameField;
+    InputField<fileNameFieldCapacity> fileNameField;
     uint8_t reserved1;
     uint8_t textAttribute;
     uint8_t footerText[footerTextSize];
@@ -113,9 +123,9 @@ struct __attribute__((packed)) ImageData {
     uint8_t reserved2;
     uint8_t headerText[headerTextSize];
     uint16_t searchLength;
-    InputField<63> searchField;
+    InputField<searchFieldCapacity> searchField;
     uint8_t lineNumberPrompt[promptTextSize];
-    InputField<4> lineNumberField;
+    InputField<lineNumberFieldCapacity> lineNumberField;
     uint8_t searchPrompt[promptTextSize];
     int16_t topLine;
     int16_t columnOffset;

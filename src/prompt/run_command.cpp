@@ -12,7 +12,6 @@
 namespace lectern {
 namespace {
 
-constexpr uint8_t longestCommandText = 123;
 constexpr uint8_t tailTextStart = 1;
 constexpr char interpreterVariable[] = "COMSPEC=";
 constexpr uint8_t interpreterVariableLength = sizeof(interpreterVariable) - 1;

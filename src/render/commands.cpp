@@ -25,7 +25,6 @@
 namespace lectern {
 namespace {
 
-constexpr uint8_t searchTextCapacity = 63;
 
 Stage redirect(Stage stage) {
     countRedirection();
@@ -78,16 +77,16 @@ Stage waitForKey() {
 }
 
 Stage searchJump(uint16_t& position) {
-    InputField<63>& field = image().searchField;
-    field.capacity = searchTextCapacity;
+    InputField<searchFieldCapacity>& field = image().searchField;
+    field.capacity = searchFieldCapacity;
     uint8_t copied = 0;
-    while (copied < searchTextCapacity) {
+    while (copied < searchFieldCapacity) {
         uint8_t byte = nextByte(position);
         if (isArgumentEnd(byte))
             break;
         field.text[copied++] = byte;
     }
-    if (copied < searchTextCapacity)
+    if (copied < searchFieldCapacity)
         field.text[copied] = 0;
     else
         field.terminator = 0;

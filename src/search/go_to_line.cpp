@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint16_t lineNumberFieldOffset = LECTERN_IMAGE_OFFSET(lineNumberField);
 constexpr uint8_t lineNumberFieldColumn = 19;
-constexpr uint8_t numberPositions = 4;
+constexpr uint8_t numberPositions = lineNumberFieldCapacity;
 
 bool isDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
 

@@ -233,13 +233,16 @@ private:
                      " characters and the header bar shows 80: those after the 80th never show; shorten it to 80");
         if (letter == 'F' && length > footerKeyListWidth)
             warn(lineIndex, piece,
-                 "the footer text has " + std::to_string(length) + " characters and the key list room for 63: from the "
-                 "64th on it runs into the Row and Col fields, whose numbers are written over it; shorten it to 63");
+                 "the footer text has " + std::to_string(length) + " characters and the key list room for " +
+                     std::to_string(footerKeyListWidth) + ": from the " + std::to_string(footerKeyListWidth + 1) +
+                     "th on it runs into the Row and Col fields, whose numbers are written over it; shorten it to " +
+                     std::to_string(footerKeyListWidth));
         if (letter == 'X' && length > longestCommandText)
             warn(lineIndex, piece,
-                 "the DOS command has " + std::to_string(length) + " characters and only the first 123 reach DOS: the "
-                 "command that runs ends in " + quoted(text + longestCommandText - quotedRestLength, quotedRestLength) +
-                     "; shorten it to 123");
+                 "the DOS command has " + std::to_string(length) + " characters and only the first " +
+                     std::to_string(longestCommandText) + " reach DOS: the command that runs ends in " +
+                     quoted(text + longestCommandText - quotedRestLength, quotedRestLength) + "; shorten it to " +
+                     std::to_string(longestCommandText));
     }
 
     void checkSearchJump(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length) {
@@ -248,9 +251,10 @@ private:
             if (restStart < length) {
                 size_t restLength = length - restStart < quotedRestLength ? length - restStart : quotedRestLength;
                 warn(lineIndex, piece,
-                     "the search text fills the 63 places of the search field, where the viewer stops reading it: "
-                     "the rest of the line from " + quoted(bytes + restStart, restLength) +
-                         " on shows as text; shorten the search text to 62 characters");
+                     "the search text fills the " + std::to_string(searchFieldCapacity) +
+                         " places of the search field, where the viewer stops reading it: the rest of the line from " +
+                         quoted(bytes + restStart, restLength) + " on shows as text; shorten the search text to " +
+                         std::to_string(searchFieldCapacity - 1) + " characters");
             }
         } else if (piece.argumentEnd == ArgumentEnd::lineEnd) {
             warn(lineIndex, piece,

@@ -51,10 +51,7 @@ constexpr uint32_t shownColumns = 80;  // of a row, and of the header and footer
 constexpr size_t searchTextCapacity = sizeof(ImageData::searchField.text);
 constexpr size_t headerTextCapacity = sizeof(ImageData::headerText);
 constexpr size_t footerTextCapacity = sizeof(ImageData::footerText);
-// The viewer copies at most this much of a "~/X" command behind "/C " into the command tail, which
-// also holds its count byte and the closing CR.
-constexpr size_t longestCommandText = 123;
-static_assert(1 + 3 + longestCommandText + 1 <= sizeof(ImageData::commandTail), "the command fits its tail");
+// The viewer copies at most longestCommandText bytes of a "~/X" command (image/layout.h).
 static_assert(searchTextCapacity == 63 && headerTextCapacity == 81 && footerTextCapacity == 119,
               "the buffers that commands fill");
 
