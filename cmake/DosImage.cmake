@@ -30,17 +30,23 @@ set(LECTERN_DOS_FLAGS
     -fno-delete-null-pointer-checks -fno-strict-aliasing -ffunction-sections -fno-jump-tables
     -fno-builtin --param=min-pagesize=0 -g0 -fno-sanitize=all)
 
+# The fixed part is compiled and linked as one unit (LTO through the g++ driver), and every option here
+# was kept because it measured smaller on the whole fixed part: a byte of code is a byte less for the
+# document.
+set(LECTERN_FIXED_PART_FLAGS
+    -Oz -flto -freg-struct-return -mpreferred-stack-boundary=2 -fno-expensive-optimizations)
+
 add_library(lectern_dos_objects OBJECT
     ${LECTERN_CORE_SOURCES}
     src/platform/dos/entry.S
-    src/platform/dos/interrupt.S
+    src/platform/dos/exec_door.S
     src/platform/dos/image_record.S
     src/platform/dos/services.cpp
     src/platform/dos/key_dispatch.cpp
     src/platform/dos/runtime.cpp
 )
 target_include_directories(lectern_dos_objects PRIVATE src src/platform/dos/include)
-target_compile_options(lectern_dos_objects PRIVATE ${LECTERN_DOS_FLAGS}
+target_compile_options(lectern_dos_objects PRIVATE ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS}
     $<$<COMPILE_LANGUAGE:CXX>:${LECTERN_CORE_WARNINGS}>)
 target_compile_definitions(lectern_dos_objects PRIVATE LECTERN_VERSION="${PROJECT_VERSION}")
 
@@ -50,8 +56,9 @@ set(LECTERN_DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos/fixed_part.ld
 
 add_custom_command(
     OUTPUT ${LECTERN_FIXED_PART} ${LECTERN_FIXED_PART_ELF}
-    COMMAND ld -m elf_i386 -T ${LECTERN_DOS_LINKER_SCRIPT} --orphan-handling=error --gc-sections
-            -e entryStub -o ${LECTERN_FIXED_PART_ELF} $<TARGET_OBJECTS:lectern_dos_objects>
+    COMMAND ${CMAKE_CXX_COMPILER} ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS} -static -no-pie
+            -Wl,--build-id=none -Wl,-T,${LECTERN_DOS_LINKER_SCRIPT} -Wl,--orphan-handling=error
+            -Wl,--gc-sections -Wl,-e,entryStub -o ${LECTERN_FIXED_PART_ELF} $<TARGET_OBJECTS:lectern_dos_objects>
     COMMAND objcopy -O binary -j .fixed ${LECTERN_FIXED_PART_ELF} ${LECTERN_FIXED_PART}
     COMMAND ${CMAKE_COMMAND} -DFIXED_PART=${LECTERN_FIXED_PART} -P ${CMAKE_SOURCE_DIR}/cmake/PrintSize.cmake
     DEPENDS lectern_dos_objects $<TARGET_OBJECTS:lectern_dos_objects> ${LECTERN_DOS_LINKER_SCRIPT}

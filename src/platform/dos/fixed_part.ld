@@ -18,7 +18,6 @@ SECTIONS
         ASSERT(ABSOLUTE(imageData) == 0x293, "the record must start at 0293h");
         ASSERT(ABSOLUTE(.) == 0xA32, "the record must end at 0A32h");
         *(.text.enter)
-        *(.text.door)
         *(.text.exec)
         *(.text .text.*)
         *(.rodata .rodata.*)

@@ -1,118 +1,105 @@
-// The service interface on a real PC: each service is one register set through interruptDoor.
+// The service interface on a real PC: each service issues its own INT with its registers as asm
+// operands.
+//
+// The compiled code takes DS = ES = SS = CS, BP and a clear direction flag as given, and some BIOSes
+// change BP, DS or ES in their video functions: every INT goes through SERVICE_CALL, which keeps those
+// three on the stack and clears the direction flag afterwards. SI and DI, which BIOSes may use as
+// scratch too, are clobbers of every call, and so is every register a service hands nothing back in
+// but may change. Flags come back as asm flag outputs ("=@ccc": carry, "=@ccz": zero).
 
 #include "console/services.h"
 
-#include "platform/dos/registers.h"
+#include "platform/dos/exec_door.h"
 
 namespace lectern {
 namespace {
 
-constexpr uint8_t videoInterrupt = 0x10;
-constexpr uint8_t keyboardInterrupt = 0x16;
-constexpr uint8_t clockInterrupt = 0x1A;
-constexpr uint8_t dosInterrupt = 0x21;
+#define SERVICE_CALL(number)                                                                              \
+    "pushw %%ds\n\tpushw %%es\n\tpushw %%bp\n\tint $" number "\n\tpopw %%bp\n\tpopw %%es\n\tpopw %%ds\n\t" \
+    "cld"
 
-// Services read their results from the register set in place: one set on the stack, no copies.
-BiosRegisters& call(uint8_t number, BiosRegisters& registers) {
-    interruptDoor(number, &registers);
-    return registers;
+// A function number in AH and a byte in AL.
+constexpr uint16_t functionWith(uint8_t function, uint8_t low) {
+    return static_cast<uint16_t>(function << 8 | low);
+}
+
+void videoService(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+    asm volatile(SERVICE_CALL("0x10") : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx) : : "si", "di", "cc");
 }
 
 void scroll(uint8_t function, const ScrollRequest& request) {
-    BiosRegisters registers;
-    prepareRegisters(registers, function);
-    registers.al = request.lineCount;
-    registers.bh = request.attribute;
-    registers.ch = request.topRow;
-    registers.cl = request.leftColumn;
-    registers.dh = request.bottomRow;
-    registers.dl = request.rightColumn;
-    call(videoInterrupt, registers);
+    videoService(functionWith(function, request.lineCount), functionWith(request.attribute, 0),
+                 functionWith(request.topRow, request.leftColumn), functionWith(request.bottomRow, request.rightColumn));
 }
 
-bool openedHandle(const BiosRegisters& result, uint16_t& handle) {
-    if (result.flags & carryFlag)
+// A DOS function that reads memory we name and reports failure in the carry flag. The carry starts
+// set, so a DOS that does nothing at all reads as a failure.
+bool dosService(uint16_t& ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+    bool failed;
+    asm volatile("stc\n\t" SERVICE_CALL("0x21")
+                 : "=@ccc"(failed), "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+                 :
+                 : "si", "di", "memory");
+    return !failed;
+}
+
+bool openedHandle(uint16_t function, uint16_t nameOffset, uint16_t& handle) {
+    uint16_t ax = function;
+    if (!dosService(ax, 0, 0, nameOffset))
         return false;
-    handle = result.ax;
+    handle = ax;
     return true;
-}
-
-BiosRegisters& prepared(BiosRegisters& registers, uint8_t function) {
-    prepareRegisters(registers, function);
-    return registers;
 }
 
 }  // namespace
 
-void prepareRegisters(BiosRegisters& registers, uint8_t function) {
-    uint16_t segment;
-    asm("movw %%ds, %0" : "=r"(segment));
-    registers = BiosRegisters{};
-    registers.ds = segment;
-    registers.es = segment;
-    registers.ah = function;
-    registers.flags = carryFlag;
-}
-
 uint8_t readVideoMode() {
-    BiosRegisters registers;
-    return call(videoInterrupt, prepared(registers, 0x0F)).al;
+    uint16_t ax = functionWith(0x0F, 0);
+    asm volatile(SERVICE_CALL("0x10") : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "cc");
+    return static_cast<uint8_t>(ax);
 }
 
-void setCursor(uint8_t row, uint8_t column) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x02);
-    registers.dh = row;
-    registers.dl = column;
-    call(videoInterrupt, registers);
-}
+void setCursor(uint8_t row, uint8_t column) { videoService(functionWith(0x02, 0), 0, 0, functionWith(row, column)); }
 
 CursorPosition readCursor() {
-    BiosRegisters registers;
-    BiosRegisters& result = call(videoInterrupt, prepared(registers, 0x03));
-    return CursorPosition{result.dh, result.dl};
+    uint16_t ax = functionWith(0x03, 0), bx = 0, cx, dx;
+    asm volatile(SERVICE_CALL("0x10") : "+a"(ax), "+b"(bx), "=c"(cx), "=d"(dx) : : "si", "di", "cc");
+    return CursorPosition{static_cast<uint8_t>(dx >> 8), static_cast<uint8_t>(dx)};
 }
 
 void scrollUp(const ScrollRequest& request) { scroll(0x06, request); }
 void scrollDown(const ScrollRequest& request) { scroll(0x07, request); }
 
 void writeCharacter(uint8_t character, uint8_t attribute, uint16_t count) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x09);
-    registers.al = character;
-    registers.bl = attribute;
-    registers.cx = count;
-    call(videoInterrupt, registers);
+    videoService(functionWith(0x09, character), attribute, count, 0);
 }
 
-void teletype(uint8_t character) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x0E);
-    registers.al = character;
-    call(videoInterrupt, registers);
-}
+void teletype(uint8_t character) { videoService(functionWith(0x0E, character), 0, 0, 0); }
 
 Keystroke readKey() {
-    BiosRegisters registers;
-    BiosRegisters& result = call(keyboardInterrupt, prepared(registers, 0x00));
-    return Keystroke{result.al, result.ah};
+    uint16_t ax = functionWith(0x00, 0);
+    asm volatile(SERVICE_CALL("0x16") : "+a"(ax) : : "bx", "cx", "dx", "si", "di", "cc");
+    return Keystroke{static_cast<uint8_t>(ax), static_cast<uint8_t>(ax >> 8)};
 }
 
 bool checkKey(Keystroke& waiting) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x01);
-    registers.flags = zeroFlag;  // a BIOS that does nothing reports no key
-    BiosRegisters& result = call(keyboardInterrupt, registers);
-    if (result.flags & zeroFlag)
+    uint16_t ax = functionWith(0x01, 0);
+    bool none;
+    // The zero flag starts set (cmp), so a BIOS that does nothing reports no key.
+    asm volatile("cmpb %%ah, %%ah\n\t" SERVICE_CALL("0x16")
+                 : "=@ccz"(none), "+a"(ax)
+                 :
+                 : "bx", "cx", "dx", "si", "di");
+    if (none)
         return false;
-    waiting = Keystroke{result.al, result.ah};
+    waiting = Keystroke{static_cast<uint8_t>(ax), static_cast<uint8_t>(ax >> 8)};
     return true;
 }
 
 uint32_t readTickCount() {
-    BiosRegisters registers;
-    BiosRegisters& result = call(clockInterrupt, prepared(registers, 0x00));
-    return static_cast<uint32_t>(result.cx) << 16 | result.dx;
+    uint16_t ax = functionWith(0x00, 0), cx, dx;
+    asm volatile(SERVICE_CALL("0x1A") : "+a"(ax), "=c"(cx), "=d"(dx) : : "bx", "si", "di", "cc");
+    return static_cast<uint32_t>(cx) << 16 | dx;
 }
 
 uint8_t readPort(uint16_t port) {
@@ -125,60 +112,39 @@ void disableInterrupts() { asm volatile("cli" ::: "memory"); }
 void enableInterrupts() { asm volatile("sti" ::: "memory"); }
 
 void writeString(uint16_t textOffset) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x09);
-    registers.dx = textOffset;
-    call(dosInterrupt, registers);
+    uint16_t ax = functionWith(0x09, 0);
+    dosService(ax, 0, 0, textOffset);
 }
 
-bool createFile(uint16_t nameOffset, uint16_t& handle) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x3C);
-    registers.cx = 0;
-    registers.dx = nameOffset;
-    return openedHandle(call(dosInterrupt, registers), handle);
-}
+bool createFile(uint16_t nameOffset, uint16_t& handle) { return openedHandle(functionWith(0x3C, 0), nameOffset, handle); }
 
-bool openFile(uint16_t nameOffset, uint16_t& handle) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x3D);
-    registers.al = 0x02;
-    registers.dx = nameOffset;
-    return openedHandle(call(dosInterrupt, registers), handle);
-}
+bool openFile(uint16_t nameOffset, uint16_t& handle) { return openedHandle(functionWith(0x3D, 0x02), nameOffset, handle); }
 
 void writeFile(uint16_t handle, uint16_t bufferOffset, uint16_t byteCount) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x40);
-    registers.bx = handle;
-    registers.cx = byteCount;
-    registers.dx = bufferOffset;
-    call(dosInterrupt, registers);
+    uint16_t ax = functionWith(0x40, 0);
+    dosService(ax, handle, byteCount, bufferOffset);
 }
 
 void closeFile(uint16_t handle) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x3E);
-    registers.bx = handle;
-    call(dosInterrupt, registers);
+    uint16_t ax = functionWith(0x3E, 0);
+    dosService(ax, handle, 0, 0);
 }
 
+// ES is the program's segment, whose block begins at the PSP.
 void resizeMemory(uint16_t paragraphs) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x4A);
-    registers.bx = paragraphs;
-    call(dosInterrupt, registers);  // ES is the program's segment, whose block begins at the PSP
+    uint16_t ax = functionWith(0x4A, 0);
+    dosService(ax, paragraphs, 0, 0);
 }
 
 void executeProgram(uint16_t pathSegment, uint16_t pathOffset) { execDoor(pathSegment, pathOffset); }
 
 void exitProgram(uint8_t code) {
-    BiosRegisters registers;
-    prepareRegisters(registers, 0x4C);
-    registers.al = code;
-    call(dosInterrupt, registers);
+    uint16_t ax = functionWith(0x4C, code);
+    dosService(ax, 0, 0, 0);
     for (;;) {
     }
 }
+
+#undef SERVICE_CALL
 
 }  // namespace lectern

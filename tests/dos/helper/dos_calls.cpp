@@ -1,11 +1,11 @@
-// The helper's services through interruptDoor (platform/dos/interrupt.S), which keeps the C++
+// The helper's services through interruptDoor (interrupt_door.S), which keeps the C++
 // environment intact whatever the BIOS or DOS does to the registers.
 
 #include "dos_calls.h"
 
 #include <stdint.h>
 
-#include "platform/dos/registers.h"
+#include "registers.h"
 
 namespace lectern::helper {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// The BIOS and DOS services the helper uses, each one register set through the viewer's own door.
+// The BIOS and DOS services the helper uses, each one register set through its interrupt door.
 
 #include <stdint.h>
 

@@ -1,5 +1,6 @@
 #pragma once
-// One register set for every BIOS and DOS call, in the order interrupt.S loads and stores it.
+// One register set for every BIOS and DOS call of the helper, in the order interrupt_door.S loads and
+// stores it.
 
 #include <stdint.h>
 
@@ -16,16 +17,11 @@ struct BiosRegisters {
     uint16_t es;
     uint16_t flags;
 };
-static_assert(sizeof(BiosRegisters) == 18, "interrupt.S expects nine words");
+static_assert(sizeof(BiosRegisters) == 18, "interrupt_door.S expects nine words");
 
 constexpr uint16_t carryFlag = 0x0001;
 constexpr uint16_t zeroFlag = 0x0040;
 
 extern "C" void interruptDoor(uint8_t number, BiosRegisters* registers);
-extern "C" void execDoor(uint16_t pathSegment, uint16_t pathOffset);
-
-// A clean register set: the data segments are the program's own, and the carry flag starts set so a
-// service that does nothing at all reads as a failure.
-void prepareRegisters(BiosRegisters& registers, uint8_t function);
 
 }  // namespace lectern

@@ -1,6 +1,7 @@
-# The one door from C++ to the BIOS and DOS. It loads a register set, issues the interrupt, stores
-# the registers and flags that come back, and re-establishes the C++ environment (DS = ES = CS,
-# direction flag clear, the high half of ESP clear), since services may touch what they should not.
+# The helper's one door from C++ to the BIOS and DOS. It loads a register set, issues the interrupt,
+# stores the registers and flags that come back, and re-establishes the C++ environment (DS = ES =
+# CS, direction flag clear, the high half of ESP clear), since services may touch what they should
+# not.
 #
 # void interruptDoor(uint8_t number /* EAX: 10h, 16h, 1Ah or 21h */, BiosRegisters* registers /* EDX */)
 # BiosRegisters: ax bx cx dx si di ds es flags, one word each.
@@ -60,35 +61,6 @@ issued:
         popw    12(%si)
         popw    16(%si)
         addw    $4, %sp
-        popw    %es
-        popw    %ds
-        popal
-        cld
-        movzwl  %sp, %esp
-        retl
-
-# DOS EXEC keeps no register, SS and SP included: they are saved in the image and loaded back
-# through CS, the only segment register that survives.
-#
-# void execDoor(uint16_t pathSegment /* EAX */, uint16_t pathOffset /* EDX */)
-        .section .text.exec, "ax"
-        .globl execDoor
-execDoor:
-        pushal
-        pushw   %ds
-        pushw   %es
-        movw    %ss, savedStackSegment
-        movw    %sp, savedStackPointer
-        movw    $execParameterBlock, %bx
-        pushw   %cs
-        popw    %es
-        movw    %ax, %ds
-        movw    $0x4B00, %ax
-        int     $0x21
-        cli
-        movw    %cs:savedStackSegment, %ss
-        movw    %cs:savedStackPointer, %sp
-        sti
         popw    %es
         popw    %ds
         popal
