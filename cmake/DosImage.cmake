@@ -57,7 +57,7 @@ set(LECTERN_DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos/fixed_part.ld
 add_custom_command(
     OUTPUT ${LECTERN_FIXED_PART} ${LECTERN_FIXED_PART_ELF}
     COMMAND ${CMAKE_CXX_COMPILER} ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS} -static -no-pie
-            -Wl,--build-id=none -Wl,-T,${LECTERN_DOS_LINKER_SCRIPT} -Wl,--orphan-handling=error
+            -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-T,${LECTERN_DOS_LINKER_SCRIPT} -Wl,--orphan-handling=error
             -Wl,--gc-sections -Wl,-e,entryStub -o ${LECTERN_FIXED_PART_ELF} $<TARGET_OBJECTS:lectern_dos_objects>
     COMMAND objcopy -O binary -j .fixed ${LECTERN_FIXED_PART_ELF} ${LECTERN_FIXED_PART}
     COMMAND ${CMAKE_COMMAND} -DFIXED_PART=${LECTERN_FIXED_PART} -P ${CMAKE_SOURCE_DIR}/cmake/PrintSize.cmake

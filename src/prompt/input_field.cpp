@@ -14,77 +14,83 @@ namespace {
 constexpr uint8_t firstTypedCharacter = 0x1C;
 constexpr uint8_t lastTypedCharacter = 0x7F;
 
+// The field being edited. It lives in static storage, not on editField's stack: -m16 code reaches a
+// fixed address in fewer bytes than a stack slot, and only one field is ever edited at a time.
 struct Editor {
     uint16_t field;
+    uint8_t* text;  // the field's first text position
     uint8_t capacity;
     CursorPosition start;
     uint8_t cursor;  // index of the text position under the cursor, 0 to capacity
+};
+Editor editor;
 
-    uint16_t at(uint8_t index) const { return static_cast<uint16_t>(field + 1 + index); }
-    uint8_t text(uint8_t index) const { return imageByte(at(index)); }
-    void setText(uint8_t index, uint8_t value) const { setImageByte(at(index), value); }
-    void placeCursor() const { setCursor(start.row, static_cast<uint8_t>(start.column + cursor)); }
+uint8_t* fieldTextAt(uint16_t field) { return segmentAddress(fieldText(field)); }
 
-    void repaint() const {
-        setCursor(start.row, start.column);
-        drawField(field);
-        placeCursor();
-    }
+void placeCursor() { setCursor(editor.start.row, static_cast<uint8_t>(editor.start.column + editor.cursor)); }
 
-    // Closes the gap at the cursor: the terminating NUL moves into the last position.
-    void deleteAtCursor() const {
-        for (uint8_t index = cursor; index < capacity; ++index)
-            setText(index, text(static_cast<uint8_t>(index + 1)));
+void repaint() {
+    setCursor(editor.start.row, editor.start.column);
+    drawField(editor.field);
+    placeCursor();
+}
+
+// Closes the gap at the cursor: the terminating NUL moves into the last position.
+void deleteAtCursor() {
+    for (uint8_t* at = editor.text + editor.cursor; at < editor.text + editor.capacity; ++at)
+        at[0] = at[1];
+    repaint();
+}
+
+void type(uint8_t character) {
+    if (image().insertMode) {
+        for (uint8_t* at = editor.text + editor.capacity - 1; at > editor.text + editor.cursor; --at)
+            at[0] = at[-1];
         repaint();
     }
+    editor.text[editor.cursor] = character;
+    writeCharacter(character, fieldEmptyAttribute, 1);
+    ++editor.cursor;
+    placeCursor();
+}
 
-    void type(uint8_t character) {
-        if (image().insertMode) {
-            for (uint8_t index = static_cast<uint8_t>(capacity - 1); index > cursor; --index)
-                setText(index, text(static_cast<uint8_t>(index - 1)));
-            repaint();
-        }
-        setText(cursor, character);
-        writeCharacter(character, fieldEmptyAttribute, 1);
-        ++cursor;
-        placeCursor();
-    }
+void moveLeft() {
+    if (editor.cursor == 0)
+        return;
+    uint8_t* at = editor.text + editor.cursor;
+    // Leaving the end of the text over a trailing blank takes that blank away again.
+    if (at[0] == 0 && at[-1] == ' ')
+        at[-1] = 0;
+    --editor.cursor;
+    placeCursor();
+}
 
-    void moveLeft() {
-        if (cursor == 0)
-            return;
-        // Leaving the end of the text over a trailing blank takes that blank away again.
-        if (text(cursor) == 0 && text(static_cast<uint8_t>(cursor - 1)) == ' ')
-            setText(static_cast<uint8_t>(cursor - 1), 0);
-        --cursor;
-        placeCursor();
-    }
-
-    void moveRight() {
-        if (cursor >= capacity)
-            return;
-        // Moving past the end of the text extends it by a blank, so no NUL stands before the cursor.
-        if (text(cursor) == 0)
-            setText(cursor, ' ');
-        ++cursor;
-        placeCursor();
-    }
-};
+void moveRight() {
+    if (editor.cursor >= editor.capacity)
+        return;
+    uint8_t* at = editor.text + editor.cursor;
+    // Moving past the end of the text extends it by a blank, so no NUL stands before the cursor.
+    if (at[0] == 0)
+        at[0] = ' ';
+    ++editor.cursor;
+    placeCursor();
+}
 
 }  // namespace
 
 void clearField(uint16_t field) {
-    uint8_t capacity = imageByte(field);
-    for (uint8_t index = 0; index < capacity; ++index)
-        setImageByte(static_cast<uint16_t>(field + 1 + index), 0);
+    uint8_t* text = fieldTextAt(field);
+    for (uint8_t index = imageByte(field); index > 0; --index)
+        *text++ = 0;
 }
 
 void drawField(uint16_t field) {
     uint8_t capacity = imageByte(field);
     CursorPosition start = readCursor();
     writeCharacter(' ', fieldEmptyAttribute, capacity);
+    const uint8_t* text = fieldTextAt(field);
     for (uint8_t index = 0; index < capacity; ++index) {
-        uint8_t character = imageByte(static_cast<uint16_t>(field + 1 + index));
+        uint8_t character = text[index];
         if (character == 0 || character == carriageReturn)
             break;
         setCursor(start.row, static_cast<uint8_t>(start.column + index));
@@ -94,7 +100,7 @@ void drawField(uint16_t field) {
 }
 
 Keystroke editField(uint16_t field) {
-    Editor editor{field, imageByte(field), readCursor(), 0};
+    editor = Editor{field, fieldTextAt(field), imageByte(field), readCursor(), 0};
     drawField(field);
     for (;;) {
         Keystroke key = readKey();
@@ -106,13 +112,13 @@ Keystroke editField(uint16_t field) {
             return key;
         switch (key.scanCode) {
         case deleteScanCode:
-            editor.deleteAtCursor();
+            deleteAtCursor();
             continue;
         case leftScanCode:
-            editor.moveLeft();
+            moveLeft();
             continue;
         case rightScanCode:
-            editor.moveRight();
+            moveRight();
             continue;
         case insertScanCode:
             image().insertMode ^= 1;
@@ -120,7 +126,7 @@ Keystroke editField(uint16_t field) {
         case homeScanCode:
         case endScanCode:
             clearField(field);
-            editor.repaint();
+            repaint();
             continue;
         default:
             break;
@@ -128,21 +134,22 @@ Keystroke editField(uint16_t field) {
         if (key.character == backspaceCharacter) {
             if (editor.cursor > 0) {
                 --editor.cursor;
-                editor.placeCursor();
-                editor.deleteAtCursor();
+                placeCursor();
+                deleteAtCursor();
             }
             continue;
         }
         if (editor.cursor < editor.capacity && key.character >= firstTypedCharacter &&
             key.character <= lastTypedCharacter)
-            editor.type(key.character);
+            type(key.character);
     }
 }
 
 uint8_t fieldTextLength(uint16_t field) {
     uint8_t capacity = imageByte(field);
+    const uint8_t* text = fieldTextAt(field);
     uint8_t length = 0;
-    while (length < capacity && imageByte(static_cast<uint16_t>(field + 1 + length)) != 0)
+    while (length < capacity && text[length] != 0)
         ++length;
     return length;
 }

@@ -1,7 +1,8 @@
 /* The fixed part of every executable: one flat block from 0100h of the program's segment, laid out
    as image/layout.h gives it. The build runs ld with --orphan-handling=error, so a section this
-   script does not place (writable data, zeroed data, constructors) stops the link: DOS does not
-   zero memory and nothing runs before the start-up. */
+   script does not place (constructors, say) stops the link: nothing runs before the start-up.
+   Static storage (.data, .bss) is part of the block, after the record, so its bytes are in the file:
+   DOS does not zero memory. The core keeps there only scratch state that is set before it is read. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(entryStub)
@@ -17,6 +18,7 @@ SECTIONS
         KEEP(*(.imagedata))
         ASSERT(ABSOLUTE(imageData) == 0x293, "the record must start at 0293h");
         ASSERT(ABSOLUTE(.) == 0xA32, "the record must end at 0A32h");
+        *(.data .data.* .bss .bss.*)
         *(.text.enter)
         *(.text.exec)
         *(.text .text.*)
