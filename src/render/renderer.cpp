@@ -9,14 +9,16 @@
 namespace lectern {
 namespace {
 
-bool isHexDigit(uint8_t byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') || (byte >= 'a' && byte <= 'f');
-}
+constexpr uint8_t notHexDigit = 0xFF;
 
-uint8_t hexValue(uint8_t digit) {
-    if (digit <= '9')
-        return static_cast<uint8_t>(digit - '0');
-    return static_cast<uint8_t>((digit | 0x20) - 'a' + 10);
+// The value of a hex digit of either case, or notHexDigit.
+uint8_t hexDigitValue(uint8_t byte) {
+    if (byte >= '0' && byte <= '9')
+        return static_cast<uint8_t>(byte - '0');
+    byte = static_cast<uint8_t>(byte | 0x20);  // 'A' to 'F' become 'a' to 'f'; no other byte lands there
+    if (byte >= 'a' && byte <= 'f')
+        return static_cast<uint8_t>(byte - 'a' + 10);
+    return notHexDigit;
 }
 
 bool isLineEnd(uint8_t byte) { return byte == carriageReturn || byte == lineFeed; }
@@ -26,11 +28,11 @@ enum class MarkupResult : uint8_t { character, consumed, lineEnded };
 }  // namespace
 
 bool parseColourCode(uint16_t& position) {
-    uint8_t high = imageByte(position);
-    uint8_t low = imageByte(static_cast<uint16_t>(position + 1));
-    if (!isHexDigit(high) || !isHexDigit(low))
+    uint8_t high = hexDigitValue(imageByte(position));
+    uint8_t low = hexDigitValue(imageByte(static_cast<uint16_t>(position + 1)));
+    if (high == notHexDigit || low == notHexDigit)
         return false;
-    image().textAttribute = static_cast<uint8_t>(hexValue(high) << 4 | hexValue(low));
+    image().textAttribute = static_cast<uint8_t>(high << 4 | low);
     position = static_cast<uint16_t>(position + 2);
     return true;
 }
@@ -74,7 +76,7 @@ Stage renderLine(uint16_t& position) {
                 position = static_cast<uint16_t>(position + 2);
                 continue;
             }
-            if (isHexDigit(following)) {
+            if (hexDigitValue(following) != notHexDigit) {
                 parseColourCode(position);
                 continue;
             }
