@@ -14,6 +14,8 @@
 
 #include "render/commands.h"
 
+#include <stddef.h>
+
 #include "console/screen.h"
 #include "console/services.h"
 #include "image/segment.h"
@@ -128,11 +130,41 @@ void request(uint8_t& flag, uint8_t value) {
         flag = value;
 }
 
+// The commands that only set a flag of ViewerFlags: the letter, the flag and the value it gets.
+struct FlagCommand {
+    uint8_t letter;
+    uint8_t flag;  // offset in ViewerFlags
+    uint8_t value;
+};
+
+constexpr FlagCommand flagCommands[] = {
+    {'S', offsetof(ViewerFlags, pendingMotion), motionForward},
+    {'B', offsetof(ViewerFlags, pendingMotion), motionBackward},
+    {'Q', offsetof(ViewerFlags, quitRequested), 0xFF},
+    {'O', offsetof(ViewerFlags, textHidden), 0xFF},
+    {'N', offsetof(ViewerFlags, textHidden), 0},
+    {'P', offsetof(ViewerFlags, keysRestricted), 1},
+    {'R', offsetof(ViewerFlags, keysRestricted), 0},
+};
+
+// Sets the flag of a flag-only command; false for any other letter.
+bool setCommandFlag(uint8_t letter) {
+    for (const FlagCommand& command : flagCommands) {
+        if (command.letter == letter) {
+            reinterpret_cast<uint8_t*>(&flags())[command.flag] = command.value;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Stage dispatchEmbeddedCommand(uint16_t& position) {
     nextByte(position);  // the slash
     uint8_t letter = nextByte(position);
+    if (setCommandFlag(letter))
+        return Stage::goOn;
     ViewerFlags& state = flags();
     switch (letter) {
     case 'U':
@@ -145,24 +177,9 @@ Stage dispatchEmbeddedCommand(uint16_t& position) {
         return runCommandThenReturnToTop(position);
     case '{':
         return searchJump(position);
-    case 'S':
-        state.pendingMotion = motionForward;
-        break;
-    case 'B':
-        state.pendingMotion = motionBackward;
-        break;
     case 'Z':
         if (mayReturnToTop())
             request(state.pendingMotion, motionGoToTop);
-        break;
-    case 'Q':
-        state.quitRequested = 0xFF;
-        break;
-    case 'O':
-        state.textHidden = 0xFF;
-        break;
-    case 'N':
-        state.textHidden = 0;
         break;
     case 'W':
         return waitForKey();
@@ -171,12 +188,6 @@ Stage dispatchEmbeddedCommand(uint16_t& position) {
         break;
     case 'F':
         replaceFooter(position);
-        break;
-    case 'P':
-        state.keysRestricted = 1;
-        break;
-    case 'R':
-        state.keysRestricted = 0;
         break;
     default:
         if (letter >= '0' && letter <= '9')
