@@ -2,6 +2,7 @@
 
 #include "image/builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "image/embedded_fixed_part.h"
@@ -61,6 +62,39 @@ void appendWord(std::vector<uint8_t>& bytes, uint16_t word) {
     bytes.push_back(static_cast<uint8_t>(word >> 8));
 }
 
+bool headerHoldsEndOfFile(uint32_t imageLength) {
+    std::array<uint8_t, mzHeaderSize> header = encodeHeader(lecternHeader(imageLength));
+    return std::find(header.begin(), header.end(), endOfFileByte) != header.end();
+}
+
+// The fewest bytes by which an image of imageLength must shrink (step -1) or grow (step 1), at most
+// limit bytes, for its header to hold no 1Ah; 0 when no such length lies within the limit. Which field
+// holds the byte decides how far that is: the last page's byte count changes with every byte, the
+// minimum allocation with every 16, the page count only with every 512.
+uint32_t distanceToCleanHeader(uint32_t imageLength, int step, uint32_t limit) {
+    for (uint32_t distance = 1; distance <= limit; ++distance) {
+        if (!headerHoldsEndOfFile(step < 0 ? imageLength - distance : imageLength + distance))
+            return distance;
+    }
+    return 0;
+}
+
+std::string cleanHeaderAdvice(const BuiltImage& built) {
+    const uint32_t imageLength = static_cast<uint32_t>(built.fileBytes.size()) - mzHeaderSize;
+    const uint32_t shorter = distanceToCleanHeader(imageLength, -1, built.documentLength);
+    const uint32_t longer = distanceToCleanHeader(imageLength, 1, imageLimit - imageOrigin - imageLength);
+    if (shorter == 0 && longer == 0)
+        return "";
+    std::string lengths;
+    if (shorter != 0)
+        lengths = std::to_string(shorter) + (shorter == 1 ? " byte" : " bytes") + " shorter";
+    if (shorter != 0 && longer != 0)
+        lengths += " or ";
+    if (longer != 0)
+        lengths += std::to_string(longer) + (longer == 1 ? " byte" : " bytes") + " longer";
+    return "; a document " + lengths + " in as many lines avoids it";
+}
+
 // DOS's TYPE stops at the first 1Ah: one in the header would hide the banner.
 void warnAboutEarlyEndOfFile(BuiltImage& built) {
     const uint32_t bannerEnd = bannerEndOfFileOffset - imageToFileDistance;
@@ -68,8 +102,8 @@ void warnAboutEarlyEndOfFile(BuiltImage& built) {
         if (built.fileBytes[fileOffset] != endOfFileByte)
             continue;
         built.warnings.push_back("the MZ header holds the byte 1Ah at file offset " + hexByte(static_cast<uint8_t>(fileOffset)) +
-                                 ", so listing the program as text stops there, before the banner; "
-                                 "a document one byte longer or shorter avoids it");
+                                 ", so listing the program as text stops there, before the banner" +
+                                 (fileOffset < mzHeaderSize ? cleanHeaderAdvice(built) : ""));
         return;
     }
 }

@@ -96,7 +96,7 @@ TEST(CliTest, BuildWritesTheInputsNameWithExeBesideIt) {
     scratch.write("notes.txt", "Some notes\nin two lines\n");
     RunResult run = scratch.lectern({"build", scratch.path("notes.txt")});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(withoutHeaderEndOfFileWarning(run.errors, scratch.read("notes.EXE")), "");
     EXPECT_EQ(run.output, "");
     auto files = scratch.snapshot();
     ASSERT_EQ(files.size(), 2u);

@@ -29,7 +29,7 @@ TEST(DocumentBuildTest, UtfEightBuildsIntoTheSameBytesAsItsCodePageTwinAndExtrac
     LecternRun fromTwin = scratch.lectern({"build", "twin.txt", "-o", "B.EXE", "--title", "Twins", "--tabs", "keep"});
     ASSERT_EQ(fromUtf8.status, 0) << fromUtf8.errors;
     ASSERT_EQ(fromTwin.status, 0) << fromTwin.errors;
-    EXPECT_EQ(fromUtf8.errors, "");
+    EXPECT_EQ(withoutHeaderEndOfFileWarning(fromUtf8.errors, scratch.read("A.EXE")), "");
     EXPECT_EQ(scratch.read("A.EXE"), scratch.read("B.EXE"));
 
     LecternRun extracted = scratch.lectern({"extract", "A.EXE", "--utf-8"});
@@ -187,7 +187,7 @@ TEST(DocumentBuildTest, UtfEightLargerThanTheRoomBuildsWhenItsCodePageTextFits) 
     scratch.write("doc.txt", document);
     LecternRun build = scratch.lectern({"build", "doc.txt"});
     EXPECT_EQ(build.status, 0) << build.errors;
-    EXPECT_EQ(build.errors, "");
+    EXPECT_EQ(withoutHeaderEndOfFileWarning(build.errors, scratch.read("doc.EXE")), "");
 }
 
 }  // namespace

@@ -70,6 +70,27 @@ inline LecternRun runLectern(const std::vector<std::string>& arguments, const st
     return run;
 }
 
+// Whether an executable's MZ header holds the byte 1Ah, about which the builder warns. It follows from
+// the file's length, so from the size of the fixed part as much as from the document: a suite that is
+// not about that warning takes it out of what lectern printed, but only when the header does hold the
+// byte, so a warning given without cause still fails.
+inline bool headerHoldsEndOfFile(const std::string& executable) {
+    constexpr size_t headerFieldsSize = 0x1C;
+    return executable.substr(0, headerFieldsSize).find('\x1A') != std::string::npos;
+}
+
+inline std::string withoutHeaderEndOfFileWarning(const std::string& errors, const std::string& executable) {
+    if (!headerHoldsEndOfFile(executable))
+        return errors;
+    const size_t warning = errors.find(": the MZ header holds the byte 1Ah");
+    if (warning == std::string::npos)
+        return errors;
+    const size_t lineStart = errors.rfind('\n', warning);
+    const size_t lineEnd = errors.find('\n', warning);
+    const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
+    return errors.substr(0, from) + (lineEnd == std::string::npos ? "" : errors.substr(lineEnd + 1));
+}
+
 // A directory of its own for each test, removed afterwards; what lectern prints is kept apart, so
 // the work directory shows exactly the files lectern left.
 class ScratchDirectory {

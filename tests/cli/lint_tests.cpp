@@ -149,6 +149,23 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 class LintTest : public ::testing::TestWithParam<LintCase> {};
 
+// The program that lectern build left beside doc.txt, or nothing when it made none.
+std::string builtProgram(const ScratchDirectory& scratch) {
+    for (const auto& [name, contents] : scratch.files()) {
+        if (name != "doc.txt")
+            return contents;
+    }
+    return {};
+}
+
+bool expectsHeaderWarning(const LintCase& testCase) {
+    for (const std::string& line : testCase.lines) {
+        if (line.find("the MZ header holds the byte 1Ah") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 TEST_P(LintTest, PrintsWhatTheReaderWillSeeAndWritesNothing) {
     const LintCase& testCase = GetParam();
     ScratchDirectory scratch;
@@ -159,10 +176,6 @@ TEST_P(LintTest, PrintsWhatTheReaderWillSeeAndWritesNothing) {
     LecternRun run = scratch.lectern(arguments);
     EXPECT_EQ(run.status, testCase.status) << run.errors;
     EXPECT_EQ(run.output, "");
-    std::vector<std::string> printed = linesOf(run.errors);
-    ASSERT_EQ(printed.size(), testCase.lines.size()) << run.errors;
-    for (size_t index = 0; index < printed.size(); ++index)
-        EXPECT_EQ(printed[index].rfind(testCase.lines[index], 0), 0u) << printed[index];
     EXPECT_EQ(scratch.files().size(), 1u) << "lint writes nothing";
 
     // lectern build says the same, and makes the executable unless there is an error.
@@ -173,6 +186,14 @@ TEST_P(LintTest, PrintsWhatTheReaderWillSeeAndWritesNothing) {
         EXPECT_EQ(build.errors, run.errors);
     }
     EXPECT_EQ(scratch.files().size(), testCase.status == 0 ? 2u : 1u);
+
+    std::string errors = run.errors;
+    if (!expectsHeaderWarning(testCase))
+        errors = withoutHeaderEndOfFileWarning(errors, builtProgram(scratch));
+    std::vector<std::string> printed = linesOf(errors);
+    ASSERT_EQ(printed.size(), testCase.lines.size()) << run.errors;
+    for (size_t index = 0; index < printed.size(); ++index)
+        EXPECT_EQ(printed[index].rfind(testCase.lines[index], 0), 0u) << printed[index];
 }
 
 INSTANTIATE_TEST_SUITE_P(Lint, LintTest, ::testing::ValuesIn(lintCases()),

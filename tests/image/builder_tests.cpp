@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <regex>
 
 #include "image/builder.h"
 #include "image/embedded_fixed_part.h"
@@ -261,6 +262,42 @@ TEST(BannerTest, WarnsExactlyWhenTheHeaderHoldsAnEndOfFileByte) {
         warned += built.warnings.size();
     }
     EXPECT_GT(warned, 0u);
+}
+
+// The advice names the nearest lengths that clear the header, whichever field holds the 1Ah: the
+// last page's byte count clears with one byte, the minimum allocation only with a paragraph, the
+// page count only with a page.
+TEST(BannerTest, AdvisesTheNearestDocumentLengthsWhoseHeaderHoldsNoEndOfFileByte) {
+    const uint32_t headerAndFixedPart = oneLineFileLength(0);
+    const struct {
+        const char* field;
+        uint32_t fileLength;
+    } cases[] = {
+        {"e_cblp", (headerAndFixedPart / mzPageSize + 1) * mzPageSize + 0x1A},
+        {"e_minalloc", mzHeaderSize + 0x2E6 * 16 - 8},  // 1000h - 2E6h paragraphs: D1Ah
+        {"e_cp", 0x1A * mzPageSize - 200},
+    };
+    const std::regex advice("a document (\\d+) bytes? shorter or (\\d+) bytes? longer in as many lines avoids it$");
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.field);
+        ASSERT_GT(testCase.fileLength, headerAndFixedPart);
+        const size_t characters = testCase.fileLength - headerAndFixedPart;
+        const std::vector<std::string> warnings = build(lineOfLength(characters)).warnings;
+        ASSERT_EQ(warnings.size(), 1u);
+        std::smatch lengths;
+        ASSERT_TRUE(std::regex_search(warnings[0], lengths, advice)) << warnings[0];
+        const size_t shorter = std::stoul(lengths[1]);
+        const size_t longer = std::stoul(lengths[2]);
+        EXPECT_TRUE(build(lineOfLength(characters - shorter)).warnings.empty()) << shorter;
+        EXPECT_TRUE(build(lineOfLength(characters + longer)).warnings.empty()) << longer;
+        // Nothing nearer would do.
+        if (shorter > 1) {
+            EXPECT_EQ(build(lineOfLength(characters - shorter + 1)).warnings.size(), 1u) << shorter;
+        }
+        if (longer > 1) {
+            EXPECT_EQ(build(lineOfLength(characters + longer - 1)).warnings.size(), 1u) << longer;
+        }
+    }
 }
 
 TEST(SizeLimitTest, LargestDocumentEndsTheImageAtFFF0h) {
