@@ -31,10 +31,12 @@ set(LECTERN_DOS_FLAGS
     -fno-builtin --param=min-pagesize=0 -g0 -fno-sanitize=all)
 
 # The fixed part is compiled and linked as one unit (LTO through the g++ driver), and every option here
-# was kept because it measured smaller on the whole fixed part: a byte of code is a byte less for the
-# document.
+# was kept because it measured smaller on the whole fixed part, at least 8 bytes each: a byte of code
+# is a byte less for the document. -mrtd has the callee pop its stack arguments (one "ret $n"
+# instead of an adjustment after every call); the assembly routines take register arguments only.
 set(LECTERN_FIXED_PART_FLAGS
-    -Oz -flto -freg-struct-return -mpreferred-stack-boundary=2 -fno-expensive-optimizations)
+    -Oz -flto -freg-struct-return -mpreferred-stack-boundary=2 -fno-expensive-optimizations -mrtd
+    -fno-tree-sra -fno-tree-slsr -fno-tree-reassoc -fno-ipa-modref)
 
 add_library(lectern_dos_objects OBJECT
     ${LECTERN_CORE_SOURCES}

@@ -10,7 +10,8 @@ ENTRY(entryStub)
 SECTIONS
 {
     . = 0x100;
-    .fixed : {
+    /* The x86 needs no alignment, and every padding byte would be a byte less for the document. */
+    .fixed : SUBALIGN(1) {
         KEEP(*(.entry))
         ASSERT(ABSOLUTE(.) == 0x10E, "the entry stub must be 14 bytes");
         KEEP(*(.banner))
