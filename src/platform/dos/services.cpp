@@ -23,13 +23,15 @@ constexpr uint16_t functionWith(uint8_t function, uint8_t low) {
     return static_cast<uint16_t>(function << 8 | low);
 }
 
-void videoService(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+// The parameters come in the order -mregparm=3 passes them (EAX, EDX, ECX, then the stack), so the
+// first three need no moves.
+void videoService(uint16_t ax, uint16_t dx, uint16_t cx, uint16_t bx) {
     asm volatile(SERVICE_CALL("0x10") : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx) : : "si", "di", "cc");
 }
 
 void scroll(uint8_t function, const ScrollRequest& request) {
-    videoService(functionWith(function, request.lineCount), functionWith(request.attribute, 0),
-                 functionWith(request.topRow, request.leftColumn), functionWith(request.bottomRow, request.rightColumn));
+    videoService(functionWith(function, request.lineCount), functionWith(request.bottomRow, request.rightColumn),
+                 functionWith(request.topRow, request.leftColumn), functionWith(request.attribute, 0));
 }
 
 // What a DOS function hands back: AX, and whether the carry flag was clear.
@@ -65,7 +67,7 @@ uint8_t readVideoMode() {
     return static_cast<uint8_t>(ax);
 }
 
-void setCursor(uint8_t row, uint8_t column) { videoService(functionWith(0x02, 0), 0, 0, functionWith(row, column)); }
+void setCursor(uint8_t row, uint8_t column) { videoService(functionWith(0x02, 0), functionWith(row, column), 0, 0); }
 
 CursorPosition readCursor() {
     uint16_t ax = functionWith(0x03, 0), bx = 0, cx, dx;
@@ -77,7 +79,7 @@ void scrollUp(const ScrollRequest& request) { scroll(0x06, request); }
 void scrollDown(const ScrollRequest& request) { scroll(0x07, request); }
 
 void writeCharacter(uint8_t character, uint8_t attribute, uint16_t count) {
-    videoService(functionWith(0x09, character), attribute, count, 0);
+    videoService(functionWith(0x09, character), 0, count, attribute);
 }
 
 void teletype(uint8_t character) { videoService(functionWith(0x0E, character), 0, 0, 0); }
