@@ -5,34 +5,30 @@
 
 #include <stdint.h>
 
+#include "image/layout.h"
+#include "shared/key_slots.h"
 #include "shared/stage.h"
 
 namespace lectern {
 
 using KeyHandler = Stage (*)(uint8_t digit);
 
+// The handlers, one per slot of shared/key_slots.h.
+#define LECTERN_DECLARE_KEY_HANDLER(handler, key) Stage handler(uint8_t digit);
 extern "C" {
-Stage jumpToBookmark(uint8_t digit);  // slot 0, F1 to F10
-Stage scrollLeft(uint8_t);            // 1
-Stage scrollRight(uint8_t);           // 2
-Stage goToTop(uint8_t);               // 3
-Stage goToEnd(uint8_t);               // 4
-Stage quitViewerKey(uint8_t);         // 5
-Stage pageUp(uint8_t);                // 6
-Stage pageDown(uint8_t);              // 7
-Stage moveDown(uint8_t);              // 8
-Stage moveUp(uint8_t);                // 9
-Stage writeDocument(uint8_t);         // 10
-Stage findText(uint8_t);              // 11
-Stage findNext(uint8_t);              // 12
-Stage goToLine(uint8_t);              // 13
-Stage autoScrollForward(uint8_t);     // 14
-Stage autoScrollBackward(uint8_t);    // 15
+LECTERN_KEY_SLOTS(LECTERN_DECLARE_KEY_HANDLER)
 }
+#undef LECTERN_DECLARE_KEY_HANDLER
 
-constexpr uint8_t functionKeySlot = 0;
-constexpr uint8_t escapeSlot = 5;
-constexpr uint8_t upSlot = 9;
+// The slot numbers by handler: jumpToBookmarkSlot is 0, and so on.
+#define LECTERN_KEY_SLOT_NUMBER(handler, key) handler##Slot,
+enum KeySlot : uint8_t { LECTERN_KEY_SLOTS(LECTERN_KEY_SLOT_NUMBER) keySlotsListed };
+#undef LECTERN_KEY_SLOT_NUMBER
+static_assert(keySlotsListed == keySlotCount, "KeyHandlerTable has a handler for every slot");
+
+constexpr uint8_t functionKeySlot = jumpToBookmarkSlot;
+constexpr uint8_t escapeSlot = quitViewerKeySlot;
+constexpr uint8_t upSlot = moveUpSlot;
 
 // Runs the handler of a slot: through KeyHandlerTable on DOS, through the C++ table natively.
 Stage runKeyHandler(uint8_t slot, uint8_t digit);

@@ -4,6 +4,8 @@
 # past the next one stops the build.
         .code16
 
+#include "shared/key_slots.h"
+
 
 # ---- Type-out banner, 010Eh: seven lines of fixed width, an empty line, the hint, end of file.
         .section .banner, "a"
@@ -69,22 +71,8 @@ autoScrollDirection:
         .org    base + 0x2ED
         .globl  keyHandlerTable
 keyHandlerTable:                        # slot 0 to 15: 16-bit code offsets of the key handlers
-        .word   jumpToBookmark          # F1 to F10
-        .word   scrollLeft              # Left
-        .word   scrollRight             # Right
-        .word   goToTop                 # Home
-        .word   goToEnd                 # End
-        .word   quitViewerKey           # Esc
-        .word   pageUp                  # PgUp
-        .word   pageDown                # PgDn
-        .word   moveDown                # Down
-        .word   moveUp                  # Up
-        .word   writeDocument           # T
-        .word   findText                # F
-        .word   findNext                # C
-        .word   goToLine                # N
-        .word   autoScrollForward       # Ctrl+S, Alt+S
-        .word   autoScrollBackward      # U
+#define KEY_HANDLER_WORD(handler, key) .word handler;
+        LECTERN_KEY_SLOTS(KEY_HANDLER_WORD)
 
         .org    base + 0x30D
 insertMode:

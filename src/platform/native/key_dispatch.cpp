@@ -5,10 +5,9 @@
 namespace lectern {
 namespace {
 
-constexpr KeyHandler keyHandlers[16] = {
-    jumpToBookmark, scrollLeft, scrollRight, goToTop, goToEnd, quitViewerKey, pageUp, pageDown,
-    moveDown, moveUp, writeDocument, findText, findNext, goToLine, autoScrollForward, autoScrollBackward,
-};
+#define LECTERN_KEY_HANDLER_ENTRY(handler, key) handler,
+constexpr KeyHandler keyHandlers[keySlotCount] = {LECTERN_KEY_SLOTS(LECTERN_KEY_HANDLER_ENTRY)};
+#undef LECTERN_KEY_HANDLER_ENTRY
 
 }  // namespace
 
