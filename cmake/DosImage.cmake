@@ -38,6 +38,20 @@ set(LECTERN_FIXED_PART_FLAGS
     -Oz -flto -freg-struct-return -mpreferred-stack-boundary=2 -fno-expensive-optimizations -mrtd
     -fno-tree-sra -fno-tree-slsr -fno-tree-reassoc -fno-ipa-modref)
 
+# image_record.S places the record's stored values at the offsets that image/layout.h gives; a small
+# host tool writes them out for it.
+add_executable(lectern_record_offsets src/platform/dos/record_offsets.cpp)
+target_include_directories(lectern_record_offsets PRIVATE src)
+set(LECTERN_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(LECTERN_RECORD_OFFSETS ${LECTERN_GENERATED_DIR}/record_offsets.inc)
+add_custom_command(
+    OUTPUT ${LECTERN_RECORD_OFFSETS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${LECTERN_GENERATED_DIR}
+    COMMAND lectern_record_offsets ${LECTERN_RECORD_OFFSETS}
+    DEPENDS lectern_record_offsets
+    VERBATIM)
+set_source_files_properties(src/platform/dos/image_record.S PROPERTIES OBJECT_DEPENDS ${LECTERN_RECORD_OFFSETS})
+
 add_library(lectern_dos_objects OBJECT
     ${LECTERN_CORE_SOURCES}
     src/platform/dos/entry.S
@@ -47,7 +61,8 @@ add_library(lectern_dos_objects OBJECT
     src/platform/dos/key_dispatch.cpp
     src/platform/dos/runtime.cpp
 )
-target_include_directories(lectern_dos_objects PRIVATE src src/platform/dos/include)
+target_sources(lectern_dos_objects PRIVATE ${LECTERN_RECORD_OFFSETS})
+target_include_directories(lectern_dos_objects PRIVATE src src/platform/dos/include ${LECTERN_GENERATED_DIR})
 target_compile_options(lectern_dos_objects PRIVATE ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS}
     $<$<COMPILE_LANGUAGE:CXX>:${LECTERN_CORE_WARNINGS}>)
 target_compile_definitions(lectern_dos_objects PRIVATE LECTERN_VERSION="${PROJECT_VERSION}")

@@ -1,9 +1,10 @@
 # The data of the fixed part, as the executable stores it: the type-out banner, then every variable,
-# buffer, table and text of the viewer in one packed record with its stored values. The offsets
-# named in .org are those of image/layout.h; .org refuses to move backwards, so an item that grows
-# past the next one stops the build.
+# buffer, table and text of the viewer in one packed record with its stored values. Each item is
+# placed at its offset in image/layout.h (record_offsets.inc is made from it at build time); .org
+# refuses to move backwards, so an item that grows past the next one stops the build.
         .code16
 
+#include "record_offsets.inc"
 #include "shared/key_slots.h"
 
 
@@ -43,15 +44,21 @@ banner:
         .globl  imageData
 imageData:
 record:
-        .set    base, record - 0x293
+        .set    base, record - recordStart
+
+# Places the next item at its offset in the record.
+        .macro  item name
+        .org    base + recordOffset_\name
+        .endm
 
         .globl  keyWaitMessage
 keyWaitMessage:
         .ascii  "\r\nPress any key to continue.......$"
+        item    videoModeMessage
 videoModeMessage:
         .ascii  "\7Wrong video mode, cannot display text\r\n$"
 
-        .org    base + 0x2DF
+        item    flags
 viewerFlags:
         .word   0xB000                  # videoSegment
         .word   0x03BA                  # crtStatusPort
@@ -64,38 +71,39 @@ viewerFlags:
         .byte   0                       # keysRestricted
         .byte   0                       # directVideo
 
-        .org    base + 0x2EC
+        item    autoScrollDirection
 autoScrollDirection:
         .byte   0
 
-        .org    base + 0x2ED
+        item    keyHandlerTable
         .globl  keyHandlerTable
 keyHandlerTable:                        # slot 0 to 15: 16-bit code offsets of the key handlers
 #define KEY_HANDLER_WORD(handler, key) .word handler;
         LECTERN_KEY_SLOTS(KEY_HANDLER_WORD)
 
-        .org    base + 0x30D
+        item    insertMode
 insertMode:
         .byte   0
         .byte   0, 0, 0, 0              # reserved
 
-        .org    base + 0x312
+        item    writePrompt
 writePrompt:
         .ascii  "  If you want to write to a file enter the file name.\r\n"
         .ascii  "  If you want to print the file enter LPT1 or LPT2\r\n\n"
         .ascii  "  ENTER: $"
 
-        .org    base + 0x388
+        item    fileNameField
 fileNameField:
         .byte   64
         .fill   65, 1, 0
 
-        .org    base + 0x3CA
+        item    reserved1
         .byte   0                       # reserved
+        item    textAttribute
 textAttribute:
         .byte   0x1F
 
-        .org    base + 0x3CC
+        item    footerText
 footerText:
         .ascii  "Esc=Quit,T=Write,F=Find,C=Cont,Keys="
         .byte   0x18, ',', 0x19, ',', 0x1A, ',', 0x1B, ','
@@ -103,40 +111,41 @@ footerText:
         .ascii  "Row=0000,Col=000 "
         .fill   39, 1, 0x20
 
-        .org    base + 0x443
+        item    scanCodeTable
 scanCodeTable:
         .byte   0x4B, 0x4D, 0x47, 0x4F, 0x01, 0x49, 0x51, 0x50, 0x48, 0x14, 0x21, 0x2E, 0x31, 0x1F, 0x16
         .byte   0                       # reserved
 
-        .org    base + 0x453
+        item    headerText
 headerText:                             # the builder centres the title here
         .fill   81, 1, 0
 
-        .org    base + 0x4A4
+        item    searchLength
 searchLength:
         .word   0
+        item    searchField
 searchField:
         .byte   63
         .fill   64, 1, 0
 
-        .org    base + 0x4E7
+        item    lineNumberPrompt
 lineNumberPrompt:
         .ascii  "\rEnter line number:"
         .fill   61, 1, 0x20
         .byte   0
 
-        .org    base + 0x538
+        item    lineNumberField
 lineNumberField:
         .byte   4
         .fill   5, 1, 0
 
-        .org    base + 0x53E
+        item    searchPrompt
 searchPrompt:
         .ascii  "\rEnter string:"
         .fill   66, 1, 0x20
         .byte   0
 
-        .org    base + 0x58F
+        item    topLine
 topLine:        .word   0
 columnOffset:   .word   0
 drawRow:        .word   0
@@ -144,14 +153,14 @@ documentLength: .word   0               # the builder fills in the document's th
 lineCount:      .word   0
 lineTable:      .word   0
 
-        .org    base + 0x59B
+        item    stackArea
 stackArea:
         .fill   1022, 1, 0
         .globl  stackTopSymbol
         .set    stackTopSymbol, .
         .word   0                       # reserved
 
-        .org    base + 0x99B
+        item    savedStackSegment
         .globl  savedStackSegment, savedStackPointer
 savedStackSegment:
         .word   0
@@ -159,11 +168,11 @@ savedStackPointer:
         .word   0
         .fill   4, 1, 0                 # reserved
 
-        .org    base + 0x9A3
+        item    commandTail
 commandTail:
         .fill   129, 1, 0
 
-        .org    base + 0xA24
+        item    execParameterBlock
         .globl  execParameterBlock
 execParameterBlock:
         .word   0                       # environment: a copy of the viewer's
@@ -171,6 +180,6 @@ execParameterBlock:
         .word   0x5C, 0                 # first FCB of the PSP
         .word   0x6C, 0                 # second FCB of the PSP
 
-        .org    base + 0xA32            # the end of the record
+        .org    base + recordEnd        # the end of the record
 
         .section .note.GNU-stack, "", @progbits
