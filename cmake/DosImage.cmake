@@ -76,7 +76,7 @@ add_custom_command(
     COMMAND ${CMAKE_CXX_COMPILER} ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS} -static -no-pie
             -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-T,${LECTERN_DOS_LINKER_SCRIPT} -Wl,--orphan-handling=error
             -Wl,--gc-sections -Wl,-e,entryStub -o ${LECTERN_FIXED_PART_ELF} $<TARGET_OBJECTS:lectern_dos_objects>
-    COMMAND objcopy -O binary -j .fixed ${LECTERN_FIXED_PART_ELF} ${LECTERN_FIXED_PART}
+    COMMAND ${CMAKE_OBJCOPY} -O binary -j .fixed ${LECTERN_FIXED_PART_ELF} ${LECTERN_FIXED_PART}
     COMMAND ${CMAKE_COMMAND} -DFIXED_PART=${LECTERN_FIXED_PART} -P ${CMAKE_SOURCE_DIR}/cmake/PrintSize.cmake
     DEPENDS lectern_dos_objects $<TARGET_OBJECTS:lectern_dos_objects> ${LECTERN_DOS_LINKER_SCRIPT}
     COMMAND_EXPAND_LISTS
