@@ -6,4 +6,4 @@ set -euo pipefail
 build_dir=${1:?usage: terminal.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")/.." && pwd)
 ninja -C "$build_dir" lectern terminal_bench >/dev/null
-"$build_dir/tools/terminal_bench/terminal_bench" "$build_dir/lectern" "$here/docs/manual.txt"
+"$build_dir/bench/terminal_bench" "$build_dir/lectern" "$here/docs/manual.txt"

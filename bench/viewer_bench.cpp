@@ -1,6 +1,7 @@
 // The real fixed part under the x86 runner: the instructions that one full redraw, one-line scrolls
-// and a PgDn take (unicorn's count, the emulated BIOS not included), the fixed part's size, and the
-// deepest stack over the paths that nest the most. Prints a table; `make bench` runs it.
+// and a PgDn take (unicorn's count, the emulated BIOS not included), and the deepest stack over the
+// paths that nest the most. Prints a table; `make bench` runs it. (The fixed part's size is
+// image_size.sh's figure, the runner's speed runner_speed's.)
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "image/builder.h"
-#include "image/embedded_fixed_part.h"
 #include "image/layout.h"
+#include "key_costs.h"
 #include "platform/pc/machine.h"
 #include "platform/x86/runner.h"
 
 namespace {
 
 using namespace lectern;
+using namespace lectern::bench;
 
 constexpr Keystroke leftKey{0x00, 0x4B};
 constexpr Keystroke downKey{0x00, 0x50};
@@ -25,18 +26,6 @@ constexpr Keystroke pageDownKey{0x00, 0x51};
 constexpr Keystroke toggleKey{'s', 0x1F};
 constexpr Keystroke enterKey{0x0D, 0x1C};
 constexpr Keystroke escapeKey{0x1B, 0x01};
-
-// Lines that fill the 80 columns, so that every window row is a whole one.
-std::string fullLines(int count) {
-    std::string text;
-    for (int line = 1; line <= count; ++line) {
-        std::string row = "Line " + std::to_string(line) + " ";
-        while (row.size() < 80)
-            row += static_cast<char>('a' + row.size() % 26);
-        text += row + "\n";
-    }
-    return text;
-}
 
 struct Measured {
     std::vector<uint64_t> keyCosts;  // instructions from each key read to the next
@@ -47,14 +36,9 @@ struct Measured {
 Measured run(const std::string& document, const std::vector<Keystroke>& keys, bool directVideo = false,
              const std::vector<uint32_t>& dueTicks = {}) {
     Measured measured;
-    BuildOptions options;
-    options.title = "Benchmark";
-    options.settings.directVideo = directVideo;
-    auto built = buildImage(std::vector<uint8_t>(document.begin(), document.end()), options);
-    if (built.isError()) {
-        measured.failure = built.error().fault;
+    std::vector<uint8_t> executable = benchmarkExecutable(document, directVideo, measured.failure);
+    if (executable.empty())
         return measured;
-    }
     pc::Machine machine;
     if (!machine.setEnvironment({"COMSPEC=C:\\COMMAND.COM"})) {
         measured.failure = "the environment does not fit";
@@ -66,20 +50,13 @@ Measured run(const std::string& document, const std::vector<Keystroke>& keys, bo
     machine.setKeys(script);
     x86::RunOptions runOptions;
     runOptions.granularity = x86::Granularity::instructions;  // every push seen, for the stack
-    x86::RunResult result = x86::runExecutable(machine, built.value().fileBytes, runOptions);
+    x86::RunResult result = x86::runExecutable(machine, executable, runOptions);
     if (result.end == pc::RunEnd::fault) {
         measured.failure = result.faultReason;
         return measured;
     }
     measured.lowestStackPointer = result.lowestStackPointer;
-    std::vector<uint64_t> keyReads;
-    const std::vector<std::string>& trace = machine.trace();
-    for (size_t line = 0; line < trace.size(); ++line) {
-        if (trace[line].rfind("16.00 key ->", 0) == 0)
-            keyReads.push_back(result.instructionsAtTraceLine[line]);
-    }
-    for (size_t index = 1; index < keyReads.size(); ++index)
-        measured.keyCosts.push_back(keyReads[index] - keyReads[index - 1]);
+    measured.keyCosts = instructionsPerKey(machine, result);
     return measured;
 }
 
@@ -146,9 +123,6 @@ int main(int argumentCount, char** arguments) {
     printKeyCost("PgDn, BIOS output", run(document, {pageDownKey, pageDownKey, escapeKey}), 1);
     printKeyCost("PgDn, direct output", run(document, {pageDownKey, pageDownKey, escapeKey}, true), 1);
     printKeyCost("S (switch the output; nothing drawn)", run(document, {toggleKey, toggleKey, escapeKey}), 0);
-
-    std::printf("\nfixed part                                                   %6zu bytes (documentStart %04Xh)\n",
-                embeddedFixedPart().size(), embeddedDocumentStart());
 
     // The paths that nest deepest: auto-scroll drawing a line whose command redirects, the prompts
     // with their editor, a command run from a line, a bar redrawn from a line in direct output.

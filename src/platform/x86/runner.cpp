@@ -31,7 +31,7 @@ constexpr uint8_t intOpcode = 0xCD;
 // costs more the more translated blocks the written page holds. The viewer's variables and stack
 // share their page with code, and translations keep piling up there as a run goes on; dropping the
 // program's translations every so many interrupts (they are made again as the code runs) halves the
-// time of a redraw. Measured by tests/x86/redraw_benchmark.cpp: 256 to 4096 do about as well.
+// time of a redraw. Measured by bench/runner_speed.cpp: 256 to 4096 do about as well.
 constexpr uint32_t interruptsBetweenTranslationFlushes = 1024;
 constexpr uint8_t int3Opcode = 0xCC;
 // How often a run looks at the clock to see whether the reader is to be asked, in blocks, and how
