@@ -15,6 +15,12 @@ namespace lectern::testing {
 // single printable character ("S", "s", "u").
 Keystroke namedKey(std::string_view name);
 
+class KeyScript;
+
+// A key script written as key names separated by blanks: "PgDn*3" presses PgDn three times, and
+// "N281" types a go-to-line (N, the number, Enter).
+KeyScript scriptOf(std::string_view keys);
+
 class KeyScript {
 public:
     KeyScript& press(std::string_view name, int times = 1);

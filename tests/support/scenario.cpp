@@ -152,11 +152,4 @@ ScenarioRun runScenario(const Scenario& scenario) {
     return run;
 }
 
-std::string numberedLines(int count) {
-    std::string text;
-    for (int line = 1; line <= count; ++line)
-        text += "Line " + std::to_string(line) + "\n";
-    return text;
-}
-
 }  // namespace lectern::testing

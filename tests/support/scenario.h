@@ -12,6 +12,7 @@
 #include "image/builder.h"
 #include "image/layout.h"
 #include "platform/pc/machine.h"
+#include "support/documents.h"
 #include "support/key_script.h"
 
 namespace lectern::testing {
@@ -48,8 +49,5 @@ struct ScenarioRun {
 // LECTERN_STACK_REPORT set to a file name, each x86 run appends its lowest SP and the test's name
 // to that file, so a benchmark can find the deepest stack over every scenario.
 ScenarioRun runScenario(const Scenario& scenario);
-
-// A document of `count` numbered lines, "Line 1" to "Line count", each ended by LF.
-std::string numberedLines(int count);
 
 }  // namespace lectern::testing

@@ -230,29 +230,16 @@ TEST_P(Runaway, StopsAndWaitsForAKey) {
     EXPECT_EQ(run.row(24).substr(63, 4), "Row=");  // the footer was drawn
 }
 
-std::string withLines(int count, std::vector<std::pair<int, std::string>> replaced) {
-    std::string text;
-    for (int line = 0; line < count; ++line) {
-        std::string content = "line " + std::to_string(line);
-        for (const auto& [at, replacement] : replaced) {
-            if (at == line)
-                content = replacement;
-        }
-        text += content + "\n";
-    }
-    return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Commands, Runaway,
-    ::testing::Values(RunawayCase{"TopOnTheTopPage", withLines(40, {{3, "~/T"}}), 0, 0},
-                      RunawayCase{"RunOnTheTopPage", withLines(40, {{3, "~/X{DIR}"}}), 1, 0},
-                      RunawayCase{"TopRequestOnTheTopPage", withLines(40, {{3, "~/Z"}}), 0, 0},
-                      RunawayCase{"SearchFindingOnlyItself", withLines(40, {{3, "~/{alone}"}}), 0, 3},
-                      RunawayCase{"BookmarkRequestOnItsMarker", withLines(40, {{0, "~#3~/3"}}), 0, 0},
-                      RunawayCase{"MovesThatUndoEachOther", withLines(60, {{5, "~/D"}, {20, "~/U"}}), 0, -1},
+    ::testing::Values(RunawayCase{"TopOnTheTopPage", documentWith(40, {{3, "~/T"}}, "line"), 0, 0},
+                      RunawayCase{"RunOnTheTopPage", documentWith(40, {{3, "~/X{DIR}"}}, "line"), 1, 0},
+                      RunawayCase{"TopRequestOnTheTopPage", documentWith(40, {{3, "~/Z"}}, "line"), 0, 0},
+                      RunawayCase{"SearchFindingOnlyItself", documentWith(40, {{3, "~/{alone}"}}, "line"), 0, 3},
+                      RunawayCase{"BookmarkRequestOnItsMarker", documentWith(40, {{0, "~#3~/3"}}, "line"), 0, 0},
+                      RunawayCase{"MovesThatUndoEachOther", documentWith(60, {{5, "~/D"}, {20, "~/U"}}, "line"), 0, -1},
                       // Without its argument the command runs nothing and waits for no key.
-                      RunawayCase{"RunWithoutItsArgumentAboveADown", withLines(40, {{1, "~/X"}, {2, "~/D"}}), 0, -1}),
+                      RunawayCase{"RunWithoutItsArgumentAboveADown", documentWith(40, {{1, "~/X"}, {2, "~/D"}}, "line"), 0, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

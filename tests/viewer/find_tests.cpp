@@ -8,20 +8,6 @@
 namespace lectern::testing {
 namespace {
 
-// A document of `count` lines "filler n", with some lines replaced.
-std::string documentWith(int count, std::vector<std::pair<int, std::string>> replaced) {
-    std::string text;
-    for (int line = 0; line < count; ++line) {
-        std::string content = "filler " + std::to_string(line);
-        for (const auto& [at, replacement] : replaced) {
-            if (at == line)
-                content = replacement;
-        }
-        text += content + "\n";
-    }
-    return text;
-}
-
 KeyScript goTo(int lineNumber) {
     KeyScript script;
     script.press("N").type(std::to_string(lineNumber)).press("Enter");

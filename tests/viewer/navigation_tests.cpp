@@ -17,23 +17,6 @@ struct MoveCase {
     int columnOffset;
 };
 
-KeyScript scriptOf(const std::string& keys) {
-    KeyScript script;
-    size_t start = 0;
-    while (start < keys.size()) {
-        size_t end = keys.find(' ', start);
-        std::string name = keys.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (name.size() > 1 && name[0] == 'N' && std::isdigit(static_cast<unsigned char>(name[1])))
-            script.press("N").type(name.substr(1)).press("Enter");
-        else if (auto times = name.find('*'); times != std::string::npos)
-            script.press(name.substr(0, times), std::stoi(name.substr(times + 1)));
-        else
-            script.press(name);
-        start = end == std::string::npos ? keys.size() : end + 1;
-    }
-    return script;
-}
-
 class Move : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(Move, LeavesTheViewportAt) {
