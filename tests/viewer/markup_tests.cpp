@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
+#include "text/markup_scan.h"
 
 namespace lectern::testing {
 namespace {
@@ -35,19 +36,67 @@ TEST_P(Markup, ShowsWhatTheSequenceMeans) {
     EXPECT_EQ(attributes, GetParam().attributes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, Markup,
-    ::testing::Values(MarkupCase{"a~~b", "a~b", "1F1F1F"},             // a literal tilde
-                      MarkupCase{"~~~1Ex", "~x", "1F1E"},               // tilde, then a colour
-                      MarkupCase{"~4eA~4EB", "AB", "4E4E"},             // digits in either case
-                      MarkupCase{"~1Gx", "1Gx", "1F1F1F"},              // one digit: the tilde goes
-                      MarkupCase{"~G1", "~G1", "1F1F1F"},               // no digit: the tilde shows
-                      MarkupCase{"a~#3b", "ab", "1F1F"},                // a marker takes no column
-                      MarkupCase{"~{x}", "{x}", "1F1F1F"},              // an escaped brace
-                      MarkupCase{"ab~", "ab~", "1F1F1F"},               // a tilde before the line end
-                      MarkupCase{"a~/hb", "ab", "1F1F"},                // a command shows nothing
-                      MarkupCase{"\x7F\x01\tz", "\x7F\x01\tz", "1F1F1F1F"},  // control bytes are glyphs
-                      MarkupCase{"x~#", "x", "1F"}));                   // a marker swallows the CR's place
+// The character the markup scanner says a piece shows, for a piece that takes a column.
+char shownCharacter(const std::string& line, const MarkupPiece& piece) {
+    switch (piece.kind) {
+    case PieceKind::literalTilde:
+    case PieceKind::shownTilde:
+        return '~';
+    case PieceKind::brace:
+        return '{';
+    default:
+        return line[piece.start];
+    }
+}
+
+// Lint and tab expansion read lines through the markup scanner; it must say what the viewer draws,
+// cell by cell, for every sequence above and for commands whose arguments end in each way.
+class MarkupScanner : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MarkupScanner, SaysWhatTheViewerShows) {
+    std::string line = GetParam();
+    Scenario scenario;
+    scenario.document = line + "\n";
+    ScenarioRun run = runScenario(scenario);
+    std::string expected(80, ' ');
+    for (const MarkupPiece& piece : scanLine(reinterpret_cast<const uint8_t*>(line.data()), line.size())) {
+        if (!piece.showsNothing())
+            expected.at(piece.shownColumn) = shownCharacter(line, piece);
+    }
+    EXPECT_EQ(run.row(1), expected);
+}
+
+const MarkupCase markupCases[] = {
+    {"a~~b", "a~b", "1F1F1F"},              // a literal tilde
+    {"~~~1Ex", "~x", "1F1E"},               // tilde, then a colour
+    {"~4eA~4EB", "AB", "4E4E"},             // digits in either case
+    {"~1Gx", "1Gx", "1F1F1F"},              // one digit: the tilde goes
+    {"~G1", "~G1", "1F1F1F"},               // no digit: the tilde shows
+    {"a~#3b", "ab", "1F1F"},                // a marker takes no column
+    {"~{x}", "{x}", "1F1F1F"},              // an escaped brace
+    {"ab~", "ab~", "1F1F1F"},               // a tilde before the line end
+    {"a~/hb", "ab", "1F1F"},                // a command shows nothing
+    {"\x7F\x01\tz", "\x7F\x01\tz", "1F1F1F1F"},  // control bytes are glyphs
+    {"x~#", "x", "1F"},                     // a marker swallows the CR's place
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Markup, ::testing::ValuesIn(markupCases));
+
+std::vector<const char*> markupLines() {
+    std::vector<const char*> lines;
+    for (const MarkupCase& markupCase : markupCases)
+        lines.push_back(markupCase.line);
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, MarkupScanner, ::testing::ValuesIn(markupLines()));
+INSTANTIATE_TEST_SUITE_P(Commands, MarkupScanner,
+                         ::testing::Values("a~/H{title}b",  // the argument's brace ends it
+                                           "a~/F{x~~}b",    // markup inside is text
+                                           "a~/Hbc",        // no brace: one byte swallowed
+                                           "a~/H{open",     // runs to the line end
+                                           "a~/Pb~/Rc",     // letters without arguments
+                                           "a~/"));         // nothing after the slash
 
 TEST(Markup, LinesAreCutAtTheEightiethColumnAndLaterMarkupWaits) {
     Scenario scenario;
