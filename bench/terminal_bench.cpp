@@ -98,18 +98,27 @@ public:
                 break;
             Clock::time_point wake = burst.bytes ? std::min(quietEnd, deadline) : deadline;
             int timeout = static_cast<int>(std::chrono::duration_cast<milliseconds>(wake - now).count()) + 1;
-            pollfd watched{master_, POLLIN, 0};
-            if (poll(&watched, 1, timeout) <= 0)
+            ssize_t count = readSome(timeout);
+            if (count == 0)
                 continue;
-            char buffer[65536];
-            ssize_t count = read(master_, buffer, sizeof buffer);
-            if (count <= 0)
+            if (count < 0)
                 break;
             burst.bytes += static_cast<size_t>(count);
             last = Clock::now();
         }
         burst.lastByteMilliseconds = std::chrono::duration<double, std::milli>(last - since).count();
         return burst;
+    }
+
+    // Waits up to `timeout` milliseconds for output and reads what there is: the number of bytes, 0
+    // when nothing came, or -1 once the terminal is closed.
+    ssize_t readSome(int timeout) const {
+        pollfd watched{master_, POLLIN, 0};
+        if (poll(&watched, 1, timeout) <= 0)
+            return 0;
+        char buffer[65536];
+        ssize_t count = read(master_, buffer, sizeof buffer);
+        return count <= 0 ? -1 : count;
     }
 
     // Sends the key and reads the screen it brings.
@@ -125,12 +134,10 @@ public:
         Clock::time_point end = Clock::now() + time;
         while (Clock::now() < end) {
             int timeout = static_cast<int>(std::chrono::duration_cast<milliseconds>(end - Clock::now()).count()) + 1;
-            pollfd watched{master_, POLLIN, 0};
-            if (poll(&watched, 1, timeout) <= 0)
+            ssize_t count = readSome(timeout);
+            if (count == 0)
                 continue;
-            char buffer[65536];
-            ssize_t count = read(master_, buffer, sizeof buffer);
-            if (count <= 0)
+            if (count < 0)
                 break;
             bytes += static_cast<size_t>(count);
         }
