@@ -4,10 +4,11 @@
 #include <stdint.h>
 
 #include "shared/stage.h"
+#include "shared/view.h"
 
 namespace lectern {
 
-constexpr int16_t pageStep = 23;
+constexpr int16_t pageStep = windowRows;
 constexpr int16_t sidewaysStep = 20;
 constexpr int16_t widestColumnOffset = 1020;
 
