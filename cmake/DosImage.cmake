@@ -32,13 +32,14 @@ set(LECTERN_DOS_FLAGS
 
 # The fixed part is compiled and linked as one unit (LTO through the g++ driver), and every option here
 # was kept because it measured smaller on the whole fixed part, at least 8 bytes each: a byte of code
-# is a byte less for the document. -mrtd has the callee pop its stack arguments (one "ret $n"
+# is a byte less for the document. -mtune=i486 picks shorter forms than tuning for the 386 (-march=i386
+# still allows only 386 instructions); -mrtd has the callee pop its stack arguments (one "ret $n"
 # instead of an adjustment after every call); -fcall-used-esi makes ESI a scratch register, saved by
-# the callers that need it rather than by every function that uses it. Both are safe because the
+# the callers that need it rather than by every function that uses it. These two are safe because the
 # whole fixed part is compiled with them: the assembly routines take register arguments only, the
 # exec door saves every register, and the entry stub keeps nothing in a register across its call.
 set(LECTERN_FIXED_PART_FLAGS
-    -Oz -flto -freg-struct-return -mpreferred-stack-boundary=2 -fno-expensive-optimizations -mrtd
+    -Oz -flto -mtune=i486 -freg-struct-return -mpreferred-stack-boundary=2 -fno-expensive-optimizations -mrtd
     -fcall-used-esi -fno-tree-sra -fno-tree-slsr -fno-tree-reassoc -fno-ipa-modref -fno-ipa-reference)
 
 # image_record.S places the record's stored values at the offsets that image/layout.h gives; a small
