@@ -11,7 +11,7 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 500
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev libunicorn-dev dosbox tmux \
-    clang libclang-rt-14-dev zlib1g-dev console-setup-linux
+    clang libclang-rt-14-dev zlib1g-dev libpng-dev console-setup-linux
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LECTERN := $(BUILD_DIR)/lectern

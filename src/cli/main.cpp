@@ -25,6 +25,7 @@ const Command commands[] = {
     {"info", runInfoCommand, infoCommandHelp},
     {"extract", runExtractCommand, extractCommandHelp},
     {"show", runShowCommand, showCommandHelp},
+    {"snapshot", runSnapshotCommand, snapshotCommandHelp},
 };
 
 const Command* findCommand(const std::string& name) {

@@ -1,85 +1,22 @@
 // lectern show: a document or an executable, shown in this terminal as a PC would show it.
 
-#include <cstring>
-
 #include "cli/arguments.h"
-#include "cli/build_request.h"
-#include "cli/build_settings.h"
-#include "cli/diagnostic_report.h"
-#include "cli/files.h"
+#include "cli/viewer_image.h"
 #include "frontend/terminal/show_session.h"
-#include "image/builder.h"
-#include "image/reader.h"
 
 namespace lectern::cli {
 namespace {
 
-// The options of lectern show, and those of lectern build that do not name an output file.
+// The options of lectern show, and those of lectern build that apply to a document.
 std::vector<OptionDefinition> showOptions() {
     std::vector<OptionDefinition> options = {
         {"emulate", 0, OptionValue::none},
         {"mono", 0, OptionValue::none},
         {"allow-commands", 0, OptionValue::none},
     };
-    for (const OptionDefinition& definition : buildOptionDefinitions())
-        if (std::strcmp(definition.longName, "output") != 0 && std::strcmp(definition.longName, "force") != 0)
-            options.push_back(definition);
+    for (const OptionDefinition& definition : documentOptionDefinitions())
+        options.push_back(definition);
     return options;
-}
-
-bool isExecutable(const std::vector<uint8_t>& bytes) { return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z'; }
-
-// The build options given, if any: they only apply to a document.
-std::optional<std::string> buildOptionGiven(const ParsedArguments& parsed) {
-    for (const OptionDefinition& definition : buildOptionDefinitions())
-        if (parsed.has(definition.longName))
-            return std::string("--") + definition.longName;
-    return std::nullopt;
-}
-
-Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile file, const ParsedArguments& parsed) {
-    if (std::optional<std::string> option = buildOptionGiven(parsed))
-        return wrongUsage("option '" + *option + "' applies to a text document, and " + path + " is an executable");
-    if (file.largerThanLimit)
-        return badInput(path, "not a Lectern executable: it is larger than any image can be (" +
-                                  std::to_string(largestImageFile) + " bytes)");
-    Result<ImageFile> image = readImage(std::move(file.bytes));
-    if (!image)
-        return badInput(path, image.error().fault);
-    return std::move(image.value());
-}
-
-// The arguments lectern build would take for the document: the file and the build options given.
-std::vector<std::string> buildArguments(const ParsedArguments& parsed) {
-    std::vector<std::string> arguments = parsed.positional;
-    for (const OptionDefinition& definition : buildOptionDefinitions()) {
-        std::optional<std::string> value = parsed.value(definition.longName);
-        if (!parsed.has(definition.longName))
-            continue;
-        arguments.push_back(std::string("--") + definition.longName +
-                            (definition.value == OptionValue::required ? "=" + value.value_or("") : ""));
-    }
-    return arguments;
-}
-
-// The document read, converted and built in memory exactly as lectern build would build it.
-Result<ImageFile, Failure> imageOfDocument(const std::string& path, const ParsedArguments& parsed) {
-    Result<BuildRequest, Failure> reading = readBuildRequest(buildArguments(parsed));
-    if (!reading)
-        return reading.error();
-    const BuildRequest& request = reading.value();
-    printFindings(request.findings);
-    if (holdsError(request.findings))
-        return badInput(path, errorCountText(request.findings) + ", so it is not shown");
-    Result<BuiltImage, BuildError> built = buildImage(request.document.text, request.options);
-    if (!built)
-        return buildFailure(request, built.error());
-    for (const std::string& warning : built.value().warnings)
-        reportWarning(path, warning);
-    Result<ImageFile> image = readImage(std::move(built.value().fileBytes));
-    if (!image)
-        return badInput(path, "the image built from it does not read back: " + image.error().fault);
-    return std::move(image.value());
 }
 
 }  // namespace
@@ -135,13 +72,7 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
         return wrongUsage(parsed.positional.empty() ? "no file given" : "give one file");
     const std::string path = parsed.positional[0];
 
-    // An executable is read here; a document is read again, as lectern build reads it.
-    Result<InputFile, Failure> file = readInputFile(path, largestImageFile);
-    if (!file)
-        return file.error();
-    Result<ImageFile, Failure> image = isExecutable(file.value().bytes)
-                                           ? imageOfExecutable(path, std::move(file.value()), parsed)
-                                           : imageOfDocument(path, parsed);
+    Result<ImageFile, Failure> image = readViewerImage(path, parsed);
     if (!image)
         return image.error();
 

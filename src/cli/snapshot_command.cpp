@@ -1,0 +1,140 @@
+// lectern snapshot: a picture of the screen that the viewer shows after some keys, as a PC shows it.
+
+#include "cli/arguments.h"
+#include "cli/files.h"
+#include "cli/viewer_image.h"
+#include "frontend/font/cp437_font.h"
+#include "frontend/snapshot/screen_picture.h"
+#include "frontend/snapshot/screen_run.h"
+#include "platform/pc/key_names.h"
+
+namespace lectern::cli {
+namespace {
+
+enum class PictureFormat { png, ansi, html };
+
+std::vector<OptionDefinition> snapshotOptions() {
+    std::vector<OptionDefinition> options = {
+        {"output", 'o', OptionValue::required},
+        {"force", 0, OptionValue::none},
+        {"format", 0, OptionValue::required},
+        {"keys", 0, OptionValue::required},
+        {"mono", 0, OptionValue::none},
+        {"cursor", 0, OptionValue::none},
+    };
+    for (const OptionDefinition& definition : documentOptionDefinitions())
+        options.push_back(definition);
+    return options;
+}
+
+Result<PictureFormat, Failure> formatOf(const ParsedArguments& parsed) {
+    std::string name = parsed.value("format").value_or("png");
+    if (name == "png")
+        return PictureFormat::png;
+    if (name == "ansi")
+        return PictureFormat::ansi;
+    if (name == "html")
+        return PictureFormat::html;
+    return wrongUsage("--format takes png, ansi or html, not '" + name + "'");
+}
+
+Result<std::vector<Keystroke>, Failure> keysOf(const ParsedArguments& parsed) {
+    pc::KeyList keys = pc::keystrokesOf(parsed.value("keys").value_or(""));
+    if (keys.badWord)
+        return wrongUsage("--keys: '" + *keys.badWord + "' is neither a key name nor printable text");
+    return keys.keystrokes;
+}
+
+Result<std::vector<uint8_t>, Failure> pictureOf(const snapshot::CapturedScreen& screen, PictureFormat format,
+                                                snapshot::CursorDrawn cursor) {
+    if (format == PictureFormat::ansi) {
+        std::string text = snapshot::ansiTextOf(screen);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+    if (format == PictureFormat::html) {
+        std::string text = snapshot::htmlOf(screen);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+    Result<font::Cp437Font> font = font::Cp437Font::load();
+    if (!font)
+        return badInput(font::Cp437Font::defaultDirectory, font.error().fault);
+    Result<std::vector<uint8_t>> png = snapshot::pngOf(snapshot::pixelsOf(screen, font.value(), cursor));
+    if (!png)
+        return badInput("the picture", png.error().fault);
+    return std::move(png.value());
+}
+
+}  // namespace
+
+const CommandHelp snapshotCommandHelp = {
+    "snapshot FILE [-o OUT] [--format png|ansi|html] [--keys KEYS] [--mono] [--cursor] [--force]",
+    "make a picture of the screen a document or an executable shows",
+    "Runs the viewer of FILE on the emulated PC, presses KEYS, and writes the 80x25\n"
+    "screen it then shows: a PNG of 640x400 pixels drawn with the PC's 8x16 font in\n"
+    "its colours, ANSI colour text for a terminal, or an HTML <pre> with a span for\n"
+    "each run of colour. FILE is a text document, built in memory with the options\n"
+    "of 'lectern build', or a Lectern executable. Nothing on this computer is\n"
+    "touched: a file the keys make the viewer write stays in the emulated PC, and\n"
+    "commands in the document are not run.\n"
+    "\n"
+    "KEYS are separated by spaces: a key name (Esc, Enter, Backspace, Tab, Space,\n"
+    "Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, F1 to F10, Shift+F1,\n"
+    "Ctrl+S, Alt+S, Ctrl+U, Alt+U, Keypad0 to Keypad9 and KeypadPoint where named)\n"
+    "is that key; any other word is typed letter by letter.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output OUT    the file to write; ansi and html go to standard output\n"
+    "                      without it, a PNG needs it\n"
+    "  --format FORMAT     png (the default), ansi or html\n"
+    "  --keys KEYS         the keys pressed before the picture is taken\n"
+    "  --mono              as a PC with a monochrome display shows it, in greys\n"
+    "  --cursor            draw the hardware cursor where the viewer left it\n"
+    "  --force             replace OUT if it exists\n"
+    "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
+    "                      for a text document, as for 'lectern build'\n"
+    "\n"
+    "Example:\n"
+    "  lectern snapshot docs/manual.txt -o page.png --keys \"PgDn PgDn F zebra Enter\"\n",
+};
+
+CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
+    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, snapshotOptions());
+    if (!parsing)
+        return parsing.error();
+    const ParsedArguments& parsed = parsing.value();
+    if (parsed.positional.size() != 1)
+        return wrongUsage(parsed.positional.empty() ? "no file given" : "give one file");
+    const std::string path = parsed.positional[0];
+    Result<PictureFormat, Failure> format = formatOf(parsed);
+    if (!format)
+        return format.error();
+    const std::optional<std::string> outputPath = parsed.value("output");
+    if (!outputPath && format.value() == PictureFormat::png)
+        return wrongUsage("a PNG needs an output file: give -o OUT");
+    Result<std::vector<Keystroke>, Failure> keys = keysOf(parsed);
+    if (!keys)
+        return keys.error();
+    const Replace replace = parsed.has("force") ? Replace::allowed : Replace::never;
+    if (outputPath) {
+        Result<Nothing, Failure> output = checkOutputPath(*outputPath, {path}, replace);
+        if (!output)
+            return output.error();
+    }
+
+    Result<ImageFile, Failure> image = readViewerImage(path, parsed);
+    if (!image)
+        return image.error();
+    terminal::Display display = parsed.has("mono") ? terminal::Display::monochrome : terminal::Display::colour;
+    Result<snapshot::CapturedScreen> screen = snapshot::captureScreen(image.value(), keys.value(), display);
+    if (!screen)
+        return badInput(path, screen.error().fault);
+    snapshot::CursorDrawn cursor = parsed.has("cursor") ? snapshot::CursorDrawn::yes : snapshot::CursorDrawn::no;
+    Result<std::vector<uint8_t>, Failure> picture = pictureOf(screen.value(), format.value(), cursor);
+    if (!picture)
+        return picture.error();
+    if (!outputPath)
+        return writeStandardOutput(picture.value());
+    return writeOutputFile(*outputPath, picture.value(), replace);
+}
+
+}  // namespace lectern::cli

@@ -1,0 +1,90 @@
+// Reading the image a viewer face runs.
+
+#include "cli/viewer_image.h"
+
+#include <cstring>
+
+#include "cli/build_request.h"
+#include "cli/build_settings.h"
+#include "cli/diagnostic_report.h"
+#include "cli/files.h"
+#include "image/builder.h"
+
+namespace lectern::cli {
+namespace {
+
+bool isExecutable(const std::vector<uint8_t>& bytes) { return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z'; }
+
+// The build options given, if any: they only apply to a document.
+std::optional<std::string> buildOptionGiven(const ParsedArguments& parsed) {
+    for (const OptionDefinition& definition : buildOptionDefinitions())
+        if (parsed.has(definition.longName))
+            return std::string("--") + definition.longName;
+    return std::nullopt;
+}
+
+Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile file, const ParsedArguments& parsed) {
+    if (std::optional<std::string> option = buildOptionGiven(parsed))
+        return wrongUsage("option '" + *option + "' applies to a text document, and " + path + " is an executable");
+    if (file.largerThanLimit)
+        return badInput(path, "not a Lectern executable: it is larger than any image can be (" +
+                                  std::to_string(largestImageFile) + " bytes)");
+    Result<ImageFile> image = readImage(std::move(file.bytes));
+    if (!image)
+        return badInput(path, image.error().fault);
+    return std::move(image.value());
+}
+
+// The arguments lectern build would take for the document: the file and the build options given.
+std::vector<std::string> buildArguments(const ParsedArguments& parsed) {
+    std::vector<std::string> arguments = parsed.positional;
+    for (const OptionDefinition& definition : buildOptionDefinitions()) {
+        std::optional<std::string> value = parsed.value(definition.longName);
+        if (!parsed.has(definition.longName))
+            continue;
+        arguments.push_back(std::string("--") + definition.longName +
+                            (definition.value == OptionValue::required ? "=" + value.value_or("") : ""));
+    }
+    return arguments;
+}
+
+// The document read, converted and built in memory exactly as lectern build would build it.
+Result<ImageFile, Failure> imageOfDocument(const std::string& path, const ParsedArguments& parsed) {
+    Result<BuildRequest, Failure> reading = readBuildRequest(buildArguments(parsed));
+    if (!reading)
+        return reading.error();
+    const BuildRequest& request = reading.value();
+    printFindings(request.findings);
+    if (holdsError(request.findings))
+        return badInput(path, errorCountText(request.findings) + ", so it is not shown");
+    Result<BuiltImage, BuildError> built = buildImage(request.document.text, request.options);
+    if (!built)
+        return buildFailure(request, built.error());
+    for (const std::string& warning : built.value().warnings)
+        reportWarning(path, warning);
+    Result<ImageFile> image = readImage(std::move(built.value().fileBytes));
+    if (!image)
+        return badInput(path, "the image built from it does not read back: " + image.error().fault);
+    return std::move(image.value());
+}
+
+}  // namespace
+
+std::vector<OptionDefinition> documentOptionDefinitions() {
+    std::vector<OptionDefinition> options;
+    for (const OptionDefinition& definition : buildOptionDefinitions())
+        if (std::strcmp(definition.longName, "output") != 0 && std::strcmp(definition.longName, "force") != 0)
+            options.push_back(definition);
+    return options;
+}
+
+Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed) {
+    // An executable is read here; a document is read again, as lectern build reads it.
+    Result<InputFile, Failure> file = readInputFile(path, largestImageFile);
+    if (!file)
+        return file.error();
+    return isExecutable(file.value().bytes) ? imageOfExecutable(path, std::move(file.value()), parsed)
+                                            : imageOfDocument(path, parsed);
+}
+
+}  // namespace lectern::cli

@@ -1,0 +1,19 @@
+#pragma once
+// The image that lectern show and lectern snapshot run: FILE as a Lectern executable, or a text
+// document built in memory exactly as lectern build would build it, with the same options.
+
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "image/reader.h"
+
+namespace lectern::cli {
+
+// The options of lectern build that do not name an output file: those that apply to a document.
+std::vector<OptionDefinition> documentOptionDefinitions();
+
+// Reads FILE (parsed.positional[0]); build options given for an executable are a usage error.
+Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed);
+
+}  // namespace lectern::cli

@@ -1,0 +1,26 @@
+// Cell colours from the terminal palette's styles at full colour depth, where a colour number is
+// the colour itself (0xRRGGBB).
+
+#include "frontend/snapshot/captured_screen.h"
+
+#include <utility>
+
+namespace lectern::snapshot {
+namespace {
+
+terminal::Rgb rgbOf(int direct) {
+    return terminal::Rgb{static_cast<uint8_t>(direct >> 16), static_cast<uint8_t>(direct >> 8),
+                         static_cast<uint8_t>(direct)};
+}
+
+}  // namespace
+
+CellColours coloursOf(uint8_t attribute, terminal::Display display) {
+    terminal::CellStyle style = terminal::styleOf(attribute, display, terminal::ColourDepth::direct);
+    CellColours colours{rgbOf(style.foreground), rgbOf(style.background), style.underline};
+    if (style.reverse)
+        std::swap(colours.foreground, colours.background);
+    return colours;
+}
+
+}  // namespace lectern::snapshot

@@ -1,0 +1,43 @@
+#pragma once
+// The 80x25 text screen of the emulated PC as a run left it: every cell's character and attribute,
+// the hardware cursor, and the kind of display, so that a picture can be drawn of it without the
+// machine.
+
+#include <array>
+#include <cstdint>
+
+#include "frontend/terminal/palette.h"
+
+namespace lectern::snapshot {
+
+constexpr unsigned screenRows = 25;
+constexpr unsigned screenColumns = 80;
+
+struct Cell {
+    uint8_t character = ' ';
+    uint8_t attribute = 0x07;
+};
+
+struct CapturedScreen {
+    std::array<Cell, screenRows * screenColumns> cells{};
+    terminal::Display display = terminal::Display::colour;
+    unsigned cursorRow = 0;
+    unsigned cursorColumn = 0;
+
+    const Cell& at(unsigned row, unsigned column) const { return cells[row * screenColumns + column]; }
+    Cell& at(unsigned row, unsigned column) { return cells[row * screenColumns + column]; }
+    bool cursorOnScreen() const { return cursorRow < screenRows && cursorColumn < screenColumns; }
+};
+
+// The colours a cell is drawn in, exactly the PC palette's: the text, the background, and whether
+// a monochrome display underlines it. The blink bit shows as a bright background, as on a PC whose
+// BIOS has blinking switched off.
+struct CellColours {
+    terminal::Rgb foreground;
+    terminal::Rgb background;
+    bool underline = false;
+};
+
+CellColours coloursOf(uint8_t attribute, terminal::Display display);
+
+}  // namespace lectern::snapshot

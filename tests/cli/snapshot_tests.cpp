@@ -1,0 +1,163 @@
+// lectern snapshot: pictures of the viewer's screen, read back pixel by pixel and cell by cell.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "frontend/font/cp437_font.h"
+#include "tests/cli/lectern_process.h"
+
+namespace lectern::testing {
+namespace {
+
+// "Hello " white on blue, "colour" yellow on black, the rest of the row the default grey on black.
+const char pictureDocument[] = "~1FHello ~0Ecolour~07 <&> world\r\nline two\r\n";
+
+struct Colour {
+    uint8_t red, green, blue;
+    bool operator==(const Colour& other) const {
+        return red == other.red && green == other.green && blue == other.blue;
+    }
+};
+constexpr Colour black{0x00, 0x00, 0x00};
+constexpr Colour blue{0x00, 0x00, 0xAA};
+constexpr Colour lightGrey{0xAA, 0xAA, 0xAA};
+constexpr Colour yellow{0xFF, 0xFF, 0x55};
+constexpr Colour white{0xFF, 0xFF, 0xFF};
+
+struct Picture {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<uint8_t> rgb;
+
+    Colour at(unsigned x, unsigned y) const {
+        size_t offset = (static_cast<size_t>(y) * width + x) * 3;
+        return Colour{rgb[offset], rgb[offset + 1], rgb[offset + 2]};
+    }
+};
+
+Picture readPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << path << " is no PNG: " << image.message;
+        return picture;
+    }
+    image.format = PNG_FORMAT_RGB;
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr))
+        ADD_FAILURE() << path << " cannot be read: " << image.message;
+    return picture;
+}
+
+// Whether the cell's block of pixels is the font's glyph, lit pixels in one colour, the rest in the other.
+void expectCell(const Picture& picture, const font::Cp437Font& font, unsigned row, unsigned column, uint8_t character,
+                Colour foreground, Colour background) {
+    for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 8; ++x) {
+            Colour expected = font.isLit(character, x, y) ? foreground : background;
+            ASSERT_EQ(picture.at(column * 8 + x, row * 16 + y), expected)
+                << "cell " << row << "," << column << " pixel " << x << "," << y;
+        }
+}
+
+TEST(Snapshot, draws_the_screen_cell_by_cell_in_the_font_and_the_pc_palette) {
+    ScratchDirectory scratch;
+    scratch.write("picture.txt", pictureDocument);
+    LecternRun run = scratch.lectern({"snapshot", "picture.txt", "-o", "picture.png"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Picture picture = readPng(scratch.path("picture.png"));
+    ASSERT_EQ(picture.width, 80u * 8);
+    ASSERT_EQ(picture.height, 25u * 16);
+    Result<font::Cp437Font> font = font::Cp437Font::load();
+    ASSERT_FALSE(font.isError()) << font.error().fault;
+    EXPECT_EQ(picture.at(0, 0), lightGrey) << "the header bar";
+    expectCell(picture, font.value(), 1, 0, 'H', white, blue);
+    expectCell(picture, font.value(), 1, 6, 'c', yellow, black);
+    expectCell(picture, font.value(), 1, 13, '<', lightGrey, black);
+    expectCell(picture, font.value(), 0, 36, 'P', black, lightGrey);  // the title, centred
+}
+
+TEST(Snapshot, shows_a_monochrome_display_in_greys_only) {
+    ScratchDirectory scratch;
+    scratch.write("picture.txt", pictureDocument);
+    LecternRun run = scratch.lectern({"snapshot", "picture.txt", "-o", "picture.png", "--mono"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Picture picture = readPng(scratch.path("picture.png"));
+    ASSERT_EQ(picture.width, 640u);
+    size_t coloured = 0;
+    for (unsigned y = 0; y < picture.height; ++y)
+        for (unsigned x = 0; x < picture.width; ++x) {
+            Colour pixel = picture.at(x, y);
+            coloured += pixel.red != pixel.green || pixel.green != pixel.blue;
+        }
+    EXPECT_EQ(coloured, 0u);
+}
+
+// The ANSI text with its colour sequences taken out, row by row.
+std::vector<std::string> plainRows(const std::string& ansi) {
+    std::string plain = std::regex_replace(ansi, std::regex("\x1b\\[[0-9;]*m"), "");
+    std::vector<std::string> rows;
+    size_t start = 0;
+    for (size_t end; (end = plain.find('\n', start)) != std::string::npos; start = end + 1)
+        rows.push_back(plain.substr(start, end - start));
+    return rows;
+}
+
+TEST(Snapshot, presses_the_keys_before_it_takes_the_picture) {
+    ScratchDirectory scratch;
+    std::string document;
+    for (int line = 1; line <= 60; ++line)
+        document += "line " + std::to_string(line) + "\r\n";
+    scratch.write("long.txt", document);
+    LecternRun run = scratch.lectern({"snapshot", "long.txt", "--format", "ansi", "--keys", "PgDn F line Space 45 Enter"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::vector<std::string> rows = plainRows(run.output);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[1].substr(0, 8), "line 45 ") << run.output;
+    for (char byte : std::regex_replace(run.output, std::regex("\x1b\\[[0-9;]*m"), ""))
+        ASSERT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << "a control byte reached the text";
+}
+
+TEST(Snapshot, writes_html_spans_with_the_text_escaped) {
+    ScratchDirectory scratch;
+    scratch.write("picture.txt", pictureDocument);
+    LecternRun run = scratch.lectern({"snapshot", "picture.txt", "--format=html"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output.rfind("<pre", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("<span style=\"color:#ffff55;background:#000000\">colour</span>"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("&lt;&amp;&gt;"), std::string::npos);
+}
+
+TEST(Snapshot, refuses_what_it_cannot_do_and_leaves_no_file) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"snapshot", "picture.txt"}, 2, "a PNG needs an output file"},
+        {{"snapshot", "picture.txt", "-o", "out.gif", "--format", "gif"}, 2, "--format takes png, ansi or html"},
+        {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "PgDn \x01"}, 2, "is neither a key name"},
+        {{"snapshot", "missing.txt", "-o", "out.png"}, 1, "missing.txt"},
+        {{"snapshot", "picture.txt", "-o", "picture.txt", "--force"}, 1, "picture.txt"},
+    };
+    for (const Case& test : cases) {
+        ScratchDirectory scratch;
+        scratch.write("picture.txt", pictureDocument);
+        LecternRun run = scratch.lectern(test.arguments);
+        EXPECT_EQ(run.status, test.status) << test.arguments.back() << ": " << run.errors;
+        EXPECT_NE(run.errors.find(test.message), std::string::npos) << run.errors;
+        EXPECT_EQ(scratch.files().size(), 1u) << test.arguments.back();
+    }
+}
+
+}  // namespace
+}  // namespace lectern::testing
