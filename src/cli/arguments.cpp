@@ -2,14 +2,43 @@
 
 #include "cli/arguments.h"
 
+#include <algorithm>
+
 namespace lectern::cli {
 namespace {
 
-const OptionDefinition* findLong(const std::vector<OptionDefinition>& definitions, const std::string& name) {
+const OptionDefinition* findLong(const std::vector<OptionDefinition>& definitions, const std::string& name,
+                                 OptionSpelling spelling) {
     for (const OptionDefinition& definition : definitions)
-        if (name == definition.longName)
+        if (definition.spelling == spelling && name == definition.longName)
             return &definition;
     return nullptr;
+}
+
+size_t editDistance(const std::string& first, const std::string& second) {
+    std::vector<size_t> previous(second.size() + 1), current(second.size() + 1);
+    for (size_t column = 0; column <= second.size(); ++column)
+        previous[column] = column;
+    for (size_t row = 1; row <= first.size(); ++row) {
+        current[0] = row;
+        for (size_t column = 1; column <= second.size(); ++column) {
+            size_t substitution = previous[column - 1] + (first[row - 1] == second[column - 1] ? 0 : 1);
+            current[column] = std::min({previous[column] + 1, current[column - 1] + 1, substitution});
+        }
+        std::swap(previous, current);
+    }
+    return previous[second.size()];
+}
+
+Failure unknownOption(const std::string& argument, const std::vector<OptionDefinition>& definitions) {
+    std::string name = argument.substr(0, argument.find('='));
+    std::vector<std::string> known;
+    for (const OptionDefinition& definition : definitions)
+        known.push_back(spelledName(definition));
+    std::string fault = "unknown option '" + name + "'";
+    if (std::optional<std::string> closest = closestName(name, known))
+        fault += "; did you mean '" + *closest + "'?";
+    return wrongUsage(fault);
 }
 
 const OptionDefinition* findShort(const std::vector<OptionDefinition>& definitions, char name) {
@@ -20,6 +49,25 @@ const OptionDefinition* findShort(const std::vector<OptionDefinition>& definitio
 }
 
 }  // namespace
+
+std::string spelledName(const OptionDefinition& definition) {
+    return (definition.spelling == OptionSpelling::singleDash ? "-" : "--") + std::string(definition.longName);
+}
+
+std::optional<std::string> closestName(const std::string& given, const std::vector<std::string>& candidates) {
+    // Up to a third of the name may be wrong, and at most three characters.
+    size_t allowed = std::min<size_t>(3, std::max<size_t>(1, given.size() / 3));
+    std::optional<std::string> closest;
+    size_t closestDistance = allowed + 1;
+    for (const std::string& candidate : candidates) {
+        size_t distance = editDistance(given, candidate);
+        if (distance < closestDistance) {
+            closest = candidate;
+            closestDistance = distance;
+        }
+    }
+    return closest;
+}
 
 std::optional<std::string> ParsedArguments::value(const std::string& longName) const {
     auto found = options.find(longName);
@@ -51,13 +99,19 @@ Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& 
                 attached = name.substr(equals + 1);
                 name.resize(equals);
             }
-            definition = findLong(definitions, name);
-        } else if (argument.size() == 2) {
+            definition = findLong(definitions, name, OptionSpelling::doubleDash);
+        } else if ((definition = findLong(definitions, argument.substr(1), OptionSpelling::singleDash)) == nullptr) {
             definition = findShort(definitions, argument[1]);
+            if (definition != nullptr && argument.size() > 2) {
+                if (definition->value == OptionValue::none)
+                    definition = nullptr;
+                else
+                    attached = argument.substr(2);
+            }
         }
         if (definition == nullptr)
-            return wrongUsage("unknown option '" + argument + "'");
-        const std::string displayName = std::string("--") + definition->longName;
+            return unknownOption(argument, definitions);
+        const std::string displayName = spelledName(*definition);
         if (parsed.has(definition->longName))
             return wrongUsage("option '" + displayName + "' is given twice");
         if (definition->value == OptionValue::none) {

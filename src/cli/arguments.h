@@ -13,11 +13,19 @@ namespace lectern::cli {
 
 enum class OptionValue : bool { none, required };
 
+// How the long name is written: "--name" as a rule, "-name" for those that compilers spell so
+// ("-Werror").
+enum class OptionSpelling : bool { doubleDash, singleDash };
+
 struct OptionDefinition {
-    const char* longName;  // without the leading "--"
+    const char* longName;  // without the leading dashes
     char shortName;        // 0 when there is none
     OptionValue value;
+    OptionSpelling spelling = OptionSpelling::doubleDash;
 };
+
+// The option as a user writes it: "--title", "-Werror".
+std::string spelledName(const OptionDefinition& definition);
 
 struct ParsedArguments {
     std::vector<std::string> positional;
@@ -27,10 +35,15 @@ struct ParsedArguments {
     std::optional<std::string> value(const std::string& longName) const;
 };
 
-// Options may come before or after the positional arguments, as "--name value", "--name=value" or
-// "-x value"; "--" ends the options. An option given twice is an error.
+// Options may come before or after the positional arguments, as "--name value", "--name=value",
+// "-x value" or "-xvalue"; "--" ends the options. An option given twice is an error, and an
+// unknown one names the known option closest to it.
 Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& arguments,
                                                 const std::vector<OptionDefinition>& definitions);
+
+// The candidate nearest to `given` by edit distance, when it is near enough to be a slip of the
+// keyboard; for "did you mean" in messages.
+std::optional<std::string> closestName(const std::string& given, const std::vector<std::string>& candidates);
 
 // Whether the arguments ask for help rather than for the command's work.
 bool asksForHelp(const std::vector<std::string>& arguments);

@@ -2,6 +2,7 @@
 // exit status.
 
 #include <cctype>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,6 +36,17 @@ const Command* findCommand(const std::string& name) {
     return nullptr;
 }
 
+const CommandHelp helpCommandHelp = {
+    "help [COMMAND]",
+    "show the options of a command",
+    "Without COMMAND, lists the commands; with one, shows its options and an example,\n"
+    "as 'lectern COMMAND --help' does.\n"
+    "\n"
+    "Example:\n"
+    "  lectern help build\n",
+};
+const Command helpCommand = {"help", nullptr, helpCommandHelp};
+
 void printOverview(std::FILE* stream) {
     std::fprintf(stream,
                  "usage: lectern COMMAND [ARGUMENTS]\n"
@@ -49,11 +61,11 @@ void printOverview(std::FILE* stream) {
                  "  %-10s %s\n"
                  "\n"
                  "Options:\n"
-                 "  --help     show this help\n"
-                 "  --version  show lectern's version\n"
+                 "  -h, --help     show this help\n"
+                 "  -V, --version  show lectern's version\n"
                  "\n"
                  "Run 'lectern help COMMAND' for the options of a command.\n",
-                 "help", "show the options of a command");
+                 helpCommand.name, helpCommand.help.summary);
 }
 
 // The summary is written for the command list; as a sentence of its own it starts in upper case.
@@ -81,15 +93,27 @@ int report(const Failure& failure, const Command* command) {
     return exitCode(failure.status);
 }
 
+// "no command 'bild'; did you mean 'build'?"
+Failure noCommand(const std::string& name) {
+    std::vector<std::string> names = {"help"};
+    for (const Command& command : commands)
+        names.push_back(command.name);
+    std::string fault = "no command '" + name + "'";
+    if (std::optional<std::string> closest = closestName(name, names))
+        fault += "; did you mean '" + *closest + "'?";
+    return wrongUsage(fault);
+}
+
 int runHelp(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
         printOverview(stdout);
         return exitCode(ExitStatus::success);
     }
-    const Command* command = arguments.size() == 1 ? findCommand(arguments[0]) : nullptr;
+    if (arguments.size() != 1)
+        return report(wrongUsage("give one command"), &helpCommand);
+    const Command* command = arguments[0] == helpCommand.name ? &helpCommand : findCommand(arguments[0]);
     if (command == nullptr)
-        return report(wrongUsage(arguments.size() == 1 ? "no command '" + arguments[0] + "'" : "give one command"),
-                      nullptr);
+        return report(noCommand(arguments[0]), nullptr);
     printCommandHelp(*command);
     return exitCode(ExitStatus::success);
 }
@@ -105,14 +129,13 @@ int run(const std::vector<std::string>& arguments) {
         return runHelp({});
     if (first == "help")
         return runHelp(rest);
-    if (first == "--version") {
+    if (first == "--version" || first == "-V") {
         std::printf("lectern %s\n", LECTERN_VERSION);
         return exitCode(ExitStatus::success);
     }
     const Command* command = findCommand(first);
     if (command == nullptr)
-        return report(wrongUsage(first[0] == '-' ? "unknown option '" + first + "'" : "no command '" + first + "'"),
-                      nullptr);
+        return report(first[0] == '-' ? wrongUsage("unknown option '" + first + "'") : noCommand(first), nullptr);
     if (asksForHelp(rest)) {
         printCommandHelp(*command);
         return exitCode(ExitStatus::success);

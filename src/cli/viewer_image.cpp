@@ -19,7 +19,7 @@ bool isExecutable(const std::vector<uint8_t>& bytes) { return bytes.size() >= 2 
 std::optional<std::string> buildOptionGiven(const ParsedArguments& parsed) {
     for (const OptionDefinition& definition : buildOptionDefinitions())
         if (parsed.has(definition.longName))
-            return std::string("--") + definition.longName;
+            return spelledName(definition);
     return std::nullopt;
 }
 
@@ -42,7 +42,7 @@ std::vector<std::string> buildArguments(const ParsedArguments& parsed) {
         std::optional<std::string> value = parsed.value(definition.longName);
         if (!parsed.has(definition.longName))
             continue;
-        arguments.push_back(std::string("--") + definition.longName +
+        arguments.push_back(spelledName(definition) +
                             (definition.value == OptionValue::required ? "=" + value.value_or("") : ""));
     }
     return arguments;
