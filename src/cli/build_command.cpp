@@ -67,28 +67,31 @@ CommandResult runBuildCommand(const std::vector<std::string>& arguments) {
         return output.error();
 
     // Characters that could not be converted leave nothing worth building.
-    if (holdsError(request.findings)) {
-        printFindings(request.findings);
-        return badInput(request.documentPath, errorCountText(request.findings) + ", so no executable was written");
+    std::vector<Finding> readingFindings = judged(request.findings, request.report);
+    if (holdsError(readingFindings)) {
+        printFindings(readingFindings, request.report);
+        return badInput(request.documentPath, summaryText(readingFindings) + ", so no executable was written");
     }
     Result<BuiltImage, BuildError> built = buildImage(request.document.text, request.options);
     if (!built) {
-        printFindings(request.findings);
+        printFindings(readingFindings, request.report);
         return buildFailure(request, built.error());
     }
 
     std::vector<Finding> findings = request.findings;
-    for (std::vector<Finding> more : {lintFindings(request), outputFindings(request, built.value())})
+    for (std::vector<Finding> more : {lintFindings(request), outputFindings(request, built.value(), OutputName::checked)})
         findings.insert(findings.end(), more.begin(), more.end());
+    findings = judged(std::move(findings), request.report);
     if (holdsError(findings)) {
-        printFindings(findings);
-        return badInput(request.documentPath, errorCountText(findings) + ", so no executable was written");
+        printFindings(findings, request.report);
+        return badInput(request.documentPath, summaryText(findings) + ", so no executable was written");
     }
     // A failure to write is the one thing to say then: the warnings are about a file that is not there.
     Result<Nothing, Failure> written = writeOutputFile(request.outputPath, built.value().fileBytes, request.replace);
     if (!written)
         return written.error();
-    printFindings(findings);
+    printFindings(findings, request.report);
+    printSummary(request.documentPath, findings);
     return Nothing{};
 }
 

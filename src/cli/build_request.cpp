@@ -15,7 +15,7 @@
 namespace lectern::cli {
 namespace {
 
-const std::vector<OptionDefinition> buildOptions = {
+const std::vector<OptionDefinition> documentAndSettingOptions = {
     {"output", 'o', OptionValue::required},
     {"title", 0, OptionValue::required},
     {"notice", 0, OptionValue::required},
@@ -34,6 +34,13 @@ const std::vector<OptionDefinition> buildOptions = {
     {"footer", 0, OptionValue::required},
     {"insert-mode", 0, OptionValue::none},
 };
+
+// Those and the options of the report.
+std::vector<OptionDefinition> allBuildOptions() {
+    std::vector<OptionDefinition> options = documentAndSettingOptions;
+    options.insert(options.end(), reportOptionDefinitions().begin(), reportOptionDefinitions().end());
+    return options;
+}
 
 // A UTF-8 character takes at most four bytes for the one byte it becomes, so a larger file cannot fit.
 constexpr size_t utf8BytesPerCharacter = 4;
@@ -150,9 +157,19 @@ std::string tooLargeFault(uint64_t fileSize) {
            " bytes behind the viewer (the image must end by FFF0h)";
 }
 
-void addFindings(std::vector<Finding>& findings, const std::string& file, const std::vector<Diagnostic>& diagnostics) {
-    for (const Diagnostic& diagnostic : diagnostics)
-        findings.push_back(Finding{file, false, diagnostic});
+SourceEncoding sourceEncodingOf(Encoding encoding) {
+    return encoding == Encoding::utf8 ? SourceEncoding::utf8 : SourceEncoding::codePage437;
+}
+
+// The findings about a file that lectern read, each with the line it points at quoted.
+void addFindings(std::vector<Finding>& findings, const std::string& file, const std::vector<Diagnostic>& diagnostics,
+                 const std::vector<uint8_t>& source, Encoding encoding) {
+    for (const Diagnostic& diagnostic : diagnostics) {
+        Finding finding{file, false, diagnostic, std::nullopt};
+        if (diagnostic.position)
+            finding.quote = quoteSource(source, sourceEncodingOf(encoding), *diagnostic.position);
+        findings.push_back(std::move(finding));
+    }
 }
 
 // No text holds a NUL byte, while programs, images and UTF-16 text nearly always do: a document
@@ -184,7 +201,9 @@ Result<Nothing, Failure> readDocument(BuildRequest& request, const PreparationOp
     if (!prepared)
         return badInput(request.documentPath, prepared.error().fault);
     request.document = std::move(prepared.value().document);
-    addFindings(request.findings, request.documentPath, prepared.value().diagnostics);
+    request.documentFile = input.bytes;
+    addFindings(request.findings, request.documentPath, prepared.value().diagnostics, request.documentFile,
+                request.document.encoding);
     return Nothing{};
 }
 
@@ -196,13 +215,17 @@ Result<Nothing, Failure> readNotice(BuildRequest& request, const PreparationOpti
     if (!prepared)
         return badInput(*request.noticePath, prepared.error().fault);
     request.options.noticeLines = noticeLinesOf(prepared.value().document.text);
-    addFindings(request.findings, *request.noticePath, prepared.value().diagnostics);
+    addFindings(request.findings, *request.noticePath, prepared.value().diagnostics, file.value().bytes,
+                prepared.value().document.encoding);
     return Nothing{};
 }
 
 }  // namespace
 
-const std::vector<OptionDefinition>& buildOptionDefinitions() { return buildOptions; }
+const std::vector<OptionDefinition>& buildOptionDefinitions() {
+    static const std::vector<OptionDefinition> buildOptions = allBuildOptions();
+    return buildOptions;
+}
 
 Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArguments& parsed) {
     PreparationOptions preparation;
@@ -229,7 +252,7 @@ Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArgument
 }
 
 Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments) {
-    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, buildOptions);
+    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, buildOptionDefinitions());
     if (!parsing)
         return parsing.error();
     const ParsedArguments& parsed = parsing.value();
@@ -239,6 +262,11 @@ Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& a
     BuildRequest request;
     request.documentPath = parsed.positional[0];
     request.outputPath = parsed.value("output").value_or(defaultOutputPath(request.documentPath));
+    request.outputNamed = parsed.has("output");
+    Result<ReportStyle, Failure> report = parseReportStyle(parsed);
+    if (!report)
+        return report.error();
+    request.report = report.value();
     request.replace = parsed.has("force") ? Replace::allowed : Replace::never;
     request.noticePath = parsed.value("notice");
     Result<PreparationOptions, Failure> preparation = parsePreparationOptions(parsed);
@@ -274,22 +302,27 @@ std::vector<Finding> lintFindings(const BuildRequest& request) {
     settings.startBookmark = request.options.settings.bookmark;
     settings.startSearch = request.options.settings.searchText;
     std::vector<Finding> findings;
-    addFindings(findings, request.documentPath, lintDocument(request.document, settings));
+    addFindings(findings, request.documentPath, lintDocument(request.document, settings), request.documentFile,
+                request.document.encoding);
     if (const std::optional<std::string>& name = request.options.settings.saveAsName;
         name && !pc::isPlainDosName(*name) && !pc::deviceNamed(*name))
         findings.push_back(Finding{request.documentPath, false, Diagnostic{Severity::warning, std::nullopt,
                                    "the stored name to save as, \"" + *name + "\", is no plain DOS file name (at most "
                                    "eight characters, a dot and three, with no drive or directory): T then Enter "
-                                   "writes the document wherever it leads; store a name such as DOCUMENT.TXT"}});
+                                   "writes the document wherever it leads; store a name such as DOCUMENT.TXT"}, {}});
     return findings;
 }
 
-std::vector<Finding> outputFindings(const BuildRequest& request, const BuiltImage& built) {
+std::vector<Finding> outputFindings(const BuildRequest& request, const BuiltImage& built, OutputName name) {
     std::vector<Finding> findings;
+    auto add = [&](const std::string& warning) {
+        findings.push_back(Finding{request.outputPath, true, Diagnostic{Severity::warning, std::nullopt, warning}, {}});
+    };
     for (const std::string& warning : built.warnings)
-        findings.push_back(Finding{request.outputPath, true, Diagnostic{Severity::warning, std::nullopt, warning}});
-    if (std::optional<std::string> fault = dosProgramNameFault(fileNameOf(request.outputPath)))
-        findings.push_back(Finding{request.outputPath, true, Diagnostic{Severity::warning, std::nullopt, *fault}});
+        add(warning);
+    if (name == OutputName::checked || request.outputNamed)
+        if (std::optional<std::string> fault = dosProgramNameFault(fileNameOf(request.outputPath)))
+            add(*fault);
     return findings;
 }
 

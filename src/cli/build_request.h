@@ -19,11 +19,14 @@ namespace lectern::cli {
 struct BuildRequest {
     std::string documentPath;
     std::string outputPath;
+    bool outputNamed = false;        // -o given, not the default beside the document
     Replace replace = Replace::never;
     std::optional<std::string> noticePath;
     PreparedDocument document;
     BuildOptions options;            // the title, the notice lines and the stored settings, in code page 437
     std::vector<Finding> findings;   // from reading the document and the notice
+    std::vector<uint8_t> documentFile;  // the document's bytes as read, for quoting its lines
+    ReportStyle report;
 };
 
 // Parses the arguments of lectern build and reads what they name.
@@ -32,8 +35,10 @@ Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& a
 // What the lint finds in the request's document, with the stored settings that depend on it.
 std::vector<Finding> lintFindings(const BuildRequest& request);
 
-// What is to be said about the executable: its header, and whether DOS can run it by its name.
-std::vector<Finding> outputFindings(const BuildRequest& request, const BuiltImage& built);
+// What is to be said about the executable: its header, and whether DOS can run it by its name. The
+// name is checked always for an executable that is written, and only when -o names one otherwise.
+enum class OutputName : bool { checkedWhenNamed, checked };
+std::vector<Finding> outputFindings(const BuildRequest& request, const BuiltImage& built, OutputName name);
 
 // A build error, naming the file it is about.
 Failure buildFailure(const BuildRequest& request, const BuildError& error);

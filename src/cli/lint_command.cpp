@@ -49,14 +49,16 @@ CommandResult runLintCommand(const std::vector<std::string>& arguments) {
     findings.insert(findings.end(), lint.begin(), lint.end());
     Result<BuiltImage, BuildError> built = buildImage(request.document.text, request.options);
     if (built) {
-        std::vector<Finding> output = outputFindings(request, built.value());
+        std::vector<Finding> output = outputFindings(request, built.value(), OutputName::checkedWhenNamed);
         findings.insert(findings.end(), output.begin(), output.end());
     }
-    printFindings(findings);
+    findings = judged(std::move(findings), request.report);
+    printFindings(findings, request.report);
     if (!built)
         return buildFailure(request, built.error());
     if (holdsError(findings))
-        return badInput(request.documentPath, errorCountText(findings));
+        return badInput(request.documentPath, summaryText(findings));
+    printSummary(request.documentPath, findings);
     return Nothing{};
 }
 

@@ -54,9 +54,10 @@ Result<ImageFile, Failure> imageOfDocument(const std::string& path, const Parsed
     if (!reading)
         return reading.error();
     const BuildRequest& request = reading.value();
-    printFindings(request.findings);
-    if (holdsError(request.findings))
-        return badInput(path, errorCountText(request.findings) + ", so it is not shown");
+    std::vector<Finding> findings = judged(request.findings, request.report);
+    printFindings(findings, request.report);
+    if (holdsError(findings))
+        return badInput(path, summaryText(findings) + ", so it is not shown");
     Result<BuiltImage, BuildError> built = buildImage(request.document.text, request.options);
     if (!built)
         return buildFailure(request, built.error());

@@ -5,8 +5,9 @@
 
 #include <array>
 
-#include "text/code_page_437.h"
 #include "base/hex_text.h"
+#include "image/stored_settings.h"
+#include "text/code_page_437.h"
 #include "text/markup_scan.h"
 
 namespace lectern {
@@ -21,6 +22,17 @@ constexpr std::array<const char*, 16> colourNames = {
     "dark grey", "light blue", "light green", "light cyan", "light red",    "light magenta", "yellow", "white",
 };
 static_assert(colourNames.size() == 16, "one name for each of the sixteen text colours");
+
+// The last column that scrolling sideways brings into view.
+constexpr uint32_t lastVisibleColumn = largestColumnOffset + shownColumns;
+
+// 1,020 rather than 1020, as the messages write numbers of columns.
+std::string groupedNumber(uint32_t number) {
+    std::string digits = std::to_string(number);
+    for (size_t position = digits.size(); position > 3; position -= 3)
+        digits.insert(position - 3, ",");
+    return digits;
+}
 
 uint8_t fold(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 0x20) : byte; }
 
@@ -139,9 +151,14 @@ private:
         for (const MarkupPiece& piece : pieces) {
             if (piece.shownColumn < shownColumns || piece.showsNothing())
                 continue;
-            warn(lineIndex, piece,
-                 "the line is " + std::to_string(width) + " columns wide and the screen shows 80: the reader sees "
-                 "the rest only by scrolling sideways with Right; break the line here");
+            std::string text = "the line is " + groupedNumber(width) + " columns wide and the screen shows 80: ";
+            if (width <= lastVisibleColumn)
+                text += "the reader sees the rest only by scrolling sideways with Right; break the line here";
+            else
+                text += "the text past column " + groupedNumber(lastVisibleColumn) +
+                        " cannot be seen: the view scrolls no further than column " +
+                        groupedNumber(largestColumnOffset) + "; break the line here";
+            warn(lineIndex, piece, text);
             return;
         }
     }

@@ -49,6 +49,8 @@ TEST(DocumentBuildTest, UnconvertibleCharacterStopsTheBuildNamingItsLineAndColum
     EXPECT_EQ(refused.errors,
               "doc.txt:2:15: error: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set; "
               "write it another way, or give --replace to show \"?\" for it\n"
+              "    2 |         the price: 5 \xE2\x82\xAC\n"
+              "      |                      ^\n"
               "lectern: error: doc.txt: 1 error, so no executable was written\n");
     EXPECT_EQ(scratch.files().size(), 1u);
 
@@ -160,6 +162,8 @@ const std::vector<RefusedCase>& refusedCases() {
          "lectern: error: option '--tabs' takes a tab width from 1 to 80, or 'keep'\nusage: lectern lint DOC"},
         {"CodePage437TextReadAsUtf8", "caf\x82\n", {"build", "doc.txt", "--encoding", "utf-8"}, 1,
          "doc.txt:1:4: error: the byte 82h is not UTF-8; if the document is in code page 437, give --encoding cp437\n"
+         "    1 | caf?\n"
+         "      |    ^\n"
          "lectern: error: doc.txt: 1 error, so no executable was written\n"},
         {"TitleThatCodePage437CannotHold", "text\n", {"build", "doc.txt", "--title", "5 \xE2\x82\xAC"}, 2,
          "lectern: error: option '--title': \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437"},

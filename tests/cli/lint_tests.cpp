@@ -62,6 +62,9 @@ const std::vector<LintCase>& lintCases() {
          {"doc.txt:1:84: warning: the line is 81 columns wide and the screen shows 80: the reader sees the rest only "
           "by scrolling sideways",
           "doc.txt:2:82: warning: the line is 81 columns wide"}},
+        {"LineWiderThanTheViewReaches", repeated(1500, 'x') + "\n", {},
+         {"doc.txt:1:81: warning: the line is 1,500 columns wide and the screen shows 80: the text past column 1,100 "
+          "cannot be seen: the view scrolls no further than column 1,020; break the line here"}},
         {"LowerCaseCommandLetter", "a ~/h b\n", {},
          {"doc.txt:1:3: warning: \"~/h\" is no command and does nothing: commands are the capital letters"}},
         {"UnknownCommandLetter", "~/K\n", {}, {"doc.txt:1:1: warning: \"~/K\" is no command and does nothing"}},
@@ -147,6 +150,15 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+// The findings' own lines: without the quoted source lines under them and the closing summary.
+std::vector<std::string> findingLinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : linesOf(text))
+        if (line[0] != ' ' && line.rfind("lectern: doc.txt: ", 0) != 0)
+            lines.push_back(line);
+    return lines;
+}
+
 class LintTest : public ::testing::TestWithParam<LintCase> {};
 
 // The program that lectern build left beside doc.txt, or nothing when it made none.
@@ -190,7 +202,7 @@ TEST_P(LintTest, PrintsWhatTheReaderWillSeeAndWritesNothing) {
     std::string errors = run.errors;
     if (!expectsHeaderWarning(testCase))
         errors = withoutHeaderEndOfFileWarning(errors, builtProgram(scratch));
-    std::vector<std::string> printed = linesOf(errors);
+    std::vector<std::string> printed = findingLinesOf(errors);
     ASSERT_EQ(printed.size(), testCase.lines.size()) << run.errors;
     for (size_t index = 0; index < printed.size(); ++index)
         EXPECT_EQ(printed[index].rfind(testCase.lines[index], 0), 0u) << printed[index];
@@ -198,6 +210,84 @@ TEST_P(LintTest, PrintsWhatTheReaderWillSeeAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Lint, LintTest, ::testing::ValuesIn(lintCases()),
                          [](const ::testing::TestParamInfo<LintCase>& info) { return std::string(info.param.name); });
+
+// Writes the document, with a blank line more when its executable would hold 1Ah in the MZ header:
+// the tests of the whole output are not about that warning, and a blank line changes no finding.
+void writeAvoidingEndOfFileInHeader(const ScratchDirectory& scratch, const std::string& name, std::string text) {
+    scratch.write(name, text);
+    scratch.lectern({"build", name, "-o", "probe.EXE", "--force"});
+    if (headerHoldsEndOfFile(scratch.read("probe.EXE")))
+        scratch.write(name, text + "\n");
+    std::filesystem::remove(scratch.path("probe.EXE"));
+}
+
+TEST(LintOutput, ChecksTheOutputNameOnlyWhenOneIsNamed) {
+    ScratchDirectory scratch;
+    writeAvoidingEndOfFileInHeader(scratch, "lectern-manual.txt", "text\n");
+    EXPECT_EQ(scratch.lectern({"lint", "lectern-manual.txt"}).errors, "");
+    LecternRun named = scratch.lectern({"lint", "lectern-manual.txt", "-olectern-manual.exe"});
+    EXPECT_EQ(named.errors.rfind("lectern: warning: lectern-manual.exe: DOS names have at most 8 characters", 0), 0u)
+        << named.errors;
+}
+
+// How lint prints: the quoted line and its caret, findings of a kind folded after the third, the
+// summary, -Werror and -w, and colour only when asked for (stderr is a file here).
+TEST(LintOutput, PrintsAsCompilersDo) {
+    const std::string lowerCase = "a\t~/h b\n";
+    const std::string lowerCaseWarning =
+        "doc.txt:1:3: warning: \"~/h\" is no command and does nothing: commands are the capital letters B D F H N "
+        "O P Q R S T U W X Z, the digits and \"{\"; for the command, write \"~/H\"; to show it as text, write \"~~/h\"";
+    struct Case {
+        const char* name;
+        std::string document;
+        std::vector<std::string> options;
+        std::string errors;  // the whole of stderr, or its start when it ends in "..."
+        int status;
+    };
+    const Case cases[] = {
+        {"caret under the character, the tab opened", lowerCase, {},
+         lowerCaseWarning + "\n"
+         "    1 | a       ~/h b\n"
+         "      |         ^\n"
+         "lectern: doc.txt: 1 warning\n",
+         0},
+        {"warnings made errors", lowerCase, {"-Werror"},
+         "doc.txt:1:3: error: \"~/h\" is no command...", 1},
+        {"warnings left out", lowerCase, {"-w"}, "", 0},
+        {"colour asked for", lowerCase, {"--color=always"},
+         "\x1b[1mdoc.txt:1:3:\x1b[0m \x1b[1;35mwarning:\x1b[0m \"~/h\"...", 0},
+        {"colour refused", lowerCase, {"--color", "never"}, lowerCaseWarning + "...", 0},
+        {"colour misspelt", lowerCase, {"--color=sometimes"},
+         "lectern: error: option '--color' takes 'auto', 'always' or 'never'...", 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScratchDirectory scratch;
+        writeAvoidingEndOfFileInHeader(scratch, "doc.txt", test.document);
+        std::vector<std::string> arguments = {"lint", "doc.txt"};
+        arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+        LecternRun run = scratch.lectern(arguments);
+        EXPECT_EQ(run.status, test.status) << run.errors;
+        std::string expected = test.errors;
+        if (expected.size() >= 3 && expected.compare(expected.size() - 3, 3, "...") == 0)
+            EXPECT_EQ(run.errors.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3));
+        else
+            EXPECT_EQ(run.errors, expected);
+    }
+}
+
+TEST(LintOutput, CountsWhatItFoldsAndClosesWithASummary) {
+    ScratchDirectory scratch;
+    writeAvoidingEndOfFileInHeader(scratch, "doc.txt", "~/K\n~/K\n~/K\n~/K\n~/K\n~77grey on grey\n");
+    LecternRun run = scratch.lectern({"lint", "doc.txt", "-Werror"});
+    EXPECT_EQ(run.status, 1);
+    std::vector<std::string> lines = findingLinesOf(run.errors);
+    ASSERT_EQ(lines.size(), 6u) << run.errors;
+    EXPECT_EQ(lines[2].rfind("doc.txt:3:1: error: \"~/K\"", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "doc.txt: note: 2 more like this\n");
+    EXPECT_EQ(lines[4].rfind("doc.txt:6:1: error: colour 77h", 0), 0u) << "the next kind after the fold";
+    EXPECT_EQ(lines[5], "lectern: error: doc.txt: 6 errors\n");
+}
 
 }  // namespace
 }  // namespace lectern::testing

@@ -1,0 +1,92 @@
+// Quoting a line of a document. Every character is one terminal column, a tab up to the next
+// tab stop; a control character shows as the PC's symbol for it, so that nothing from the file
+// reaches the terminal as a control code.
+
+#include "cli/source_quote.h"
+
+#include "frontend/terminal/glyphs.h"
+#include "text/utf8_text.h"
+
+namespace lectern::cli {
+namespace {
+
+constexpr uint32_t tabStop = 8;
+constexpr uint8_t tabByte = 0x09;
+
+// Characters that would change how the terminal shows what follows: C1 controls and the
+// bidirectional overrides and isolates.
+bool changesTheTerminal(char32_t codePoint) {
+    return (codePoint >= 0x80 && codePoint < 0xA0) || (codePoint >= 0x202A && codePoint <= 0x202E) ||
+           (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+char32_t shownCharacter(char32_t codePoint) {
+    if (codePoint < 0x20 || codePoint == 0x7F)
+        return terminal::glyphOf(static_cast<uint8_t>(codePoint));
+    if (changesTheTerminal(codePoint))
+        return U'?';
+    return codePoint;
+}
+
+// The byte range of the line, CR and LF left out.
+bool findLine(const std::vector<uint8_t>& file, uint32_t line, size_t& start, size_t& end) {
+    start = 0;
+    for (uint32_t number = 1; number < line; ++number) {
+        while (start < file.size() && file[start] != '\n')
+            ++start;
+        if (start >= file.size())
+            return false;
+        ++start;
+    }
+    end = start;
+    while (end < file.size() && file[end] != '\n')
+        ++end;
+    if (end > start && file[end - 1] == '\r')
+        --end;
+    return true;
+}
+
+}  // namespace
+
+std::optional<SourceQuote> quoteSource(const std::vector<uint8_t>& file, SourceEncoding encoding,
+                                       SourcePosition position) {
+    size_t start = 0;
+    size_t end = 0;
+    if (position.line == 0 || !findLine(file, position.line, start, end))
+        return std::nullopt;
+    SourceQuote quote;
+    quote.line = position.line;
+    uint32_t shownColumn = 0;
+    uint32_t character = 1;
+    bool caretPlaced = false;
+    for (size_t offset = start; offset < end; ++character) {
+        if (character == position.column) {
+            quote.caretColumn = shownColumn;
+            caretPlaced = true;
+        }
+        if (file[offset] == tabByte) {
+            uint32_t blanks = tabStop - shownColumn % tabStop;
+            quote.text.append(blanks, ' ');
+            shownColumn += blanks;
+            ++offset;
+            continue;
+        }
+        char32_t codePoint = file[offset];
+        size_t length = 1;
+        if (encoding == SourceEncoding::utf8 && codePoint >= 0x80) {
+            DecodedCharacter decoded = decodeUtf8(&file[offset], end - offset);
+            codePoint = decoded.valid ? decoded.codePoint : U'?';
+            length = decoded.length;
+        } else if (encoding == SourceEncoding::codePage437) {
+            codePoint = terminal::glyphOf(file[offset]);
+        }
+        offset += length;
+        appendUtf8(quote.text, shownCharacter(codePoint));
+        ++shownColumn;
+    }
+    if (!caretPlaced)
+        quote.caretColumn = shownColumn;
+    return quote;
+}
+
+}  // namespace lectern::cli
