@@ -32,12 +32,25 @@ TEST(DocumentBuildTest, UtfEightBuildsIntoTheSameBytesAsItsCodePageTwinAndExtrac
     EXPECT_EQ(withoutHeaderEndOfFileWarning(fromUtf8.errors, scratch.read("A.EXE")), "");
     EXPECT_EQ(scratch.read("A.EXE"), scratch.read("B.EXE"));
 
-    LecternRun extracted = scratch.lectern({"extract", "A.EXE", "--utf-8"});
-    EXPECT_EQ(extracted.status, 0) << extracted.errors;
+    // Both line-end forms of UTF-8 build the same executable again.
     std::string withCrLf;
     for (char character : utf8)
         withCrLf += character == '\n' ? std::string("\r\n") : std::string(1, character);
-    EXPECT_EQ(extracted.output, withCrLf);
+    struct Form {
+        std::vector<std::string> options;
+        std::string text;
+    };
+    for (const Form& form : {Form{{"--utf-8"}, utf8}, Form{{"--utf-8", "--crlf"}, withCrLf}}) {
+        std::vector<std::string> arguments = {"extract", "A.EXE", "-o", "back.txt"};
+        arguments.insert(arguments.end(), form.options.begin(), form.options.end());
+        LecternRun extracted = scratch.lectern(arguments);
+        EXPECT_EQ(extracted.status, 0) << extracted.errors;
+        EXPECT_EQ(scratch.read("back.txt"), form.text) << form.options.back();
+        EXPECT_EQ(scratch.lectern({"build", "back.txt", "-o", "C.EXE", "--title", "Twins", "--force"}).status, 0);
+        EXPECT_EQ(scratch.read("C.EXE"), scratch.read("A.EXE")) << form.options.back();
+        std::filesystem::remove(scratch.path("back.txt"));
+    }
+    EXPECT_EQ(scratch.lectern({"extract", "A.EXE", "--crlf"}).status, 2) << "--crlf without --utf-8";
     EXPECT_EQ(scratch.lectern({"extract", "B.EXE"}).output.substr(0, 5), "\xC9\xCD\xCD\xBB ");
 }
 
