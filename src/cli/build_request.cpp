@@ -179,8 +179,9 @@ std::optional<std::string> binaryFault(const std::vector<uint8_t>& bytes) {
     if (nul == bytes.end())
         return std::nullopt;
     size_t line = 1 + static_cast<size_t>(std::count(bytes.begin(), nul, '\n'));
+    size_t byte = static_cast<size_t>(nul - bytes.begin()) + 1;  // counted from 1, as lines are
     return "not a text document: it holds a NUL byte, at line " + std::to_string(line) + " (byte " +
-           std::to_string(nul - bytes.begin()) + "), as programs, images and UTF-16 text do";
+           std::to_string(byte) + " of the file), as programs, images and UTF-16 text do";
 }
 
 // The document, read and prepared. Code page 437 text larger than the room cannot fit, and need not
@@ -278,6 +279,7 @@ Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& a
     Result<std::optional<std::string>, Failure> title = optionText(parsed, "title");
     if (!title)
         return title.error();
+    request.titleGiven = title.value().has_value();
     if (title.value()) {
         request.options.title = *title.value();
     } else {
@@ -327,6 +329,11 @@ std::vector<Finding> outputFindings(const BuildRequest& request, const BuiltImag
 }
 
 Failure buildFailure(const BuildRequest& request, const BuildError& error) {
+    // A value given as an option is wrong usage, as any other bad option value is.
+    if (error.input == BuildInput::title && request.titleGiven)
+        return wrongUsage("option '--title': " + error.fault);
+    if (error.input == BuildInput::settings)
+        return wrongUsage(error.fault);
     bool aboutNotice = error.input == BuildInput::notice && request.noticePath;
     return badInput(aboutNotice ? *request.noticePath : request.documentPath, error.fault);
 }

@@ -22,6 +22,7 @@ struct BuildRequest {
     bool outputNamed = false;        // -o given, not the default beside the document
     Replace replace = Replace::never;
     std::optional<std::string> noticePath;
+    bool titleGiven = false;         // --title, not the default from the document's name
     PreparedDocument document;
     BuildOptions options;            // the title, the notice lines and the stored settings, in code page 437
     std::vector<Finding> findings;   // from reading the document and the notice

@@ -6,17 +6,22 @@
 
 namespace lectern::cli {
 
+Result<ImageFile, Failure> executableOf(const std::string& path, InputFile input) {
+    if (input.largerThanLimit)
+        return badInput(path, "not a Lectern executable: the file is " +
+                                  (input.size != 0 ? std::to_string(input.size) + " bytes" : "longer than that") +
+                                  ", and an image is at most " + std::to_string(largestImageFile) + " bytes");
+    Result<ImageFile> image = readImage(std::move(input.bytes));
+    if (!image)
+        return badInput(path, image.error().fault);
+    return std::move(image.value());
+}
+
 Result<ImageFile, Failure> readExecutable(const std::string& path) {
     Result<InputFile, Failure> input = readInputFile(path, largestImageFile);
     if (!input)
         return input.error();
-    if (input.value().largerThanLimit)
-        return badInput(path, "not a Lectern executable: it is larger than any image can be (" +
-                                  std::to_string(largestImageFile) + " bytes)");
-    Result<ImageFile> image = readImage(std::move(input.value().bytes));
-    if (!image)
-        return badInput(path, image.error().fault);
-    return std::move(image.value());
+    return executableOf(path, std::move(input.value()));
 }
 
 }  // namespace lectern::cli

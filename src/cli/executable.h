@@ -5,10 +5,14 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/files.h"
 #include "image/reader.h"
 
 namespace lectern::cli {
 
 Result<ImageFile, Failure> readExecutable(const std::string& path);
+
+// The same for a file read already, up to largestImageFile.
+Result<ImageFile, Failure> executableOf(const std::string& path, InputFile input);
 
 }  // namespace lectern::cli

@@ -7,6 +7,7 @@
 #include "cli/build_request.h"
 #include "cli/build_settings.h"
 #include "cli/diagnostic_report.h"
+#include "cli/executable.h"
 #include "cli/files.h"
 #include "image/builder.h"
 
@@ -26,13 +27,7 @@ std::optional<std::string> buildOptionGiven(const ParsedArguments& parsed) {
 Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile file, const ParsedArguments& parsed) {
     if (std::optional<std::string> option = buildOptionGiven(parsed))
         return wrongUsage("option '" + *option + "' applies to a text document, and " + path + " is an executable");
-    if (file.largerThanLimit)
-        return badInput(path, "not a Lectern executable: it is larger than any image can be (" +
-                                  std::to_string(largestImageFile) + " bytes)");
-    Result<ImageFile> image = readImage(std::move(file.bytes));
-    if (!image)
-        return badInput(path, image.error().fault);
-    return std::move(image.value());
+    return executableOf(path, std::move(file));
 }
 
 // The arguments lectern build would take for the document: the file and the build options given.

@@ -17,6 +17,7 @@
 #include "image/embedded_fixed_part.h"
 #include "image/layout.h"
 #include "image/mz_header.h"
+#include "image/reader.h"
 
 extern char** environ;
 
@@ -196,9 +197,11 @@ TEST(CliTest, HeaderHoldingAnEndOfFileByteIsWarnedAboutAndStillBuilt) {
 
 TEST(CliTest, HelpAndVersion) {
     Scratch scratch;
-    RunResult version = scratch.lectern({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "lectern " LECTERN_VERSION "\n");
+    for (const char* asking : {"--version", "-V"}) {
+        RunResult version = scratch.lectern({asking});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.output, "lectern " LECTERN_VERSION "\n") << asking;
+    }
 
     RunResult overview = scratch.lectern({"--help"});
     EXPECT_EQ(overview.status, 0);
@@ -211,6 +214,25 @@ TEST(CliTest, HelpAndVersion) {
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.output.rfind("usage: lectern build DOC", 0), 0u) << help.output;
         EXPECT_NE(help.output.find("--notice FILE"), std::string::npos);
+    }
+    RunResult helpOnHelp = scratch.lectern({"help", "help"});
+    EXPECT_EQ(helpOnHelp.status, 0) << helpOnHelp.errors;
+    EXPECT_EQ(helpOnHelp.output.rfind("usage: lectern help [COMMAND]", 0), 0u) << helpOnHelp.output;
+}
+
+TEST(CliTest, TakesAnOutputInEveryFormOfTheOption) {
+    for (const std::vector<std::string>& form : {std::vector<std::string>{"-o", "{dir}/OUT.EXE"},
+                                                 std::vector<std::string>{"-o{dir}/OUT.EXE"},
+                                                 std::vector<std::string>{"--output={dir}/OUT.EXE"}}) {
+        Scratch scratch;
+        scratch.write("doc.txt", "A document\n");
+        std::vector<std::string> arguments = {"build", scratch.path("doc.txt")};
+        for (const std::string& part : form)
+            arguments.push_back(part.substr(0, part.find("{dir}")) +
+                                (part.find("{dir}") == std::string::npos ? "" : scratch.path("OUT.EXE")));
+        RunResult build = scratch.lectern(arguments);
+        EXPECT_EQ(build.status, 0) << form[0] << ": " << build.errors;
+        EXPECT_TRUE(std::filesystem::exists(scratch.path("OUT.EXE"))) << form[0];
     }
 }
 
@@ -289,8 +311,8 @@ const std::vector<BadInputCase>& badInputCases() {
              std::to_string(embeddedDocumentRoom() + 2) + " bytes, and " + std::to_string(embeddedDocumentRoom()) +
              " bytes fit behind the viewer (the image must end by FFF0h)\n",
          {}},
-        {"TitleTooLong", writeDocument, {"build", "{dir}/doc.txt", "--title", std::string(81, 'T')}, 1,
-         "lectern: error: {dir}/doc.txt: the title is 81 characters long; the header bar shows at most 80\n", {}},
+        {"TitleTooLong", writeDocument, {"build", "{dir}/doc.txt", "--title", std::string(81, 'T')}, 2,
+         "lectern: error: option '--title': the title is 81 characters long; the header bar shows at most 80\n", {}},
         {"FileNameTooLongForTheTitle", [](const Scratch& s) { s.write(std::string(85, 'n') + ".txt", "text\n"); },
          {"build", "{dir}/" + std::string(85, 'n') + ".txt"}, 1,
          "lectern: error: {dir}/" + std::string(85, 'n') + ".txt: the title is 85 characters long", {}},
@@ -350,18 +372,23 @@ const std::vector<BadInputCase>& badInputCases() {
          },
          {"build", "{dir}/doc.txt", "--notice", "{dir}/notice.txt"}, 1,
          "lectern: error: {dir}/notice.txt: notice line 2 holds the end-of-file byte 1Ah", {}},
-        {"FooterTooLong", writeDocument, {"build", "{dir}/doc.txt", "--footer", std::string(64, 'k')}, 1,
-         "lectern: error: {dir}/doc.txt: the footer text is 64 characters long; at most 63 fit", {}},
+        {"FooterTooLong", writeDocument, {"build", "{dir}/doc.txt", "--footer", std::string(64, 'k')}, 2,
+         "lectern: error: the footer text is 64 characters long; at most 63 fit", {}},
         {"BinaryDocument", [](const Scratch& s) { s.write("doc.txt", std::string("MZ\x90\x00\x03\x00", 6)); },
          {"build", "{dir}/doc.txt"}, 1,
-         "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 3), as programs, "
+         "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 4 of the file), as programs, "
          "images and UTF-16 text do\n",
          {}},
         {"Utf16Document", [](const Scratch& s) { s.write("doc.txt", std::string("\xFF\xFEo\x00k\x00\n\x00", 8)); },
-         {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 3)",
+         {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 4 of the file)",
          {}},
         {"LintOnABinaryDocument", [](const Scratch& s) { s.write("doc.txt", std::string("text\n\x00", 6)); },
-         {"lint", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 2 (byte 5)",
+         {"lint", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 2 (byte 6 of the file)",
+         {}},
+        {"InfoOnAFileLargerThanAnyImage", [](const Scratch& s) { s.write("doc.EXE", "MZ" + std::string(70000, 'x')); },
+         {"info", "{dir}/doc.EXE"}, 1,
+         "lectern: error: {dir}/doc.EXE: not a Lectern executable: the file is 70002 bytes, and an image is at most " +
+             std::to_string(largestImageFile) + " bytes\n",
          {}},
         {"InfoOnAText", writeDocument, {"info", "{dir}/doc.txt"}, 1,
          "lectern: error: {dir}/doc.txt: not a DOS executable: it does not start with \"MZ\"\n", {}},
@@ -411,6 +438,15 @@ const std::vector<BadInputCase>& badInputCases() {
          "lectern: error: {dir}/doc.EXE: would overwrite the input", {}},
         {"NoArguments", {}, {}, 2, "usage: lectern COMMAND [ARGUMENTS]\n", {}},
         {"UnknownCommand", {}, {"frobnicate"}, 2, "lectern: error: no command 'frobnicate'\n", {}},
+        {"CommandMisspelt", {}, {"bild"}, 2, "lectern: error: no command 'bild'; did you mean 'build'?\n", {}},
+        {"HelpOnAMisspeltCommand", {}, {"help", "extarct"}, 2,
+         "lectern: error: no command 'extarct'; did you mean 'extract'?\n", {}},
+        {"OptionMisspelt", writeDocument, {"build", "{dir}/doc.txt", "--titel=Manual"}, 2,
+         "lectern: error: unknown option '--titel'; did you mean '--title'?\nusage: lectern build DOC", {}},
+        {"WarningOptionMisspelt", writeDocument, {"lint", "{dir}/doc.txt", "-Werorr"}, 2,
+         "lectern: error: unknown option '-Werorr'; did you mean '-Werror'?\n", {}},
+        {"FlagWithAValueAttached", writeDocument, {"build", "{dir}/doc.txt", "-ffoo"}, 2,
+         "lectern: error: unknown option '-ffoo'\n", {}},
         {"UnknownOption", writeDocument, {"build", "{dir}/doc.txt", "--frob"}, 2,
          "lectern: error: unknown option '--frob'\nusage: lectern build DOC", {}},
         {"NoDocument", {}, {"build"}, 2, "lectern: error: no document given\nusage: lectern build DOC", {}},
