@@ -95,18 +95,29 @@ Unconvertible unconvertibleOf(const ParsedArguments& parsed) {
     return parsed.has("replace") ? Unconvertible::replace : Unconvertible::refuse;
 }
 
-// An option's text as the image holds it: typed in UTF-8, stored in code page 437.
-Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& parsed, const char* name) {
+// An option's text as the image holds it: typed in UTF-8, stored in code page 437. A character
+// that --replace made "?" is said, as it is for the document.
+Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& parsed, const char* name,
+                                                       std::vector<Finding>& findings) {
     std::optional<std::string> given = parsed.value(name);
     if (!given)
         return std::optional<std::string>();
+    const std::string option = std::string("option '--") + name + "'";
     Result<std::string> converted = codePage437TextOf(*given, unconvertibleOf(parsed));
     if (!converted)
-        return wrongUsage(std::string("option '--") + name + "': " + converted.error().fault);
+        return wrongUsage(option + ": " + converted.error().fault);
+    Result<std::string> exact = codePage437TextOf(*given, Unconvertible::refuse);
+    if (!exact) {
+        // The refusal names the first character; what it advises does not apply once it is replaced.
+        std::string fault = exact.error().fault.substr(0, exact.error().fault.find(';'));
+        findings.push_back(Finding{option, true,
+                                   Diagnostic{Severity::warning, std::nullopt, fault + ", so it shows as \"?\""}, {}});
+    }
     return std::optional<std::string>(converted.value());
 }
 
-Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSettings& settings) {
+Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSettings& settings,
+                                       std::vector<Finding>& findings) {
     if (auto colour = parsed.value("colour")) {
         if (colour->size() != 2 || hexDigitValue((*colour)[0]) < 0 || hexDigitValue((*colour)[1]) < 0)
             return wrongUsage("option '--colour' takes two hex digits, background then foreground, such as 1F");
@@ -142,7 +153,7 @@ Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSett
         {"footer", &StoredSettings::footerKeyList},
     };
     for (const TextSetting& text : texts) {
-        Result<std::optional<std::string>, Failure> converted = optionText(parsed, text.option);
+        Result<std::optional<std::string>, Failure> converted = optionText(parsed, text.option, findings);
         if (!converted)
             return converted.error();
         settings.*text.item = converted.value();
@@ -273,10 +284,10 @@ Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& a
     Result<PreparationOptions, Failure> preparation = parsePreparationOptions(parsed);
     if (!preparation)
         return preparation.error();
-    Result<Nothing, Failure> settings = parseSettings(parsed, request.options.settings);
+    Result<Nothing, Failure> settings = parseSettings(parsed, request.options.settings, request.findings);
     if (!settings)
         return settings.error();
-    Result<std::optional<std::string>, Failure> title = optionText(parsed, "title");
+    Result<std::optional<std::string>, Failure> title = optionText(parsed, "title", request.findings);
     if (!title)
         return title.error();
     request.titleGiven = title.value().has_value();

@@ -92,6 +92,16 @@ TEST(DocumentBuildTest, TabsAreExpandedToTheColumnsShownAroundColourCodes) {
     }
 }
 
+TEST(DocumentBuildTest, ReplacedCharactersOfOptionTextsAreSaidToo) {
+    ScratchDirectory scratch;
+    scratch.write("doc.txt", "text\n");
+    LecternRun build = scratch.lectern({"build", "doc.txt", "--replace", "--title", "5 \xE2\x82\xAC"});
+    EXPECT_EQ(build.status, 0) << build.errors;
+    EXPECT_EQ(build.errors.rfind("lectern: warning: option '--title': \"\xE2\x82\xAC\" (U+20AC) has no place in code "
+                                 "page 437, the PC's character set, so it shows as \"?\"\n", 0), 0u)
+        << build.errors;
+}
+
 struct OptionCase {
     std::vector<std::string> options;
     uint16_t offset;
