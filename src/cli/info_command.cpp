@@ -6,6 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/executable.h"
 #include "base/hex_text.h"
+#include "frontend/terminal/glyphs.h"
 #include "image/layout_items.h"
 #include "image/reader.h"
 
@@ -14,10 +15,19 @@ namespace {
 
 const std::vector<OptionDefinition> infoOptions = {
     {"layout", 0, OptionValue::none},
+    {"raw", 0, OptionValue::none},
 };
 
-// Printable ASCII as it is; everything else, and the quote and backslash, escaped: nothing taken
-// from an image reaches the terminal as a control byte.
+// How texts from the image are shown: as the PC's glyphs in UTF-8, or with --raw every byte
+// outside printable ASCII as \xNN. Either way nothing taken from an image reaches the terminal as
+// a control byte: the control range shows as the PC's symbols for it, and the quote and the
+// backslash are escaped.
+enum class TextForm : bool { glyphs, escapes };
+TextForm textForm = TextForm::glyphs;
+
+// Bytes that show no glyph a reader could tell from a blank: NUL and the non-breaking space FFh.
+bool showsNoGlyph(uint8_t byte) { return byte == 0x00 || byte == 0xFF; }
+
 std::string escaped(const uint8_t* bytes, size_t size) {
     std::string text;
     for (size_t index = 0; index < size; ++index) {
@@ -27,6 +37,8 @@ std::string escaped(const uint8_t* bytes, size_t size) {
             text.push_back(static_cast<char>(byte));
         } else if (byte >= 0x20 && byte < 0x7F) {
             text.push_back(static_cast<char>(byte));
+        } else if (textForm == TextForm::glyphs && !showsNoGlyph(byte)) {
+            text += terminal::utf8Of(terminal::glyphOf(byte));
         } else {
             text += "\\x" + hexText(byte, 2).substr(0, 2);
         }
@@ -190,14 +202,17 @@ void printLayout(const ImageFile& image) {
 }  // namespace
 
 const CommandHelp infoCommandHelp = {
-    "info FILE [--layout]",
+    "info FILE [--layout] [--raw]",
     "show what a Lectern executable holds",
     "Checks that FILE is a sound Lectern executable and prints its MZ header, the\n"
     "Lectern version that built it, its title, the document's length and line count,\n"
-    "the LineTable's offset and every stored setting.\n"
+    "the LineTable's offset and every stored setting. Texts show as the glyphs that\n"
+    "the PC shows, in UTF-8.\n"
     "\n"
     "Options:\n"
     "  --layout            also list the offset and size of every item of the image\n"
+    "  --raw               show the bytes of texts outside printable ASCII as \\xNN\n"
+    "                      rather than as the PC's glyphs\n"
     "\n"
     "Example:\n"
     "  lectern info MANUAL.EXE --layout\n",
@@ -211,6 +226,7 @@ CommandResult runInfoCommand(const std::vector<std::string>& arguments) {
     if (parsed.positional.size() != 1)
         return wrongUsage(parsed.positional.empty() ? "no executable given" : "give one executable");
     const std::string path = parsed.positional[0];
+    textForm = parsed.has("raw") ? TextForm::escapes : TextForm::glyphs;
 
     Result<ImageFile, Failure> image = readExecutable(path);
     if (!image)

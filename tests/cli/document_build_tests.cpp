@@ -124,16 +124,16 @@ TEST(DocumentBuildTest, EveryOptionLandsAtItsItemAndShowsInInfo) {
         {{"--search", "needle"}, LECTERN_IMAGE_OFFSET(searchField), "\x3F" "needle" + std::string(57, '\0'),
          "searchField            \"needle\" (capacity 63)"},
         {{"--search", "Stra\xC3\x9F" "e"}, LECTERN_IMAGE_OFFSET(searchField), "\x3F" "Stra\xE1" "e\0",
-         "searchField            \"Stra\\xE1e\""},
+         "searchField            \"Stra\xC3\x9F" "e\""},
         {{"--column", "296"}, LECTERN_IMAGE_OFFSET(columnOffset), "\x28\x01", "columnOffset           296"},
         {{"--save-as", "A:\\OUT.TXT"}, LECTERN_IMAGE_OFFSET(fileNameField), "\x40" "A:\\OUT.TXT\0",
          "fileNameField          \"A:\\\\OUT.TXT\" (capacity 64)"},
         {{"--footer", "Esc=Quit \xE2\x86\x91\xE2\x86\x93"}, LECTERN_IMAGE_OFFSET(footerText),
          "Esc=Quit \x18\x19" + std::string(footerKeyListWidth - 11, ' ') + footerRest,
-         "footer key list        \"Esc=Quit \\x18\\x19    "},
+         "footer key list        \"Esc=Quit \xE2\x86\x91\xE2\x86\x93    "},
         {{"--insert-mode"}, LECTERN_IMAGE_OFFSET(insertMode), "\x01", "insertMode             01h"},
         {{"--title", "Caf\xC3\xA9"}, static_cast<uint16_t>(LECTERN_IMAGE_OFFSET(headerText) + 38), "Caf\x82",
-         "headerText             38 NULs, \"Caf\\x82\", 39 NULs"},
+         "headerText             38 NULs, \"Caf\xC3\xA9\", 39 NULs"},
     };
     for (const OptionCase& testCase : cases) {
         SCOPED_TRACE(testCase.options[0]);
@@ -149,6 +149,16 @@ TEST(DocumentBuildTest, EveryOptionLandsAtItsItemAndShowsInInfo) {
         ASSERT_EQ(info.status, 0) << info.errors;
         EXPECT_NE(info.output.find(testCase.infoLine), std::string::npos) << testCase.infoLine << "\n" << info.output;
     }
+}
+
+TEST(DocumentBuildTest, InfoShowsTextsAsGlyphsAndWithRawAsEscapedBytes) {
+    ScratchDirectory scratch;
+    scratch.write("doc.txt", "text\n");
+    ASSERT_EQ(scratch.lectern({"build", "doc.txt", "--title", "Caf\xC3\xA9 \xE2\x86\x91"}).status, 0);
+    EXPECT_NE(scratch.lectern({"info", "doc.EXE"}).output.find("  title                  \"Caf\xC3\xA9 \xE2\x86\x91\"\n"),
+              std::string::npos);
+    EXPECT_NE(scratch.lectern({"info", "doc.EXE", "--raw"}).output.find("  title                  \"Caf\\x82 \\x18\"\n"),
+              std::string::npos);
 }
 
 struct RefusedCase {
