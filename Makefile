@@ -3,6 +3,8 @@
 #   make test    build and run every test, and again with AddressSanitizer and UBSan
 #   make bench   build and run the benchmarks in bench/
 #   make fuzz    run each fuzz target for FUZZ_SECONDS (default 60) in a clang build
+#   make install build lectern and install it (stripped), its man page and the manual under PREFIX
+#                (default /usr/local), below DESTDIR when that is set
 #   make clean   remove the build directories
 
 BUILD_DIR ?= build
@@ -15,6 +17,8 @@ PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurse
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LECTERN := $(BUILD_DIR)/lectern
+PREFIX ?= /usr/local
+
 # make test builds as CI does, with warnings as errors; the other goals keep a build directory's
 # setting (warnings, unless make test has built there).
 test: WARNINGS_AS_ERRORS := ON
@@ -22,7 +26,7 @@ test: WARNINGS_AS_ERRORS := ON
 # What make demo needs; make test builds everything.
 DEMO_TARGETS := lectern
 
-.PHONY: demo test bench fuzz clean packages configure configure-sanitize configure-fuzz build build-sanitize
+.PHONY: demo test bench fuzz install clean packages configure configure-sanitize configure-fuzz build build-sanitize
 
 # dpkg -s also knows packages that were removed and left their configuration: only "install ok
 # installed" counts. apt-get update runs once, and only when something is to be installed.
@@ -76,6 +80,11 @@ test: build build-sanitize
 	    $(MAKE) --no-print-directory configure-fuzz WARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS) && ninja -C $(FUZZ_DIR) fuzz_targets && \
 	    tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) runs $(FUZZ_RUNS); \
 	else echo "clang++ is missing: the fuzz targets do not run"; fi
+
+# cmake --install honours DESTDIR from the environment.
+install: configure
+	ninja -C $(BUILD_DIR) lectern
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
 # Every executable script in bench/ is one benchmark: it gets the build directory and prints its lines.
 bench: configure

@@ -84,14 +84,29 @@ TEST(DocumentationTest, ManPageAndReadmeNameEveryCommandAndOption) {
     }
 }
 
-TEST(DocumentationTest, InstallPutsTheManPageInSectionOne) {
+// make install as a packager runs it: into DESTDIR, under PREFIX, the binary stripped.
+TEST(DocumentationTest, MakeInstallPutsAStrippedBinaryTheManPageAndTheManual) {
     ScratchDirectory scratch;
-    const std::string prefix = scratch.path("prefix");
-    const std::string command = std::string("'") + CMAKE_COMMAND + "' --install '" + LECTERN_BUILD_DIR + "' --prefix '" +
-                                prefix + "' > '" + scratch.path("install.log") + "' 2>&1";
+    const std::string destination = scratch.path("staging");
+    const std::string command = "make -C '" + sourceDirectory.string() + "' --no-print-directory install BUILD_DIR='" +
+                                LECTERN_BUILD_DIR + "' PREFIX=/usr DESTDIR='" + destination + "' > '" +
+                                scratch.path("install.log") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << scratch.read("install.log");
-    EXPECT_EQ(readWholeFile(prefix + "/share/man/man1/lectern.1"), readWholeFile(sourceDirectory / "docs/lectern.1"));
-    EXPECT_TRUE(std::filesystem::exists(prefix + "/bin/lectern"));
+    std::set<std::string> installed;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(destination))
+        if (entry.is_regular_file())
+            installed.insert(std::filesystem::relative(entry.path(), destination).string());
+    EXPECT_EQ(installed, (std::set<std::string>{"usr/bin/lectern", "usr/share/doc/lectern/manual.txt",
+                                                "usr/share/man/man1/lectern.1"}));
+    EXPECT_EQ(readWholeFile(destination + "/usr/share/man/man1/lectern.1"),
+              readWholeFile(sourceDirectory / "docs/lectern.1"));
+    EXPECT_EQ(readWholeFile(destination + "/usr/share/doc/lectern/manual.txt"),
+              readWholeFile(sourceDirectory / "docs/manual.txt"));
+    // A stripped binary has no symbol table left.
+    const std::string sections = "readelf -S '" + destination + "/usr/bin/lectern' > '" + scratch.path("sections") + "'";
+    ASSERT_EQ(std::system(sections.c_str()), 0);
+    EXPECT_EQ(scratch.read("sections").find(".symtab"), std::string::npos);
+    EXPECT_NE(scratch.read("sections").find(".text"), std::string::npos);
 }
 
 TEST(DocumentationTest, TheManualBuildsWithoutAWarningAndLintsClean) {
