@@ -487,7 +487,7 @@ TEST_P(EndlessLoopTest, endsAtOnce) {
     std::this_thread::sleep_for(milliseconds(300));
     GetParam().end(pane);
     const std::string exitLine = "lectern-exit=" + std::to_string(GetParam().exitStatus);
-    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return contains(text, exitLine); }, milliseconds(3000), shown))
+    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return contains(text, exitLine); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
 }
