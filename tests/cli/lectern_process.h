@@ -88,7 +88,13 @@ inline std::string withoutHeaderEndOfFileWarning(const std::string& errors, cons
     const size_t lineStart = errors.rfind('\n', warning);
     const size_t lineEnd = errors.find('\n', warning);
     const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
-    return errors.substr(0, from) + (lineEnd == std::string::npos ? "" : errors.substr(lineEnd + 1));
+    std::string rest = errors.substr(0, from) + (lineEnd == std::string::npos ? "" : errors.substr(lineEnd + 1));
+    // The closing summary counted that warning; when it was the only finding, the summary goes too.
+    const std::string oneWarning = ": 1 warning\n";
+    const bool onlySummaryLeft = rest.rfind("lectern: ", 0) == 0 && rest.find('\n') + 1 == rest.size() &&
+                                 rest.size() > oneWarning.size() &&
+                                 rest.compare(rest.size() - oneWarning.size(), oneWarning.size(), oneWarning) == 0;
+    return onlySummaryLeft ? "" : rest;
 }
 
 // A directory of its own for each test, removed afterwards; what lectern prints is kept apart, so
