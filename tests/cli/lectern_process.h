@@ -34,6 +34,22 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
     return contents.str();
 }
 
+// The words of a lectern command line, the binary first; spawnVector points into them.
+inline std::vector<std::string> lecternCommand(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {LECTERN_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+// Strings as posix_spawn takes them, null-terminated.
+inline std::vector<char*> spawnVector(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Runs the lectern binary with standard input from /dev/null, its standard output and error
 // captured in files under `captures`, and, when given, `directory` as its working directory.
 inline LecternRun runLectern(const std::vector<std::string>& arguments, const std::filesystem::path& captures,
@@ -47,12 +63,8 @@ inline LecternRun runLectern(const std::vector<std::string>& arguments, const st
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    std::vector<std::string> command = {LECTERN_BINARY};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : command)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> command = lecternCommand(arguments);
+    std::vector<char*> argv = spawnVector(command);
 
     LecternRun run;
     pid_t child = 0;

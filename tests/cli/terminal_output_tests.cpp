@@ -37,22 +37,15 @@ std::string runOnATerminal(const std::vector<std::string>& arguments, const std:
     posix_spawn_file_actions_adddup2(&actions, terminal, STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, controller);
     posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    std::vector<std::string> command = {LECTERN_BINARY};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : command)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> command = lecternCommand(arguments);
+    std::vector<char*> argv = spawnVector(command);
     // The first of a name is the one a program finds: those given, then TERM, then the rest of ours.
     std::vector<std::string> variables = environment;
     variables.push_back("TERM=xterm");
     for (char** variable = environ; *variable != nullptr; ++variable)
         if (std::string(*variable).rfind("NO_COLOR=", 0) != 0 && std::string(*variable).rfind("TERM=", 0) != 0)
             variables.push_back(*variable);
-    std::vector<char*> envp;
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    std::vector<char*> envp = spawnVector(variables);
     pid_t child = 0;
     int spawned = posix_spawn(&child, LECTERN_BINARY, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
