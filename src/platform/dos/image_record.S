@@ -94,8 +94,8 @@ writePrompt:
 
         item    fileNameField
 fileNameField:
-        .byte   64
-        .fill   65, 1, 0
+        .byte   fileNameFieldCapacity
+        .fill   fileNameFieldCapacity + 1, 1, 0
 
         item    reserved1
         .byte   0                       # reserved
@@ -109,7 +109,7 @@ footerText:
         .byte   0x18, ',', 0x19, ',', 0x1A, ',', 0x1B, ','
         .ascii  "PgUp,PgDn,Home,End,"
         .ascii  "Row=0000,Col=000 "
-        .fill   39, 1, 0x20
+        .fill   footerTextSize - (. - footerText), 1, 0x20
 
         item    scanCodeTable
 scanCodeTable:
@@ -118,31 +118,31 @@ scanCodeTable:
 
         item    headerText
 headerText:                             # the builder centres the title here
-        .fill   81, 1, 0
+        .fill   headerTextSize, 1, 0
 
         item    searchLength
 searchLength:
         .word   0
         item    searchField
 searchField:
-        .byte   63
-        .fill   64, 1, 0
+        .byte   searchFieldCapacity
+        .fill   searchFieldCapacity + 1, 1, 0
 
         item    lineNumberPrompt
 lineNumberPrompt:
         .ascii  "\rEnter line number:"
-        .fill   61, 1, 0x20
+        .fill   promptTextSize - 1 - (. - lineNumberPrompt), 1, 0x20
         .byte   0
 
         item    lineNumberField
 lineNumberField:
-        .byte   4
-        .fill   5, 1, 0
+        .byte   lineNumberFieldCapacity
+        .fill   lineNumberFieldCapacity + 1, 1, 0
 
         item    searchPrompt
 searchPrompt:
         .ascii  "\rEnter string:"
-        .fill   66, 1, 0x20
+        .fill   promptTextSize - 1 - (. - searchPrompt), 1, 0x20
         .byte   0
 
         item    topLine
@@ -155,7 +155,7 @@ lineTable:      .word   0
 
         item    stackArea
 stackArea:
-        .fill   1022, 1, 0
+        .fill   stackAreaSize, 1, 0
         .globl  stackTopSymbol
         .set    stackTopSymbol, .
         .word   0                       # reserved
@@ -170,7 +170,7 @@ savedStackPointer:
 
         item    commandTail
 commandTail:
-        .fill   129, 1, 0
+        .fill   commandTailSize, 1, 0
 
         item    execParameterBlock
         .globl  execParameterBlock

@@ -1,5 +1,5 @@
-// A build tool: writes the record's offsets, as image/layout.h lays the record out, as assembler
-// symbols for image_record.S. The assembly file places every item's stored values at its offset
+// A build tool: writes the record's offsets, as image/layout.h lays the record out, and the
+// capacities of its fields and buffers, as assembler symbols for image_record.S. The assembly file places every item's stored values at its offset
 // with .org, so the offsets have one source; an item whose values outgrow their room stops the
 // build, since .org cannot move back.
 
@@ -58,5 +58,16 @@ int main(int argumentCount, char** arguments) {
     LECTERN_RECORD_ITEMS(LECTERN_WRITE_OFFSET)
 #undef LECTERN_WRITE_OFFSET
     std::fprintf(output, "        .set    recordEnd, 0x%04X\n", lectern::imageDataEnd);
+    // The capacities and sizes the stored values fill.
+#define LECTERN_WRITE_SIZE(name) std::fprintf(output, "        .set    %s, %u\n", #name, unsigned{lectern::name});
+    LECTERN_WRITE_SIZE(fileNameFieldCapacity)
+    LECTERN_WRITE_SIZE(searchFieldCapacity)
+    LECTERN_WRITE_SIZE(lineNumberFieldCapacity)
+    LECTERN_WRITE_SIZE(footerTextSize)
+    LECTERN_WRITE_SIZE(headerTextSize)
+    LECTERN_WRITE_SIZE(promptTextSize)
+    LECTERN_WRITE_SIZE(stackAreaSize)
+    LECTERN_WRITE_SIZE(commandTailSize)
+#undef LECTERN_WRITE_SIZE
     return std::fclose(output) == 0 ? 0 : 1;
 }
