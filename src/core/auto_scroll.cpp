@@ -52,7 +52,7 @@ KeyVerdict checkKeys(uint16_t& tickMask) {
 }
 
 void waitForPeriodBoundary(uint16_t tickMask) {
-    noteViewerWaited();
+    beginChain();  // the viewer waits: no drawing can run away from here
     uint32_t start = readTickCount();
     uint16_t high = static_cast<uint16_t>(start >> 16);
     uint16_t low = static_cast<uint16_t>(start) & tickMask;

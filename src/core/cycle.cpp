@@ -22,7 +22,7 @@ Stage otherwise(Stage stage, Stage next) { return stage == Stage::goOn ? next : 
 Stage readAndRunCommandKey() {
     for (;;) {
         CommandKey key = readCommandKey();
-        noteCommandKey();
+        beginChain();
         if (key.slot != upSlot)
             flags().textHidden = 0;
         if (flags().keysRestricted && key.slot != functionKeySlot && key.slot != escapeSlot)
@@ -31,11 +31,15 @@ Stage readAndRunCommandKey() {
     }
 }
 
-// Past the redirection limit the jumps that commands asked for are dropped (see render/commands.cpp).
-void dropRunawayRequests() {
+// The requests that jump: a bookmark, the stored search and the go-to-top of "~/Z".
+bool jumpRequested() {
+    const ViewerFlags& state = flags();
+    return state.pendingBookmark || state.pendingSearch || state.pendingMotion == motionGoToTop;
+}
+
+// A jump that would repeat the chain is dropped, as the commands' moves are (render/commands.cpp).
+void dropJumpRequests() {
     ViewerFlags& state = flags();
-    if (mayRedirect())
-        return;
     state.pendingBookmark = 0;
     state.pendingSearch = 0;
     if (state.pendingMotion == motionGoToTop)
@@ -47,9 +51,8 @@ Stage dispatch() {
     ViewerFlags& state = flags();
     if (state.quitRequested)
         return Stage::quit;
-    dropRunawayRequests();
-    if (state.pendingBookmark || state.pendingSearch || state.pendingMotion == motionGoToTop)
-        countRedirection();
+    if (jumpRequested() && !mayRedirect(Stage::cycleDispatch))
+        dropJumpRequests();
     if (state.pendingBookmark) {
         uint8_t digit = state.pendingBookmark;
         state.pendingBookmark = 0;
@@ -59,6 +62,7 @@ Stage dispatch() {
     if (state.pendingSearch) {
         state.pendingSearch = 0;
         state.pendingMotion = motionNone;
+        beginChain();  // only the stored image sets pendingSearch: no state from before comes back
         return searchFrom();
     }
     switch (state.pendingMotion) {
@@ -68,7 +72,6 @@ Stage dispatch() {
         return autoScroll(ScrollDirection::backward);
     case motionGoToTop:
         state.pendingMotion = motionNone;
-        noteReturnToTop();
         return goToTop(0);
     default:
         return readAndRunCommandKey();

@@ -108,15 +108,12 @@ struct __attribute__((packed)) ImageData {
     uint8_t autoScrollDirection;
     uint16_t keyHandlerTable[keySlotCount];
     uint8_t insertMode;
-    // Two of the four reserved bytes keep the viewer from repeating a redirection forever: the
-    // redirections made since it last waited for a key or a tick, and whether the view is at the
-    // top because a command sent it there.
-    uint8_t redirectionCount;
-    uint8_t topReturnLatch;
-    uint8_t reserved0[2];
+    // Four of the reserved items hold the cycle check of the redirections that commands and
+    // requests make (shared/redirections.h). The checkpoint's topLine and columnOffset:
+    uint32_t checkpointView;
     uint8_t writePrompt[118];
     InputField<fileNameFieldCapacity> fileNameField;
-    uint8_t reserved1;
+    uint8_t checkpointStage;  // the checkpoint's stage; goOn before the first, stoppedChain after a repeat
     uint8_t textAttribute;
     uint8_t footerText[footerTextSize];
     uint8_t scanCodeTable[scanCodeCount];
@@ -134,10 +131,10 @@ struct __attribute__((packed)) ImageData {
     uint16_t lineCount;
     uint16_t lineTable;
     uint8_t stackArea[stackAreaSize];
-    uint8_t reserved3[2];
+    uint16_t redirectionsSinceWait;
     uint16_t savedStackSegment;
     uint16_t savedStackPointer;
-    uint8_t reserved4[4];
+    uint32_t checkpointRequests;  // the checkpoint's ViewerFlags from pendingMotion to pendingBookmark
     uint8_t commandTail[commandTailSize];
     ExecParameterBlock execParameterBlock;
 };

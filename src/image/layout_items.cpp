@@ -13,7 +13,7 @@ namespace {
             sizeof(ViewerFlags::member), ItemRole::role                                         \
     }
 
-constexpr std::array<LayoutItem, 35> recordItemTable = {{
+constexpr std::array<LayoutItem, 33> recordItemTable = {{
     // member, name as listed, role
     LECTERN_ITEM(keyWaitMessage, "keyWaitMessage", text),
     LECTERN_ITEM(videoModeMessage, "videoModeMessage", text),
@@ -21,12 +21,10 @@ constexpr std::array<LayoutItem, 35> recordItemTable = {{
     LECTERN_ITEM(autoScrollDirection, "autoScrollDirection", variable),
     LECTERN_ITEM(keyHandlerTable, "KeyHandlerTable", handlerTable),
     LECTERN_ITEM(insertMode, "insertMode", variable),
-    LECTERN_ITEM(redirectionCount, "redirectionCount", variable),
-    LECTERN_ITEM(topReturnLatch, "topReturnLatch", variable),
-    LECTERN_ITEM(reserved0, "reserved", reserved),
+    LECTERN_ITEM(checkpointView, "checkpointView", variable),
     LECTERN_ITEM(writePrompt, "writePrompt", text),
     LECTERN_ITEM(fileNameField, "fileNameField", variable),
-    LECTERN_ITEM(reserved1, "reserved", reserved),
+    LECTERN_ITEM(checkpointStage, "checkpointStage", variable),
     LECTERN_ITEM(textAttribute, "textAttribute", variable),
     LECTERN_ITEM(footerText, "footerText", variable),
     LECTERN_ITEM(scanCodeTable, "ScanCodeTable", scanCodes),
@@ -44,10 +42,10 @@ constexpr std::array<LayoutItem, 35> recordItemTable = {{
     LECTERN_ITEM(lineCount, "lineCount", document),
     LECTERN_ITEM(lineTable, "lineTable", document),
     LECTERN_ITEM(stackArea, "stack area", variable),
-    LECTERN_ITEM(reserved3, "reserved", reserved),
+    LECTERN_ITEM(redirectionsSinceWait, "redirectionsSinceWait", variable),
     LECTERN_ITEM(savedStackSegment, "savedStackSegment", variable),
     LECTERN_ITEM(savedStackPointer, "savedStackPointer", variable),
-    LECTERN_ITEM(reserved4, "reserved", reserved),
+    LECTERN_ITEM(checkpointRequests, "checkpointRequests", variable),
     LECTERN_ITEM(commandTail, "CommandTail", variable),
     LECTERN_ITEM(execParameterBlock, "ExecParameterBlock", variable),
 }};
@@ -90,7 +88,7 @@ static_assert(coversWithoutGaps(viewerFlagItemTable, LECTERN_IMAGE_OFFSET(flags)
                                 LECTERN_IMAGE_OFFSET(flags) + sizeof(ViewerFlags)),
               "the ViewerFlags items must cover it in order");
 
-const std::array<LayoutItem, 35> recordItems = recordItemTable;
+const std::array<LayoutItem, 33> recordItems = recordItemTable;
 const std::array<LayoutItem, 10> viewerFlagItems = viewerFlagItemTable;
 
 }  // namespace lectern

@@ -26,7 +26,7 @@ struct LayoutItem {
     ItemRole role;
 };
 
-extern const std::array<LayoutItem, 35> recordItems;
+extern const std::array<LayoutItem, 33> recordItems;
 extern const std::array<LayoutItem, 10> viewerFlagItems;
 
 }  // namespace lectern

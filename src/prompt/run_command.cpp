@@ -7,7 +7,6 @@
 #include "console/services.h"
 #include "image/segment.h"
 #include "shared/document.h"
-#include "shared/redirections.h"
 
 namespace lectern {
 namespace {
@@ -72,14 +71,14 @@ void skipArgument(uint16_t& position) {
     }
 }
 
-void runCommand(uint16_t& position) {
+bool runCommand(uint16_t& position) {
     resizeMemory(imageParagraphs());
     uint8_t* tail = image().commandTail;
     tail[tailTextStart + 0] = '/';
     tail[tailTextStart + 1] = 'C';
     tail[tailTextStart + 2] = ' ';
     if (nextByte(position) != '{')
-        return;
+        return false;
     buildCommandTail(position);
     blankScreenForCommand();
     ExecParameterBlock& block = image().execParameterBlock;
@@ -94,7 +93,7 @@ void runCommand(uint16_t& position) {
         executeProgram(environment, pathOffset);
     writeString(LECTERN_IMAGE_OFFSET(keyWaitMessage));
     readKey();
-    noteViewerWaited();  // the reader has just pressed a key
+    return true;
 }
 
 }  // namespace lectern

@@ -5,10 +5,9 @@
 
 namespace lectern {
 
-// Reads "{text}" at position and runs "/C text" through COMSPEC, then waits for a key, which
-// starts the count of redirections again. Without an opening brace nothing runs and the screen is
-// left alone.
-void runCommand(uint16_t& position);
+// Reads "{text}" at position and runs "/C text" through COMSPEC, then waits for a key, and returns
+// true. Without an opening brace nothing runs, the screen is left alone and no key is read: false.
+bool runCommand(uint16_t& position);
 
 // Reads a braced argument at position without acting on it.
 void skipArgument(uint16_t& position);

@@ -2,15 +2,23 @@
 // here whether they can move and, if so, hand the move to the cycle with the stage, so that nothing
 // is drawn in between and no drawing nests inside another.
 //
-// Some commands bring their own line back into the next drawing at the same place and would run
-// forever: "~/T", "~/X" or "~/Z" on the top page, "~/{" whose text is found only in its own line, or
-// moves that undo each other. Two rules stop them, both in the form the commands already have at
-// their limits ("nothing moves and drawing goes on"):
-//   1. a return to the top made by a command is not made again while the view is still at the top
-//      it made and no command key has been read since (topReturnLatch);
-//   2. a search jump that leaves the view where its drawing began does not redraw, and after
-//      redirectionLimit redirections without the viewer waiting for a key or a tick, commands that
-//      would move the view or ask for a jump do nothing until it waits again (redirectionCount).
+// A command that moves the view, and a request for a jump ("~/0" to "~/9", "~/Z", taken at
+// cycleDispatch), redirects the cycle. A chain of redirections without a wait (a command key, a
+// tick of auto-scroll, "~/W", the key after a DOS command) runs to its end however long it is: 300
+// lines that each hold "~/D" take the view to the last page. It is stopped only when it comes back
+// to a state it was in (the view, the stage it hands the cycle and the pending requests), so that
+// it would repeat forever: "~/T", "~/X" or "~/Z" on the top page, "~/{" whose text is found only in
+// its own line, a bookmark request on its own marker, moves that undo each other. The check, in
+// shared/redirections.h, finds such a repeat within about twice its length plus its lead-in. A
+// stopped redirection takes the form the commands have at their limits: nothing moves and the
+// drawing goes on, so the window is drawn and the viewer waits for a key. Every redirection after
+// it is refused the same way until the viewer has waited.
+//
+// "~/X" on the top page runs its DOS command once each time the view comes to the top, whatever
+// brought it there (a key, start-up, "~/T", "~/Z", a jump): the key read after the command starts a
+// new chain whose first step is this command's return to the top, so reaching the same command
+// again at once is a repeat and it does nothing. A "~/T" or a stopped repeat drawn before it on
+// the page leaves it undone as well.
 
 #include "render/commands.h"
 
@@ -27,29 +35,26 @@
 namespace lectern {
 namespace {
 
+Stage redirectUnlessRepeating(Stage stage) { return mayRedirect(stage) ? stage : Stage::goOn; }
 
-Stage redirect(Stage stage) {
-    countRedirection();
-    return stage;
-}
-
-bool mayReturnToTop() { return mayRedirect() && !viewAtCommandsTop(); }
-
-Stage returnToTop() {
-    noteReturnToTop();
-    return redirect(Stage::goToTopThenRestart);
-}
-
-// Reads "{text}" into a buffer of `size` bytes from its first byte; what does not fit is read and
-// dropped. Returns false, having consumed one byte, when no brace opens the argument.
-bool readArgument(uint16_t& position, uint8_t* buffer, uint8_t size) {
-    if (nextByte(position) != '{')
-        return false;
+// Reads an argument's text, after its opening brace, to its end; stores up to `size` bytes of it
+// from the buffer's first byte and returns how many it stored.
+uint8_t readArgumentText(uint16_t& position, uint8_t* buffer, uint8_t size) {
     uint8_t stored = 0;
-    for (uint8_t byte = nextByte(position); !isArgumentEnd(byte); byte = nextByte(position)) {
+    for (;;) {
+        uint8_t byte = nextByte(position);
+        if (isArgumentEnd(byte))
+            return stored;
         if (stored < size)
             buffer[stored++] = byte;
     }
+}
+
+// Reads "{text}" as above. Returns false, having consumed one byte, when no brace opens it.
+bool readArgument(uint16_t& position, uint8_t* buffer, uint8_t size) {
+    if (nextByte(position) != '{')
+        return false;
+    readArgumentText(position, buffer, size);
     return true;
 }
 
@@ -74,60 +79,53 @@ Stage waitForKey() {
     Keystroke typedAhead;
     while (checkKey(typedAhead))
         readKey();
-    noteViewerWaited();
+    beginChain();
     return readKey().character == escapeCharacter ? Stage::quit : Stage::goOn;
 }
 
+// The argument is read to its end even though at most 63 characters of it are kept, so that a
+// refused jump lets the drawing go on after it. The search folds the field's text and sets
+// searchLength in either case.
 Stage searchJump(uint16_t& position) {
     InputField<searchFieldCapacity>& field = image().searchField;
     field.capacity = searchFieldCapacity;
-    uint8_t copied = 0;
-    while (copied < searchFieldCapacity) {
-        uint8_t byte = nextByte(position);
-        if (isArgumentEnd(byte))
-            break;
-        field.text[copied++] = byte;
-    }
+    uint8_t copied = readArgumentText(position, field.text, searchFieldCapacity);
     if (copied < searchFieldCapacity)
         field.text[copied] = 0;
     else
         field.terminator = 0;
-    if (!mayRedirect())
-        return Stage::goOn;
     int16_t drawnFrom = image().topLine;
     int16_t drawnAt = image().columnOffset;
     ++image().topLine;
     Stage stage = searchFrom();
-    if (image().topLine == drawnFrom && image().columnOffset == drawnAt)
-        return Stage::goOn;  // it found its own line again: the drawing under way is already that view
-    return redirect(stage);
+    if (mayRedirect(stage))
+        return stage;
+    image().topLine = drawnFrom;  // the drawing under way goes on from the view it was drawing
+    image().columnOffset = drawnAt;
+    return Stage::goOn;
 }
 
 Stage runCommandThenReturnToTop(uint16_t& position) {
-    if (!mayReturnToTop()) {
+    constexpr Stage returnToTop = Stage::goToTopThenRestart;
+    if (!mayRedirect(returnToTop)) {
         skipArgument(position);
         return Stage::goOn;
     }
-    // Only a command that ran waited for a key; one without its argument counts as a redirection.
-    runCommand(position);
-    return returnToTop();
+    if (runCommand(position))
+        beginChainWith(returnToTop);  // the reader pressed a key after the command
+    return returnToTop;
 }
 
 Stage moveUpOneLine() {
-    if (image().topLine <= 0 || !mayRedirect())
+    if (image().topLine <= 0)
         return Stage::goOn;
-    return redirect(Stage::lineUpThenRedraw);
+    return redirectUnlessRepeating(Stage::lineUpThenRedraw);
 }
 
 Stage moveDownOneLine() {
-    if (documentShorterThanWindow() || image().topLine >= lastPageTop() || !mayRedirect())
+    if (documentShorterThanWindow() || image().topLine >= lastPageTop())
         return Stage::goOn;
-    return redirect(Stage::lineDownThenRedraw);
-}
-
-void request(uint8_t& flag, uint8_t value) {
-    if (mayRedirect())
-        flag = value;
+    return redirectUnlessRepeating(Stage::lineDownThenRedraw);
 }
 
 // The commands that only set a flag of ViewerFlags: the letter, the flag and the value it gets.
@@ -172,14 +170,13 @@ Stage dispatchEmbeddedCommand(uint16_t& position) {
     case 'D':
         return moveDownOneLine();
     case 'T':
-        return mayReturnToTop() ? returnToTop() : Stage::goOn;
+        return redirectUnlessRepeating(Stage::goToTopThenRestart);
     case 'X':
         return runCommandThenReturnToTop(position);
     case '{':
         return searchJump(position);
     case 'Z':
-        if (mayReturnToTop())
-            request(state.pendingMotion, motionGoToTop);
+        state.pendingMotion = motionGoToTop;
         break;
     case 'W':
         return waitForKey();
@@ -191,7 +188,7 @@ Stage dispatchEmbeddedCommand(uint16_t& position) {
         break;
     default:
         if (letter >= '0' && letter <= '9')
-            request(state.pendingBookmark, letter);
+            state.pendingBookmark = letter;
         break;
     }
     return Stage::goOn;

@@ -1,36 +1,35 @@
 #pragma once
-// The bookkeeping of the two rules that keep commands from redirecting the viewer forever (their
-// reasons are with the commands, in render/commands.cpp): every write of redirectionCount and
-// topReturnLatch is made here.
+// The cycle check that keeps commands and requests from redirecting the viewer forever (which
+// redirections it watches, and why, is told with the commands in render/commands.cpp).
+//
+// A chain is the run of redirections made since the viewer last waited for a key or a tick. Each
+// one is taken in the state that decides everything after it: the view (topLine, columnOffset),
+// the stage the cycle is handed, and the requests still pending (pendingMotion, pendingBookmark).
+// A chain that comes back to a state it was in would repeat forever; one that never does ends by
+// itself, however long it is. To tell them apart without a table of past states, the state at the
+// 1st, 2nd, 4th, 8th, ... redirection becomes the checkpoint, and every redirection is compared
+// with it first (Brent's method): a repeat shorter than 32,768 redirections is found within about
+// twice its length plus its lead-in.
+//
+// From the repeat on, every redirection is refused until the viewer waits again: refusing only the
+// one that closed the circle would leave the rest of the circle to run round another way.
 
 #include <stdint.h>
 
-#include "image/segment.h"
+#include "shared/stage.h"
 
 namespace lectern {
 
-// How many redirections commands and requests may make before the viewer next waits for a key or a
-// tick; beyond it they do nothing, so no document can keep the viewer drawing forever.
-constexpr uint8_t redirectionLimit = 64;
+// Whether the redirection to `stage`, from the state the viewer is in now, may be made; it is
+// counted when it may. False once the chain has come back to its checkpoint.
+bool mayRedirect(Stage stage);
 
-inline bool mayRedirect() { return image().redirectionCount < redirectionLimit; }
-// Always inlined: a call would cost more bytes than the increment.
-[[gnu::always_inline]] inline void countRedirection() { ++image().redirectionCount; }
+// A new chain begins: the viewer has waited for a key or a tick (or, for the stored search request,
+// the chain can never come back to a state from before it).
+void beginChain();
 
-// The viewer has waited for a key or a tick: no drawing can run away from here.
-inline void noteViewerWaited() { image().redirectionCount = 0; }
-
-// A command key was read: a return to the top may be made again, and the count starts afresh.
-inline void noteCommandKey() {
-    noteViewerWaited();
-    image().topReturnLatch = 0;
-}
-
-// The view goes to the top because a command (or a request) sent it there.
-inline void noteReturnToTop() { image().topReturnLatch = 1; }
-// Whether the view is still at the top that a command made.
-inline bool viewAtCommandsTop() {
-    return image().topReturnLatch && image().topLine == 0 && image().columnOffset == 0;
-}
+// A new chain begins with the redirection to `stage`, which is made: the wait came in the middle of
+// the command that makes it (the key read after a DOS command).
+void beginChainWith(Stage stage);
 
 }  // namespace lectern

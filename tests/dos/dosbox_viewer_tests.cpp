@@ -248,19 +248,47 @@ TEST(DosboxKeyboardHook, AnswersAScrollThatPollsAnEmptyBufferWithEscapeAfterFour
     expectQuitLeaving(*shown, *afterQuit);
 }
 
+// ---- Scripted documents: a chain of moves on a real BIOS.
+
+TEST(DosboxViewerScript, RunsAChainOfDownsInEveryLineToTheLastPage) {
+    // Each line's "~/D" moves the view down as it is drawn, from the top row at start-up and then
+    // from the bottom row of every one-line scroll, until the last page, where the downs do nothing.
+    std::string document;
+    for (int line = 1; line <= 300; ++line)
+        document += "~/DLine " + std::to_string(line) + "\n";
+    Executable executable = buildDocument(document, "CHAIN");
+    ASSERT_TRUE(executable.error.empty()) << executable.error;
+    DosboxScript script;
+    script.addFile("CHAIN.EXE", executable.image.fileBytes).setMode(3).hookKeyboard(snapshotBase).runProgram("CHAIN.EXE");
+    DosboxRun run = runDosbox(script);
+    ASSERT_TRUE(run.completed()) << run.failure();
+
+    std::optional<SavedScreen> shown = run.screen(snapshotName(snapshotBase, 1));
+    ASSERT_TRUE(shown.has_value());
+    std::vector<std::string> expectedWindow;
+    for (int line = 278; line <= 300; ++line)
+        expectedWindow.push_back(padded("Line " + std::to_string(line)));
+    EXPECT_EQ(textRows(*shown, 1, windowRows), expectedWindow);
+    EXPECT_EQ(shown->textRow(footerRow).substr(63, 16), "Row=0278,Col=001");
+    EXPECT_EQ(differenceFromEmulatedPc(executable.image.fileBytes, {}, *shown), "");
+    EXPECT_FALSE(run.file(snapshotName(snapshotBase, 2))) << "the hook's Esc quit";
+    EXPECT_EQ(run.exitCode(0), 0);
+}
+
 // ---- Scripted documents and external actions: a command of DOSBox's own interpreter, and T.
 
 TEST(DosboxViewerExternalActions, RunsCommandsThroughComspecAndWaitsForAKeyAfterEach) {
     // Two commands: the first on the top page, the second one page down. Each runs, the key-wait
-    // message follows and takes one key, whatever it is, and the view goes back to the top, where
-    // the first command does not run again.
+    // message follows and takes one key, whatever it is, and the view goes back to the top. The
+    // first command runs once each time the view comes to the top, but not again on its own return.
     const std::string document = "~/X{ECHO made>MADE.TXT}The first command ran before this line was drawn\n" +
                                  numberedLines(2, 30) + "~/X{ECHO shown by the second command}The second command\n" +
                                  numberedLines(32, 40);
     Executable executable = buildDocument(document, "COMMANDS");
     ASSERT_TRUE(executable.error.empty()) << executable.error;
     // Esc answers the first key-wait, where it must not quit; PgDn then brings the second command
-    // into view. Its key-wait finds no key: the hook shows it, and its Esc is dropped as well.
+    // into view. Its key-wait finds no key: the hook shows it, and its Esc is dropped as well; so is
+    // the one for the first command's key-wait when the view is back at the top.
     DosboxScript script;
     script.addFile("COMMANDS.EXE", executable.image.fileBytes)
         .setMode(3)
@@ -285,15 +313,20 @@ TEST(DosboxViewerExternalActions, RunsCommandsThroughComspecAndWaitsForAKeyAfter
         EXPECT_EQ(keyWait->attributeRuns(row), "1F*80") << "row " << int(row);
     EXPECT_EQ(keyWait->cursorRow(), 2);
     EXPECT_EQ(keyWait->cursorColumn(), message.size());
-    // Back at the top, where the first command stays quiet: the emulated PC, given an Esc for the
-    // second key-wait too, shows the same.
-    std::optional<SavedScreen> top = run.screen(snapshotName(snapshotBase, 2));
+    // Back at the top the first command runs again, with nothing on its blanked screen but the
+    // message, and then stays quiet: the emulated PC, given the hook's two Escs too, shows the same.
+    std::optional<SavedScreen> againWait = run.screen(snapshotName(snapshotBase, 2));
+    ASSERT_TRUE(againWait.has_value());
+    EXPECT_NE(againWait->text().find(message), std::string::npos) << againWait->text();
+    EXPECT_EQ(againWait->text().find("shown by the second command"), std::string::npos);
+    std::optional<SavedScreen> top = run.screen(snapshotName(snapshotBase, 3));
     ASSERT_TRUE(top.has_value());
     EXPECT_EQ(top->textRow(1), padded("The first command ran before this line was drawn"));
     EXPECT_EQ(top->textRow(footerRow).substr(63, 16), "Row=0001,Col=001");
-    EXPECT_EQ(differenceFromEmulatedPc(executable.image.fileBytes, {keys::escape, keys::pageDown, keys::escape}, *top),
+    EXPECT_EQ(differenceFromEmulatedPc(executable.image.fileBytes,
+                                       {keys::escape, keys::pageDown, keys::escape, keys::escape}, *top),
               "");
-    EXPECT_FALSE(run.file(snapshotName(snapshotBase, 3)));
+    EXPECT_FALSE(run.file(snapshotName(snapshotBase, 4)));
     EXPECT_EQ(run.exitCode(0), 0);
 }
 

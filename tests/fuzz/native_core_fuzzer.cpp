@@ -2,7 +2,7 @@
 // emulated PC with virtual files and EXEC recorded. Besides the sanitizers' own checks, every run
 // must end when its key script does (or by the viewer's own exit), never by a fault; the viewer must
 // write nothing in its segment outside the record, nor in the environment; and between two looks
-// at the keyboard it must draw the window no more often than the runaway-repetition rules allow.
+// at the keyboard it must draw the window no more often than the cycle check of redirections allows.
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,6 @@
 #include "image/layout.h"
 #include "platform/native/run.h"
 #include "platform/pc/program_loader.h"
-#include "shared/redirections.h"
 
 namespace {
 
@@ -30,19 +29,34 @@ void require(bool holds, const std::string& what) {
         fail(what);
 }
 
+// The longest chain of redirections the cycle check lets run between two looks at the keyboard. A
+// chain stops at its first repeat, which the check finds within three times the number of states
+// the chain can pass through; a chain that does not repeat ends sooner. A state is a topLine (0 to
+// lineCount), a columnOffset (the stored one, 0, or that of a bookmark marker), one of five stages,
+// and the requests and modes that commands set (pendingMotion: stored, 0, 1, FFh or FEh; textHidden:
+// stored, 0 or FFh; pendingBookmark: stored, 0 or a digit; quitRequested: 0, or set in the line of
+// the last redirection). The bound is loose: long chains meet the run's call limit below first.
+uint64_t longestChain(const std::vector<uint8_t>& document, uint16_t lineCount) {
+    uint64_t markers = 0;
+    for (size_t index = 0; index + 1 < document.size(); ++index)
+        markers += document[index] == '~' && document[index + 1] == '#';
+    const uint64_t requests = 5 * 3 * 12 * 2;
+    return 3 * (uint64_t{lineCount} + 1) * (markers + 2) * 5 * requests;
+}
+
 // The service calls one drawing pass can make: the window's 23 rows of 80 cells, each a cursor call
 // and a write or (direct) up to three status port reads, the header and the footer alike, and for
 // every document byte at most a share of a bar that a command in it redraws ("~/H{}" is 5 bytes for
 // 80 cells). A key's handling makes at most the pass it asked for and one per redirection, and a
 // tick wait of the slowest auto-scroll, 256 ticks of 16 polls, comes on top.
-uint64_t callsBetweenKeyboardCalls(size_t documentLength) {
+uint64_t callsBetweenKeyboardCalls(uint64_t chain, size_t documentLength) {
     const uint64_t callsPerPass = 25 * 80 * 4 + 50 * static_cast<uint64_t>(documentLength);
     const uint64_t tickWait = 256 * pc::pollsPerTick + 16;
-    return (redirectionLimit + 3) * callsPerPass + tickWait;
+    return (chain + 3) * callsPerPass + tickWait;
 }
 
-// Keys that each set off the longest runaway the rules allow make for long runs; one is cut short
-// here, which is no failure, since the bound above already holds for every key it read.
+// Keys that each set off a long chain make for long runs; one is cut short here, which is no
+// failure, since the bound above already holds for every key it read.
 constexpr uint64_t longestRun = 1'000'000;
 const std::string longestRunReason = "the program made more than " + std::to_string(longestRun) + " service calls";
 
@@ -53,13 +67,13 @@ bool isWindowClear(const std::string& line) {
 
 bool isKeyboardCall(const std::string& line) { return line.rfind("16.0", 0) == 0; }
 
-// Each redirection costs a pass; past the limit, commands do nothing until the viewer waits.
-void checkRedrawsBetweenKeyboardCalls(const std::vector<std::string>& trace) {
-    size_t clears = 0;
+// Each redirection costs a pass; a chain stops where it ends or repeats.
+void checkRedrawsBetweenKeyboardCalls(const std::vector<std::string>& trace, uint64_t chain) {
+    uint64_t clears = 0;
     for (const std::string& line : trace) {
         if (isKeyboardCall(line)) {
             clears = 0;
-        } else if (isWindowClear(line) && ++clears > redirectionLimit + 2) {
+        } else if (isWindowClear(line) && ++clears > chain + 2) {
             fail("the window was drawn " + std::to_string(clears) + " times without a look at the keyboard");
         }
     }
@@ -104,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<pc::Machine> machine = prepareMachine(input);
     machine->setKeys(input.keys);
     machine->setServiceCallLimit(longestRun);
-    machine->setCallsWithoutKeyboardLimit(callsBetweenKeyboardCalls(built.value().documentLength));
+    const uint64_t chain = longestChain(input.document, built.value().lineCount);
+    machine->setCallsWithoutKeyboardLimit(callsBetweenKeyboardCalls(chain, built.value().documentLength));
     pc::RunOutcome outcome = pc::runNative(*machine, executable);
 
     if (outcome.end == pc::RunEnd::fault && outcome.faultReason == longestRunReason)
@@ -115,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(machine->script().spent(), "the run ended before its key script");
     if (outcome.end == pc::RunEnd::exited)
         require(outcome.exitCode == 0, "the viewer exited with a code other than 0");
-    checkRedrawsBetweenKeyboardCalls(machine->trace());
+    checkRedrawsBetweenKeyboardCalls(machine->trace(), chain);
 
     std::unique_ptr<pc::Machine> loaded = prepareMachine(input);
     pc::LoadResult load = pc::loadExecutable(*loaded, executable);

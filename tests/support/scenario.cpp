@@ -68,9 +68,11 @@ std::string traceDifference(const std::vector<std::string>& native, const std::v
 std::vector<uint8_t> comparableRecord(pc::Machine& machine) {
     const uint8_t* start = machine.programMemory().data() + imageDataOffset;
     std::vector<uint8_t> bytes(start, start + sizeof(ImageData));
-    size_t stackFrom = offsetof(ImageData, stackArea);
-    size_t stackTo = offsetof(ImageData, reserved4);
-    std::fill(bytes.begin() + static_cast<long>(stackFrom), bytes.begin() + static_cast<long>(stackTo), 0);
+    auto blank = [&bytes](size_t from, size_t size) {
+        std::fill(bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(from + size), 0);
+    };
+    blank(offsetof(ImageData, stackArea), sizeof(ImageData::stackArea));
+    blank(offsetof(ImageData, savedStackSegment), sizeof(ImageData::savedStackSegment) + sizeof(ImageData::savedStackPointer));
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "support/scenario.h"
 
@@ -207,12 +208,52 @@ TEST(Commands, WithoutAnInterpreterNothingRunsButTheKeyWaitFollows) {
     EXPECT_EQ(run.record().topLine, 0);
 }
 
-// Commands that would bring their own line back forever run once and the viewer waits for keys.
+// Every line `every`-th line of `count` holds `content`.
+std::string everyNthLine(int count, int every, const std::string& content) {
+    std::string text;
+    for (int line = 0; line < count; ++line)
+        text += (line % every == 0 ? content : "line " + std::to_string(line)) + "\n";
+    return text;
+}
+
+// The window clears a run made, as clearWindow asks the BIOS for them.
+size_t windowClears(const ScenarioRun& run) {
+    const auto& trace = run.machine().trace();
+    return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [](const std::string& call) {
+        return call.rfind("10.07 down 0 attr ", 0) == 0 && call.size() > 20 && call.compare(20, std::string::npos, " 1,0-23,79") == 0;
+    }));
+}
+
+// Chains of moves without a wait run to the end they would reach one step at a time.
+TEST(Commands, FiniteChainsOfMovesRunToTheirEnd) {
+    struct Case {
+        const char* name;
+        std::string document;
+        const char* keys;
+        int topLine;
+    };
+    for (const Case& example : std::vector<Case>{
+             {"a down in every line", everyNthLine(300, 1, "~/D down"), "", 277},
+             {"a down in every tenth line", everyNthLine(300, 10, "~/D down"), "", 277},
+             {"an up in every line, after End", everyNthLine(150, 1, "~/U up"), "End", 0}}) {
+        Scenario scenario;
+        scenario.document = example.document;
+        if (*example.keys)
+            scenario.keys.press(example.keys);
+        ScenarioRun run = runScenario(scenario);
+        EXPECT_EQ(run.record().topLine, example.topLine) << example.name;
+        EXPECT_EQ(run.machine().runEnd(), pc::RunEnd::keysSpent) << example.name;
+    }
+}
+
+// Commands that would bring their own line back forever are stopped once the repeat is certain: the
+// window is drawn and the viewer waits for a key. A rule that stops later draws the window more often.
 struct RunawayCase {
     const char* name;
     std::string document;
     size_t execs;
     int topLine;
+    size_t mostClears;  // the start-up drawing included
 };
 
 class Runaway : public ::testing::TestWithParam<RunawayCase> {};
@@ -224,23 +265,74 @@ TEST_P(Runaway, StopsAndWaitsForAKey) {
     ScenarioRun run = runScenario(scenario);
     EXPECT_EQ(run.machine().runEnd(), pc::RunEnd::keysSpent);
     EXPECT_EQ(run.machine().execs().size(), GetParam().execs);
-    if (GetParam().topLine >= 0) {
-        EXPECT_EQ(run.record().topLine, GetParam().topLine);
-    }
+    EXPECT_EQ(run.record().topLine, GetParam().topLine);
+    EXPECT_LE(windowClears(run), GetParam().mostClears);
     EXPECT_EQ(run.row(24).substr(63, 4), "Row=");  // the footer was drawn
+    EXPECT_EQ(run.row(22).substr(0, 5), "line ");  // so was the whole window
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, Runaway,
-    ::testing::Values(RunawayCase{"TopOnTheTopPage", documentWith(40, {{3, "~/T"}}, "line"), 0, 0},
-                      RunawayCase{"RunOnTheTopPage", documentWith(40, {{3, "~/X{DIR}"}}, "line"), 1, 0},
-                      RunawayCase{"TopRequestOnTheTopPage", documentWith(40, {{3, "~/Z"}}, "line"), 0, 0},
-                      RunawayCase{"SearchFindingOnlyItself", documentWith(40, {{3, "~/{alone}"}}, "line"), 0, 3},
-                      RunawayCase{"BookmarkRequestOnItsMarker", documentWith(40, {{0, "~#3~/3"}}, "line"), 0, 0},
-                      RunawayCase{"MovesThatUndoEachOther", documentWith(60, {{5, "~/D"}, {20, "~/U"}}, "line"), 0, -1},
+    ::testing::Values(RunawayCase{"TopOnTheTopPage", documentWith(40, {{3, "~/T"}}, "line"), 0, 0, 2},
+                      RunawayCase{"RunOnTheTopPage", documentWith(40, {{3, "~/X{DIR}"}}, "line"), 1, 0, 2},
+                      RunawayCase{"TopRequestOnTheTopPage", documentWith(40, {{3, "~/Z"}}, "line"), 0, 0, 2},
+                      RunawayCase{"SearchFindingOnlyItself", documentWith(40, {{3, "~/{alone}"}}, "line"), 0, 3, 2},
+                      RunawayCase{"BookmarkRequestOnItsMarker", documentWith(40, {{0, "~#3~/3"}}, "line"), 0, 0, 2},
+                      // Down in row 6 and up in row 21 of the top page: the view swings between 5 and 6.
+                      RunawayCase{"MovesThatUndoEachOther", documentWith(60, {{5, "~/D"}, {20, "~/U"}}, "line"), 0, 5, 9},
+                      // A down in row 1 brings a return to the top into row 23, which brings the down back.
+                      RunawayCase{"DownIntoAReturnToTheTop", documentWith(60, {{0, "~/D"}, {23, "~/T"}}, "line"), 0, 1, 3},
                       // Without its argument the command runs nothing and waits for no key.
-                      RunawayCase{"RunWithoutItsArgumentAboveADown", documentWith(40, {{1, "~/X"}, {2, "~/D"}}, "line"), 0, -1}),
+                      RunawayCase{"RunWithoutItsArgumentAboveADown", documentWith(40, {{1, "~/X"}, {2, "~/D"}}, "line"), 0, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "~/X" on the top page runs its command once each time the view comes to the top, whatever brought
+// it there; its own return to the top does not run it again.
+TEST(Commands, RunOnTheTopPageRunsOnceForEveryWayToTheTop) {
+    struct Case {
+        const char* name;
+        std::string laterLine;  // line 40, shown after PgDn
+        const char* keyAfterPgDn;
+    };
+    for (const Case& example : std::vector<Case>{{"Home", "line 40", "Home"},
+                                                 {"a return to the top", "~/T", ""},
+                                                 {"a request for the top", "~/Z", ""},
+                                                 {"a command run further down", "~/X{CD}", "Enter"}}) {
+        Scenario scenario;
+        scenario.document = documentWith(60, {{3, "~/X{DIR}"}, {40, example.laterLine}}, "line");
+        scenario.keys.press("Enter").press("PgDn");  // the start-up run's key wait, then a page down
+        if (*example.keyAfterPgDn)
+            scenario.keys.press(example.keyAfterPgDn);
+        scenario.keys.press("Enter");
+        ScenarioRun run = runScenario(scenario);
+        const auto& execs = run.machine().execs();
+        ASSERT_EQ(execs.size(), std::string(example.laterLine).rfind("~/X", 0) == 0 ? 3u : 2u) << example.name;
+        std::string last(execs.back().commandTail.begin(), execs.back().commandTail.end());
+        EXPECT_EQ(last, "\x06/C DIR\r") << example.name;
+        EXPECT_EQ(run.record().topLine, 0) << example.name;
+        EXPECT_EQ(run.machine().runEnd(), pc::RunEnd::keysSpent) << example.name;
+        EXPECT_EQ(run.row(23).substr(0, 7), "line 22") << example.name;
+    }
+}
+
+// A search jump stopped as a repeat lets the drawing go on after its whole argument, and leaves the
+// field as a search leaves it: folded, with searchLength its length.
+TEST(Commands, StoppedSearchJumpSkipsItsWholeArgument) {
+    Scenario scenario;
+    std::string argument;
+    for (int index = 0; index < 70; ++index)
+        argument += static_cast<char>('a' + index % 26);
+    scenario.document = documentWith(40, {{0, "~/{" + argument + "}after"}}, "line");
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.record().topLine, 0);
+    EXPECT_EQ(run.row(1), "after" + std::string(75, ' '));
+    EXPECT_EQ(run.record().searchLength, 63);
+    std::string folded;
+    for (char c : argument.substr(0, 63))
+        folded += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.record().searchField.text), 63), folded);
+    EXPECT_EQ(run.record().searchField.terminator, 0);
+}
 
 }  // namespace
 }  // namespace lectern::testing

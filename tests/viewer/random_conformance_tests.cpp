@@ -123,9 +123,10 @@ std::string line(Random& random, uint32_t commandPercent) {
     return text;
 }
 
-// Commands that move the view can make a key redraw the window once per redirection up to the
-// limit, which is costly under the x86 runner: a document gets at most a few of them, a document
-// with them a short key script (see randomScenario), and the behaviour suites test long runaways.
+// Commands that move the view can make a key redraw the window once per redirection until the
+// chain ends or repeats, which is costly under the x86 runner: a document gets at most a few of
+// them, a document with them a short key script (see randomScenario), and the behaviour suites
+// test long chains and runaways.
 std::string document(Random& random, int moving) {
     int lineCount = random.percent(30) ? random.between(1, 23) : random.between(24, 120);
     uint32_t commandPercent = random.pick(std::vector<uint32_t>{0, 2, 2, 6});

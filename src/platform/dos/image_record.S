@@ -84,7 +84,7 @@ keyHandlerTable:                        # slot 0 to 15: 16-bit code offsets of t
         item    insertMode
 insertMode:
         .byte   0
-        .byte   0, 0, 0, 0              # reserved
+        .long   0                       # checkpointView
 
         item    writePrompt
 writePrompt:
@@ -97,8 +97,8 @@ fileNameField:
         .byte   fileNameFieldCapacity
         .fill   fileNameFieldCapacity + 1, 1, 0
 
-        item    reserved1
-        .byte   0                       # reserved
+        item    checkpointStage
+        .byte   0                       # checkpointStage
         item    textAttribute
 textAttribute:
         .byte   0x1F
@@ -158,7 +158,7 @@ stackArea:
         .fill   stackAreaSize, 1, 0
         .globl  stackTopSymbol
         .set    stackTopSymbol, .
-        .word   0                       # reserved
+        .word   0                       # redirectionsSinceWait
 
         item    savedStackSegment
         .globl  savedStackSegment, savedStackPointer
@@ -166,7 +166,7 @@ savedStackSegment:
         .word   0
 savedStackPointer:
         .word   0
-        .fill   4, 1, 0                 # reserved
+        .long   0                       # checkpointRequests
 
         item    commandTail
 commandTail:

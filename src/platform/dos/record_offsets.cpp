@@ -10,11 +10,11 @@
 
 #define LECTERN_RECORD_ITEMS(X)                                                                                 \
     X(keyWaitMessage) X(videoModeMessage) X(flags) X(autoScrollDirection) X(keyHandlerTable) X(insertMode)      \
-    X(redirectionCount) X(topReturnLatch) X(reserved0) X(writePrompt) X(fileNameField) X(reserved1)            \
-    X(textAttribute) X(footerText) X(scanCodeTable) X(reserved2) X(headerText) X(searchLength) X(searchField)  \
-    X(lineNumberPrompt) X(lineNumberField) X(searchPrompt) X(topLine) X(columnOffset) X(drawRow)             \
-    X(documentLength) X(lineCount) X(lineTable) X(stackArea) X(reserved3) X(savedStackSegment)                \
-    X(savedStackPointer) X(reserved4) X(commandTail) X(execParameterBlock)
+    X(checkpointView) X(writePrompt) X(fileNameField) X(checkpointStage) X(textAttribute) X(footerText)        \
+    X(scanCodeTable) X(reserved2) X(headerText) X(searchLength) X(searchField) X(lineNumberPrompt)             \
+    X(lineNumberField) X(searchPrompt) X(topLine) X(columnOffset) X(drawRow) X(documentLength) X(lineCount)    \
+    X(lineTable) X(stackArea) X(redirectionsSinceWait) X(savedStackSegment) X(savedStackPointer)               \
+    X(checkpointRequests) X(commandTail) X(execParameterBlock)
 
 namespace {
 
