@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RunawayCase{"TopRequestOnTheTopPage", documentWith(40, {{3, "~/Z"}}, "line"), 0, 0, 2},
                       RunawayCase{"SearchFindingOnlyItself", documentWith(40, {{3, "~/{alone}"}}, "line"), 0, 3, 2},
                       RunawayCase{"BookmarkRequestOnItsMarker", documentWith(40, {{0, "~#3~/3"}}, "line"), 0, 0, 2},
-                      // Down in row 6 and up in row 21 of the top page: the view swings between 5 and 6.
-                      RunawayCase{"MovesThatUndoEachOther", documentWith(60, {{5, "~/D"}, {20, "~/U"}}, "line"), 0, 5, 9},
+                      // Down in row 5 and up in row 20 of the top page: the view swings between 4 and 5.
+                      RunawayCase{"MovesThatUndoEachOther", documentWith(60, {{4, "~/D"}, {19, "~/U"}}, "line"), 0, 5, 9},
                       // A down in row 1 brings a return to the top into row 23, which brings the down back.
                       RunawayCase{"DownIntoAReturnToTheTop", documentWith(60, {{0, "~/D"}, {23, "~/T"}}, "line"), 0, 1, 3},
                       // Without its argument the command runs nothing and waits for no key.
