@@ -208,7 +208,7 @@ TEST(Commands, WithoutAnInterpreterNothingRunsButTheKeyWaitFollows) {
     EXPECT_EQ(run.record().topLine, 0);
 }
 
-// Every line `every`-th line of `count` holds `content`.
+// A document of `count` lines in which every `every`-th line, from the first, is `content`.
 std::string everyNthLine(int count, int every, const std::string& content) {
     std::string text;
     for (int line = 0; line < count; ++line)
