@@ -9,10 +9,10 @@
 // to a state it was in (the view, the stage it hands the cycle and the pending requests), so that
 // it would repeat forever: "~/T", "~/X" or "~/Z" on the top page, "~/{" whose text is found only in
 // its own line, a bookmark request on its own marker, moves that undo each other. The check, in
-// shared/redirections.h, finds such a repeat within about twice its length plus its lead-in. A
-// stopped redirection takes the form the commands have at their limits: nothing moves and the
-// drawing goes on, so the window is drawn and the viewer waits for a key. Every redirection after
-// it is refused the same way until the viewer has waited.
+// shared/redirections.h, finds a repeat of L redirections after a lead-in of M within
+// 2 * max(M, L) + L + 1 of them. A stopped redirection takes the form the commands have at their
+// limits: nothing moves and the drawing goes on, so the window is drawn and the viewer waits for a
+// key. Every redirection after it is refused the same way until the viewer has waited.
 //
 // "~/X" on the top page runs its DOS command once each time the view comes to the top, whatever
 // brought it there (a key, start-up, "~/T", "~/Z", a jump): the key read after the command starts a

@@ -9,8 +9,8 @@ namespace {
 
 constexpr uint8_t stoppedChain = 0xFF;  // in checkpointStage: the chain has come back to its checkpoint
 
-// The state is compared and copied as two double words: the view, and the requests with the two
-// mode bytes between them (which the same redirections always leave the same way).
+// The state is compared and copied as two double words and the stage: topLine with columnOffset,
+// and pendingMotion to pendingBookmark.
 uint32_t recordDword(const void* first) {
     uint32_t value;
     __builtin_memcpy(&value, first, sizeof value);

@@ -4,12 +4,14 @@
 //
 // A chain is the run of redirections made since the viewer last waited for a key or a tick. Each
 // one is taken in the state that decides everything after it: the view (topLine, columnOffset),
-// the stage the cycle is handed, and the requests still pending (pendingMotion, pendingBookmark).
+// the stage the cycle is handed, and the requests still pending (pendingMotion, pendingBookmark;
+// quitRequested and textHidden, which lie between them, are compared too: they follow from what
+// the chain draws, so a chain that repeats repeats them as well, one round later at the latest).
 // A chain that comes back to a state it was in would repeat forever; one that never does ends by
 // itself, however long it is. To tell them apart without a table of past states, the state at the
 // 1st, 2nd, 4th, 8th, ... redirection becomes the checkpoint, and every redirection is compared
-// with it first (Brent's method): a repeat shorter than 32,768 redirections is found within about
-// twice its length plus its lead-in.
+// with it first (Brent's method). A repeat of L redirections after a lead-in of M is found by the
+// redirection 2 * max(M, L) + L + 1 at the latest, for every L under 32,768.
 //
 // From the repeat on, every redirection is refused until the viewer waits again: refusing only the
 // one that closed the circle would leave the rest of the circle to run round another way.
