@@ -138,6 +138,7 @@ struct FlagCommand {
 constexpr FlagCommand flagCommands[] = {
     {'S', offsetof(ViewerFlags, pendingMotion), motionForward},
     {'B', offsetof(ViewerFlags, pendingMotion), motionBackward},
+    {'Z', offsetof(ViewerFlags, pendingMotion), motionGoToTop},
     {'Q', offsetof(ViewerFlags, quitRequested), 0xFF},
     {'O', offsetof(ViewerFlags, textHidden), 0xFF},
     {'N', offsetof(ViewerFlags, textHidden), 0},
@@ -175,9 +176,6 @@ Stage dispatchEmbeddedCommand(uint16_t& position) {
         return runCommandThenReturnToTop(position);
     case '{':
         return searchJump(position);
-    case 'Z':
-        state.pendingMotion = motionGoToTop;
-        break;
     case 'W':
         return waitForKey();
     case 'H':
