@@ -17,11 +17,6 @@ namespace {
 
 constexpr char shellPath[] = "/bin/sh";
 
-void teletypeText(pc::Machine& machine, const std::string& text) {
-    for (char character : text)
-        machine.teletype(static_cast<uint8_t>(character));
-}
-
 // Runs the command in the foreground and waits for it. Ctrl+C and Ctrl+\ go to the command, which
 // gets the signals' default actions back as a shell would give them.
 void runInShell(const std::string& commandLine, SignalWatch& signals) {
@@ -51,20 +46,10 @@ void runInShell(const std::string& commandLine, SignalWatch& signals) {
 
 }  // namespace
 
-std::string commandLineOf(const pc::ExecRecord& exec) {
-    std::string text = exec.commandText();
-    // The interpreter's "/C" switch and the blank after it.
-    if (text.size() >= 2 && text[0] == '/' && (text[1] == 'C' || text[1] == 'c'))
-        text.erase(0, text.size() > 2 && text[2] == ' ' ? 3 : 2);
-    return text;
-}
-
 void showRefusedCommand(pc::Machine& machine, const std::string& commandLine) {
-    teletypeText(machine, "The document asked to run this command:\r\n\r\n    ");
-    teletypeText(machine, commandLine);
-    teletypeText(machine,
-                 "\r\n\r\nIt was not run. Documents run commands only when lectern show is started with\r\n"
-                 "--allow-commands.\r\n");
+    frontend::showRefusedCommand(machine, commandLine,
+                                 "It was not run. Documents run commands only when lectern show is started with\r\n"
+                                 "--allow-commands.\r\n");
 }
 
 std::function<void(pc::Machine&, const pc::ExecRecord&)> execHandlerFor(CommandPolicy policy, TerminalScreen& screen,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "frontend/refused_command.h"
 #include "platform/pc/machine.h"
 
 namespace lectern::terminal {
@@ -17,9 +18,7 @@ class TerminalScreen;
 
 enum class CommandPolicy : uint8_t { refuse, run };
 
-// The command line the document gave: the text DOS would hand the command interpreter after its
-// "/C" switch.
-std::string commandLineOf(const pc::ExecRecord& exec);
+using frontend::commandLineOf;
 
 // Writes the refusal at the program's cursor, through the machine's teletype.
 void showRefusedCommand(pc::Machine& machine, const std::string& commandLine);

@@ -1,0 +1,81 @@
+// The browser input: waitForPage is the only place it waits.
+
+#include "frontend/web/browser_input.h"
+
+#include <chrono>
+
+#include "frontend/web/page_calls.h"
+
+namespace lectern::web {
+namespace {
+
+// A clock read waits once it would give the same tick this many times in a row.
+constexpr int readsBeforeWaiting = 2;
+
+}  // namespace
+
+pc::KeyPoll BrowserInput::checkKey() {
+    if (!keys_.empty()) {
+        emptyChecks_ = 0;
+        return firstKey();
+    }
+    if (emptyChecks_ > 0) {
+        wait(clock_.ticksNow() + 1);
+        if (!keys_.empty()) {
+            emptyChecks_ = 0;
+            return firstKey();
+        }
+    }
+    ++emptyChecks_;
+    return pc::KeyPoll{pc::KeyState::none, {0, 0}};
+}
+
+pc::KeyPoll BrowserInput::readKey() {
+    emptyChecks_ = 0;
+    while (keys_.empty())
+        wait(std::nullopt);
+    Keystroke keystroke = keys_.front();
+    keys_.pop_front();
+    return pc::KeyPoll{pc::KeyState::available, keystroke};
+}
+
+std::optional<uint32_t> BrowserInput::readTickCount() {
+    emptyChecks_ = 0;
+    uint64_t tick = clock_.ticksNow();
+    if (tick == lastTick_ && sameTickReads_ >= readsBeforeWaiting) {
+        // A key typed meanwhile ends the wait early; the loop reading the clock looks at the keyboard
+        // soon enough, and the tick it then reads is still the right one.
+        wait(lastTick_ + 1);
+        tick = clock_.ticksNow();
+    }
+    if (tick == lastTick_) {
+        ++sameTickReads_;
+    } else {
+        lastTick_ = tick;
+        sameTickReads_ = 1;
+    }
+    return terminal::TickClock::timeOfDay(tick);
+}
+
+void BrowserInput::type(Keystroke keystroke) {
+    if (keys_.size() < keyBufferSize)
+        keys_.push_back(keystroke);
+}
+
+void BrowserInput::paste(const std::vector<Keystroke>& keystrokes) {
+    keys_.insert(keys_.end(), keystrokes.begin(), keystrokes.end());
+}
+
+void BrowserInput::wait(std::optional<uint64_t> untilTick) {
+    presentScreen(machine_.videoMemory().data(), machine_.cursor().row, machine_.cursor().column);
+    if (!untilTick) {
+        waitForPage(-1);
+        return;
+    }
+    auto remaining = clock_.timeOfTick(*untilTick) - std::chrono::steady_clock::now();
+    double milliseconds = std::chrono::duration<double, std::milli>(remaining).count();
+    if (milliseconds > 0)
+        waitForPage(milliseconds);
+}
+
+}  // namespace lectern::web

@@ -1,0 +1,265 @@
+// The page's half of the viewer: it draws the emulated PC's screen on a canvas, turns the browser's
+// keys into calls on the engine, wakes the engine when something happens, and hands files to the
+// reader. The engine (the viewer core on the emulated PC, compiled to WebAssembly) calls the
+// functions of `page`; while it waits for a key or a tick the browser has its event loop.
+(function () {
+  'use strict';
+
+  const columns = 80;
+  const rows = 25;
+  const cellWidth = 9;   // the VGA's text mode: 8 pixels of glyph and a ninth column
+  const cellHeight = 16;
+  const cursorLines = [13, 14];
+  const underlineLine = 14;
+  const blinkMilliseconds = 229;  // 16 frames at 70 Hz
+
+  const data = JSON.parse(document.getElementById('document-data').textContent);
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const cell = context.createImageData(cellWidth, cellHeight);
+  const font = bytesOf(data.font);
+
+  let engine = null;
+  let colours = null;       // per attribute: text colour, background, underline (0xRRGGBB words)
+  let imageAddress = 0;
+  let imageSize = 0;
+  const shown = new Uint8Array(columns * rows * 2);
+  let shownValid = false;
+  let cursor = { row: -1, column: -1, visible: false };
+  let wake = null;
+  let running = false;
+
+  function bytesOf(base64) {
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let index = 0; index < text.length; ++index) bytes[index] = text.charCodeAt(index);
+    return bytes;
+  }
+
+  async function gunzip(bytes) {
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  // ---- Drawing.
+
+  // A glyph row's ninth pixel: the line-drawing characters C0h to DFh continue their eighth, so
+  // that their lines join; every other character leaves it blank.
+  function ninthPixel(character, bits) {
+    return character >= 0xC0 && character <= 0xDF ? bits & 1 : 0;
+  }
+
+  function drawCell(index, withCursor) {
+    const character = shown[index * 2];
+    const attribute = shown[index * 2 + 1];
+    const foreground = colours[attribute * 3];
+    const background = colours[attribute * 3 + 1];
+    const underline = colours[attribute * 3 + 2];
+    const pixels = cell.data;
+    for (let y = 0; y < cellHeight; ++y) {
+      let bits = font[character * cellHeight + y];
+      let lit = (bits << 1) | ninthPixel(character, bits);
+      if ((underline && y === underlineLine) || (withCursor && cursorLines.includes(y))) lit = 0x1FF;
+      for (let x = 0; x < cellWidth; ++x) {
+        const colour = (lit >> (cellWidth - 1 - x)) & 1 ? foreground : background;
+        const at = (y * cellWidth + x) * 4;
+        pixels[at] = colour >> 16;
+        pixels[at + 1] = (colour >> 8) & 0xFF;
+        pixels[at + 2] = colour & 0xFF;
+        pixels[at + 3] = 0xFF;
+      }
+    }
+    context.putImageData(cell, (index % columns) * cellWidth, Math.floor(index / columns) * cellHeight);
+  }
+
+  function cursorIndex() {
+    const onScreen = cursor.row >= 0 && cursor.row < rows && cursor.column >= 0 && cursor.column < columns;
+    return onScreen ? cursor.row * columns + cursor.column : -1;
+  }
+
+  // Draws the cells that differ from what is shown, and the cursor where the BIOS put it.
+  function present(cellsAddress, cursorRow, cursorColumn) {
+    const cells = engine.HEAPU8.subarray(cellsAddress, cellsAddress + shown.length);
+    const oldCursor = cursorIndex();
+    cursor.row = cursorRow;
+    cursor.column = cursorColumn;
+    const newCursor = cursorIndex();
+    if (newCursor !== oldCursor) cursor.visible = true;
+    for (let index = 0; index < columns * rows; ++index) {
+      const changed = !shownValid || cells[index * 2] !== shown[index * 2] ||
+          cells[index * 2 + 1] !== shown[index * 2 + 1];
+      if (!changed && index !== oldCursor && index !== newCursor) continue;
+      shown[index * 2] = cells[index * 2];
+      shown[index * 2 + 1] = cells[index * 2 + 1];
+      drawCell(index, index === newCursor && cursor.visible);
+    }
+    shownValid = true;
+    if (!page.firstScreenAt) page.firstScreenAt = performance.now();
+  }
+
+  function blinkCursor() {
+    const index = cursorIndex();
+    if (index < 0 || !shownValid) return;
+    cursor.visible = !cursor.visible;
+    drawCell(index, cursor.visible);
+  }
+
+  // The largest whole number of device pixels per PC pixel that fits the window; on a window
+  // narrower than the screen, the screen is shrunk to its width.
+  function fitToWindow() {
+    const ratio = window.devicePixelRatio || 1;
+    const reserved = document.getElementById('touch-keys').offsetHeight + 16;
+    const fit = Math.min(window.innerWidth * ratio / canvas.width, (window.innerHeight - reserved) * ratio / canvas.height);
+    const scale = fit >= 1 ? Math.floor(fit) : fit;
+    canvas.style.width = (canvas.width * scale / ratio) + 'px';
+    canvas.style.height = (canvas.height * scale / ratio) + 'px';
+  }
+
+  // ---- What the engine asks of the page.
+
+  const page = {
+    firstScreenAt: 0,
+    present: present,
+    waitForEvent: function (milliseconds) {
+      return new Promise(function (resolve) {
+        let timer = 0;
+        wake = function () {
+          wake = null;
+          clearTimeout(timer);
+          resolve();
+        };
+        if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
+      });
+    },
+    offerDownload: function (name, bytes) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    },
+    printText: function (text) {
+      document.getElementById('printout').textContent = text;
+      window.print();
+    },
+  };
+
+  function wakeEngine() {
+    if (wake) wake();
+  }
+
+  // ---- Keys, pastes and touches.
+
+  function withString(text, use) {
+    const size = engine.lengthBytesUTF8(text) + 1;
+    const address = engine._malloc(size);
+    engine.stringToUTF8(text, address, size);
+    try {
+      return use(address);
+    } finally {
+      engine._free(address);
+    }
+  }
+
+  function sendKey(code, key, modifiers) {
+    if (!running) return false;
+    const taken = withString(code, function (codeAddress) {
+      return withString(key, function (keyAddress) {
+        return engine._lecternKeyDown(codeAddress, keyAddress, modifiers);
+      });
+    });
+    wakeEngine();
+    return taken !== 0;
+  }
+
+  function modifiersOf(event) {
+    return (event.shiftKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.ctrlKey ? 4 : 0);
+  }
+
+  document.addEventListener('keydown', function (event) {
+    // Paste and the system's own shortcuts stay the browser's.
+    if (event.metaKey || (event.ctrlKey && (event.key === 'v' || event.key === 'V'))) return;
+    if (sendKey(event.code, event.key, modifiersOf(event))) event.preventDefault();
+  });
+
+  document.addEventListener('paste', function (event) {
+    if (!running) return;
+    // More than a prompt can ever hold is of no use to it.
+    const text = (event.clipboardData || window.clipboardData).getData('text').slice(0, 4096);
+    event.preventDefault();
+    withString(text, function (address) { engine._lecternPaste(address); });
+    wakeEngine();
+  });
+
+  for (const button of document.querySelectorAll('#touch-keys button')) {
+    button.addEventListener('click', function () {
+      sendKey(button.dataset.code, button.dataset.key, 0);
+      canvas.focus();
+    });
+  }
+
+  // A swipe scrolls as the cursor keys do: a line or a column for every cell it crosses.
+  let touchStart = null;
+  canvas.addEventListener('touchstart', function (event) {
+    const touch = event.touches[0];
+    touchStart = { x: touch.clientX, y: touch.clientY };
+  }, { passive: true });
+  canvas.addEventListener('touchmove', function (event) {
+    if (!touchStart) return;
+    event.preventDefault();
+    const touch = event.touches[0];
+    const scale = canvas.getBoundingClientRect().width / canvas.width;
+    const stepX = cellWidth * scale;
+    const stepY = cellHeight * scale;
+    while (touch.clientY - touchStart.y >= stepY) { sendKey('ArrowUp', 'ArrowUp', 0); touchStart.y += stepY; }
+    while (touchStart.y - touch.clientY >= stepY) { sendKey('ArrowDown', 'ArrowDown', 0); touchStart.y -= stepY; }
+    while (touch.clientX - touchStart.x >= stepX) { sendKey('ArrowLeft', 'ArrowLeft', 0); touchStart.x += stepX; }
+    while (touchStart.x - touch.clientX >= stepX) { sendKey('ArrowRight', 'ArrowRight', 0); touchStart.x -= stepX; }
+  }, { passive: false });
+  canvas.addEventListener('touchend', function () { touchStart = null; });
+
+  // ---- Runs.
+
+  async function run() {
+    document.getElementById('ended').hidden = true;
+    running = true;
+    canvas.focus();
+    const fault = await engine.ccall('lecternRun', 'number', ['number', 'number', 'number'],
+                                     [imageAddress, imageSize, data.monochrome ? 1 : 0], { async: true });
+    running = false;
+    if (fault) {
+      const failed = document.getElementById('failed');
+      failed.textContent = 'The viewer stopped: ' + engine.UTF8ToString(engine._lecternFault());
+      failed.hidden = false;
+      return;
+    }
+    // The screen stays as DOS leaves it.
+    document.getElementById('ended').hidden = false;
+    document.getElementById('start-again').focus();
+  }
+
+  async function start() {
+    const wasmBinary = await gunzip(bytesOf(data.engine));
+    engine = await createLecternEngine({ wasmBinary: wasmBinary, page: page });
+    colours = engine.HEAPU32.subarray(engine._lecternCellColours() >> 2, (engine._lecternCellColours() >> 2) + 256 * 3);
+    const image = bytesOf(data.image);
+    imageSize = image.length;
+    imageAddress = engine._malloc(imageSize);
+    engine.HEAPU8.set(image, imageAddress);
+    run();
+  }
+
+  document.getElementById('start-again').addEventListener('click', run);
+  window.addEventListener('resize', fitToWindow);
+  fitToWindow();
+  setInterval(blinkCursor, blinkMilliseconds);
+  // For the page's tests and for anyone who wants to look: the screen as the page shows it.
+  window.lecternPage = {
+    page: page,
+    running: function () { return running; },
+    cells: function () { return Array.from(shown); },
+  };
+  start();
+})();

@@ -1,0 +1,107 @@
+// The viewer in a web page: the functions the page calls. The page hands over the image and starts
+// the run, which lasts until the program exits (the reader pressed Esc); meanwhile it passes on the
+// keys and pastes that arrive while the program waits in its BrowserInput. The page's host policy
+// is here: the browser's files, and commands shown but never run.
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <emscripten.h>
+
+#include "frontend/refused_command.h"
+#include "frontend/terminal/palette.h"
+#include "frontend/web/browser_files.h"
+#include "frontend/web/browser_input.h"
+#include "frontend/web/browser_keys.h"
+#include "frontend/web/page_calls.h"
+#include "platform/native/run.h"
+
+namespace lectern::web {
+namespace {
+
+// The environment a DOS program finds: the command interpreter the viewer hands commands to.
+const std::vector<std::string> dosEnvironment = {pc::defaultInterpreter};
+
+constexpr char refusalReason[] = "It was not run: a web page does not run commands.\r\n";
+
+// The run under way, if any; keys that arrive between runs are dropped.
+BrowserInput* activeInput = nullptr;
+
+// What a run left for the page to read after it: how it ended, and why when it was a fault.
+std::string lastFault;
+
+// The colours of every attribute byte for the page, worked out once per run: for each attribute,
+// the text and background colours as 0xRRGGBB and whether it underlines.
+struct CellColours {
+    uint32_t foreground = 0;
+    uint32_t background = 0;
+    uint32_t underline = 0;
+};
+CellColours cellColours[256];
+
+void fillCellColours(terminal::Display display) {
+    for (int attribute = 0; attribute < 256; ++attribute) {
+        terminal::CellStyle style =
+            terminal::styleOf(static_cast<uint8_t>(attribute), display, terminal::ColourDepth::direct);
+        cellColours[attribute] = CellColours{static_cast<uint32_t>(style.foreground),
+                                             static_cast<uint32_t>(style.background), style.underline ? 1u : 0u};
+    }
+}
+
+}  // namespace
+}  // namespace lectern::web
+
+using namespace lectern;
+
+// Runs the image until the program ends; 0 when it exited, 1 on a fault (lecternFault says which).
+// The page calls it asynchronously: it returns to the page's event loop whenever the program waits.
+extern "C" EMSCRIPTEN_KEEPALIVE int lecternRun(const uint8_t* image, size_t size, int monochrome) {
+    auto machine = std::make_unique<pc::Machine>();
+    machine->setTracing(false);
+    machine->setServiceCallLimit(UINT64_MAX);
+    if (monochrome)
+        machine->setVideoMode(pc::monochromeTextMode);
+    web::fillCellColours(monochrome ? terminal::Display::monochrome : terminal::Display::colour);
+    // The environment is a fixed one that always fits.
+    (void)machine->setEnvironment(web::dosEnvironment);
+    web::BrowserFiles files;
+    machine->setFileSystem(&files);
+    web::BrowserInput input(*machine);
+    machine->setInputSource(&input);
+    machine->onExec = [](pc::Machine& running, const pc::ExecRecord& exec) {
+        frontend::showRefusedCommand(running, frontend::commandLineOf(exec), web::refusalReason);
+    };
+    web::activeInput = &input;
+    pc::RunOutcome outcome = pc::runNative(*machine, std::vector<uint8_t>(image, image + size));
+    web::activeInput = nullptr;
+    // The screen as DOS leaves it, for the page to keep.
+    web::presentScreen(machine->videoMemory().data(), machine->cursor().row, machine->cursor().column);
+    web::lastFault = outcome.end == pc::RunEnd::fault ? outcome.faultReason : std::string();
+    return outcome.end == pc::RunEnd::fault ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lecternFault() { return web::lastFault.c_str(); }
+
+// The colours of attribute bytes, three words each (text, background, underline), for the page.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t* lecternCellColours() {
+    return &web::cellColours[0].foreground;
+}
+
+// A key pressed in the page: 1 when it gives the PC a keystroke (the page then keeps it from the
+// browser), 0 otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE int lecternKeyDown(const char* code, const char* key, int modifiers) {
+    std::optional<Keystroke> keystroke = web::keystrokeOf(code, key, modifiers);
+    if (!keystroke)
+        return 0;
+    if (web::activeInput)
+        web::activeInput->type(*keystroke);
+    return 1;
+}
+
+// Text pasted into the page, UTF-8.
+extern "C" EMSCRIPTEN_KEEPALIVE void lecternPaste(const char* text) {
+    if (web::activeInput)
+        web::activeInput->paste(web::keystrokesOfPaste(text));
+}
