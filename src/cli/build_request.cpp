@@ -60,10 +60,7 @@ size_t extensionStart(const std::string& path) {
     return dot;
 }
 
-// The input's path with its extension replaced by ".EXE", beside the input.
-std::string defaultOutputPath(const std::string& documentPath) {
-    return documentPath.substr(0, extensionStart(documentPath)) + ".EXE";
-}
+std::string defaultOutputPath(const std::string& documentPath) { return pathBeside(documentPath, ".EXE"); }
 
 std::string defaultTitle(const std::string& documentPath) {
     std::string name = fileNameOf(documentPath.substr(0, extensionStart(documentPath)));
@@ -233,6 +230,10 @@ Result<Nothing, Failure> readNotice(BuildRequest& request, const PreparationOpti
 }
 
 }  // namespace
+
+std::string pathBeside(const std::string& inputPath, const std::string& extension) {
+    return inputPath.substr(0, extensionStart(inputPath)) + extension;
+}
 
 const std::vector<OptionDefinition>& buildOptionDefinitions() {
     static const std::vector<OptionDefinition> buildOptions = allBuildOptions();

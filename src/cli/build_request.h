@@ -30,6 +30,10 @@ struct BuildRequest {
     ReportStyle report;
 };
 
+// The input's path with its extension replaced, beside the input: "docs/manual.txt" and ".EXE" give
+// "docs/manual.EXE", the default output of lectern build.
+std::string pathBeside(const std::string& inputPath, const std::string& extension);
+
 // Parses the arguments of lectern build and reads what they name.
 Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments);
 

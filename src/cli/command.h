@@ -46,12 +46,14 @@ CommandResult runBuildCommand(const std::vector<std::string>& arguments);
 CommandResult runInfoCommand(const std::vector<std::string>& arguments);
 CommandResult runExtractCommand(const std::vector<std::string>& arguments);
 CommandResult runShowCommand(const std::vector<std::string>& arguments);
+CommandResult runHtmlCommand(const std::vector<std::string>& arguments);
 CommandResult runLintCommand(const std::vector<std::string>& arguments);
 CommandResult runSnapshotCommand(const std::vector<std::string>& arguments);
 extern const CommandHelp buildCommandHelp;
 extern const CommandHelp infoCommandHelp;
 extern const CommandHelp extractCommandHelp;
 extern const CommandHelp showCommandHelp;
+extern const CommandHelp htmlCommandHelp;
 extern const CommandHelp lintCommandHelp;
 extern const CommandHelp snapshotCommandHelp;
 

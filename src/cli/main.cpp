@@ -27,6 +27,7 @@ const Command commands[] = {
     {"extract", runExtractCommand, extractCommandHelp},
     {"show", runShowCommand, showCommandHelp},
     {"snapshot", runSnapshotCommand, snapshotCommandHelp},
+    {"html", runHtmlCommand, htmlCommandHelp},
 };
 
 const Command* findCommand(const std::string& name) {

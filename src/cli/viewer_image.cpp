@@ -16,9 +16,10 @@ namespace {
 
 bool isExecutable(const std::vector<uint8_t>& bytes) { return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z'; }
 
-// The build options given, if any: they only apply to a document.
+// The document options given, if any: they only apply to a document. --output and --force are the
+// command's own (the file it writes), whatever it shows.
 std::optional<std::string> buildOptionGiven(const ParsedArguments& parsed) {
-    for (const OptionDefinition& definition : buildOptionDefinitions())
+    for (const OptionDefinition& definition : documentOptionDefinitions())
         if (parsed.has(definition.longName))
             return spelledName(definition);
     return std::nullopt;
@@ -33,7 +34,7 @@ Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile 
 // The arguments lectern build would take for the document: the file and the build options given.
 std::vector<std::string> buildArguments(const ParsedArguments& parsed) {
     std::vector<std::string> arguments = parsed.positional;
-    for (const OptionDefinition& definition : buildOptionDefinitions()) {
+    for (const OptionDefinition& definition : documentOptionDefinitions()) {
         std::optional<std::string> value = parsed.value(definition.longName);
         if (!parsed.has(definition.longName))
             continue;

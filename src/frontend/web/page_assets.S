@@ -9,9 +9,9 @@
 \name\()End:
         .endm
 
-        asset   lecternPageTemplate, LECTERN_WEB_PAGE_DIR "/viewer.html"
-        asset   lecternPageStyle, LECTERN_WEB_PAGE_DIR "/viewer.css"
-        asset   lecternPageScript, LECTERN_WEB_PAGE_DIR "/viewer.js"
-        asset   lecternEngineLoader, LECTERN_WEB_ENGINE_DIR "/lectern_engine.js"
-        asset   lecternEngineWasm, LECTERN_WEB_ENGINE_DIR "/lectern_engine.wasm.gz"
+        asset   lecternPageTemplate, LECTERN_PAGE_TEMPLATE_PATH
+        asset   lecternPageStyle, LECTERN_PAGE_STYLE_PATH
+        asset   lecternPageScript, LECTERN_PAGE_SCRIPT_PATH
+        asset   lecternEngineLoader, LECTERN_ENGINE_LOADER_PATH
+        asset   lecternEngineWasm, LECTERN_ENGINE_WASM_PATH
         .section .note.GNU-stack, "", @progbits

@@ -1,0 +1,89 @@
+// lectern html: a document or an executable as one web page that shows it as a PC would.
+
+#include "cli/arguments.h"
+#include "cli/build_request.h"
+#include "cli/files.h"
+#include "cli/viewer_image.h"
+#include "frontend/font/cp437_font.h"
+#include "frontend/web/web_page.h"
+
+namespace lectern::cli {
+namespace {
+
+std::vector<OptionDefinition> htmlOptions() {
+    std::vector<OptionDefinition> options = {
+        {"output", 'o', OptionValue::required},
+        {"force", 0, OptionValue::none},
+        {"mono", 0, OptionValue::none},
+    };
+    for (const OptionDefinition& definition : documentOptionDefinitions())
+        options.push_back(definition);
+    return options;
+}
+
+}  // namespace
+
+const CommandHelp htmlCommandHelp = {
+    "html FILE [-o PAGE] [--force] [--mono] [--title TEXT] [--notice FILE] [SETTINGS]",
+    "make a document or a Lectern executable into one web page that shows it",
+    "Writes PAGE, one self-contained HTML file that shows FILE in the browser as a PC\n"
+    "shows it in 80x25 text mode, with the viewer's own keys. The page needs no server\n"
+    "and no network and no file beside it: open it from disk or put it on any web\n"
+    "host. It holds the document and the viewer, compiled to WebAssembly.\n"
+    "\n"
+    "FILE is a text document, made into an executable in memory with the options and\n"
+    "settings of 'lectern build', or an executable that this lectern made (one made by\n"
+    "another version of lectern cannot be put on a page: build its document again).\n"
+    "\n"
+    "On the page, T offers the document as a download under the name typed, and\n"
+    "LPT1, LPT2 and PRN open the browser's print dialog with its text. A web page runs\n"
+    "no commands: a document's \"~/X{...}\" shows which command it asked for instead.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output PAGE   the page to write (default: FILE's name with .html)\n"
+    "  --force             replace PAGE if it exists\n"
+    "  --mono              show it as a PC with a monochrome display does, in greys\n"
+    "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
+    "                      for a text document, as for 'lectern build'\n"
+    "\n"
+    "Example:\n"
+    "  lectern html docs/manual.txt -o MANUAL.html --title \"Lectern user manual\"\n",
+};
+
+CommandResult runHtmlCommand(const std::vector<std::string>& arguments) {
+    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, htmlOptions());
+    if (!parsing)
+        return parsing.error();
+    const ParsedArguments& parsed = parsing.value();
+    if (parsed.positional.size() != 1)
+        return wrongUsage(parsed.positional.empty() ? "no file given" : "give one file");
+    const std::string path = parsed.positional[0];
+    const std::string outputPath = parsed.value("output").value_or(pathBeside(path, ".html"));
+    Replace replace = parsed.has("force") ? Replace::allowed : Replace::never;
+
+    std::vector<std::string> inputs = {path};
+    if (std::optional<std::string> notice = parsed.value("notice"))
+        inputs.push_back(*notice);
+    Result<Nothing, Failure> output = checkOutputPath(outputPath, inputs, replace);
+    if (!output)
+        return output.error();
+
+    Result<ImageFile, Failure> image = readViewerImage(path, parsed);
+    if (!image)
+        return image.error();
+    // The page's engine is this lectern's viewer: it can show no other.
+    if (!image.value().matchesEmbeddedFixedPart)
+        return badInput(path, "its viewer is not this lectern's" +
+                                  (image.value().version.empty() ? std::string()
+                                                                 : " (it was made by lectern " + image.value().version + ")") +
+                                  ", and a web page can only hold this one; build its document again to make a page of it");
+    Result<font::Cp437Font> font = font::Cp437Font::load();
+    if (!font)
+        return badInput(font::Cp437Font::defaultDirectory, font.error().fault);
+
+    web::Display display = parsed.has("mono") ? web::Display::monochrome : web::Display::colour;
+    std::string page = web::webPage(image.value(), font.value(), display);
+    return writeOutputFile(outputPath, std::vector<uint8_t>(page.begin(), page.end()), replace);
+}
+
+}  // namespace lectern::cli
