@@ -27,6 +27,7 @@
   let shownValid = false;
   let cursor = { row: -1, column: -1, visible: false };
   let wake = null;
+  let waitingForKey = false;  // the engine waits with no deadline: for the reader
   let running = false;
 
   function bytesOf(base64) {
@@ -104,15 +105,21 @@
     drawCell(index, cursor.visible);
   }
 
-  // The largest whole number of device pixels per PC pixel that fits the window; on a window
-  // narrower than the screen, the screen is shrunk to its width.
+  // The largest whole number of device pixels per PC pixel that fits the window (on a window
+  // narrower than the screen, the screen is shrunk to its width), placed on whole device pixels.
   function fitToWindow() {
     const ratio = window.devicePixelRatio || 1;
     const reserved = document.getElementById('touch-keys').offsetHeight + 16;
-    const fit = Math.min(window.innerWidth * ratio / canvas.width, (window.innerHeight - reserved) * ratio / canvas.height);
+    const height = window.innerHeight - reserved;
+    const fit = Math.min(window.innerWidth * ratio / canvas.width, height * ratio / canvas.height);
     const scale = fit >= 1 ? Math.floor(fit) : fit;
-    canvas.style.width = (canvas.width * scale / ratio) + 'px';
-    canvas.style.height = (canvas.height * scale / ratio) + 'px';
+    const width = canvas.width * scale / ratio;
+    const tall = canvas.height * scale / ratio;
+    const wholePixels = function (length) { return Math.max(0, Math.floor(length * ratio / 2)) / ratio + 'px'; };
+    canvas.style.width = width + 'px';
+    canvas.style.height = tall + 'px';
+    canvas.style.marginLeft = wholePixels(window.innerWidth - width);
+    canvas.style.marginTop = wholePixels(height - tall);
   }
 
   // ---- What the engine asks of the page.
@@ -123,8 +130,10 @@
     waitForEvent: function (milliseconds) {
       return new Promise(function (resolve) {
         let timer = 0;
+        waitingForKey = milliseconds < 0;
         wake = function () {
           wake = null;
+          waitingForKey = false;
           clearTimeout(timer);
           resolve();
         };
@@ -259,6 +268,8 @@
   window.lecternPage = {
     page: page,
     running: function () { return running; },
+    // The viewer has done all the keys asked of it and waits for the next.
+    idle: function () { return running && waitingForKey; },
     cells: function () { return Array.from(shown); },
   };
   start();

@@ -1,0 +1,367 @@
+// lectern html's page in Debian's headless chromium: what the page's cells hold after each key,
+// compared with the screen the emulated PC holds after the same keys from a key script; files
+// offered as downloads and printed through the print dialog; commands never run; the end of the
+// viewer; and a screenshot checked pixel by pixel against the PC's palette and font.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <png.h>
+#include <thread>
+
+#include "browser_tab.h"
+#include "frontend/font/cp437_font.h"
+#include "frontend/terminal/glyphs.h"
+#include "frontend/terminal/palette.h"
+#include "headless_chromium.h"
+#include "image/reader.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/native_run.h"
+#include "support/key_script.h"
+#include "tests/cli/lectern_process.h"
+
+namespace lectern::testing {
+namespace {
+
+using std::chrono::milliseconds;
+namespace fs = std::filesystem;
+
+constexpr milliseconds screenTimeout{10000};
+// Long enough for more than two steps of the auto-scroll's start speed (8 ticks, 0.44 s).
+constexpr milliseconds stillScreenPause{1200};
+constexpr int cellWidth = 9;
+constexpr int cellHeight = 16;
+
+// A key as the browser sends it and as the key script names it.
+struct Key {
+    BrowserKey browser;
+    const char* scriptName;
+};
+const Key pageDown{{"PageDown", "PageDown", 0}, "PgDn"};
+const Key endKey{{"End", "End", 0}, "End"};
+const Key homeKey{{"Home", "Home", 0}, "Home"};
+const Key findKey{{"KeyF", "f", 0}, "f"};
+const Key writeKey{{"KeyT", "t", 0}, "t"};
+const Key enterKey{{"Enter", "Enter", 0}, "Enter"};
+const Key functionKey1{{"F1", "F1", 0}, "F1"};
+const Key escapeKey{{"Escape", "Escape", 0}, "Esc"};
+const Key controlS{{"KeyS", "s", controlModifier}, "Ctrl+S"};
+const Key spaceKey{{"Space", " ", 0}, "Space"};
+
+std::string screenText(const std::vector<uint8_t>& cells) {
+    std::string text;
+    for (int row = 0; row < pc::screenRows; ++row)
+        text += terminal::utf8Text(cells.data() + row * pc::screenColumns * 2, pc::screenColumns, 2) + "\n";
+    return text;
+}
+
+std::string rowText(const std::vector<uint8_t>& cells, int row) {
+    std::string text = terminal::utf8Text(cells.data() + row * pc::screenColumns * 2, pc::screenColumns, 2);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// 200 numbered lines, a line to search for and bookmark 1.
+std::string navigationDocument() {
+    std::string text;
+    for (int line = 1; line <= 200; ++line) {
+        if (line == 77)
+            text += "Line 77 holds the needle we search for\n";
+        else if (line == 120)
+            text += "~#1Bookmark one is on line 120\n";
+        else
+            text += "Line " + std::to_string(line) + " of the navigation document\n";
+    }
+    return text;
+}
+
+struct Rgb {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    bool operator==(const Rgb& other) const { return red == other.red && green == other.green && blue == other.blue; }
+};
+
+Rgb rgbOf(int colour) {
+    return Rgb{static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour)};
+}
+
+std::ostream& operator<<(std::ostream& stream, const Rgb& colour) {
+    return stream << "rgb(" << int(colour.red) << "," << int(colour.green) << "," << int(colour.blue) << ")";
+}
+
+// A PNG decoded to RGB rows, through libpng's simplified reader.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // RGB
+
+    Rgb at(int x, int y) const {
+        size_t offset = (static_cast<size_t>(y) * width + x) * 3;
+        return Rgb{pixels[offset], pixels[offset + 1], pixels[offset + 2]};
+    }
+};
+
+std::optional<Picture> decodePng(const std::vector<uint8_t>& png) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    Picture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr))
+        return std::nullopt;
+    return picture;
+}
+
+class WebPageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { browser = new HeadlessChromium(); }
+    static void TearDownTestSuite() {
+        delete browser;
+        browser = nullptr;
+    }
+
+    void SetUp() override {
+        if (!browser->failure().empty())
+            GTEST_SKIP() << browser->failure();
+        char pattern[] = "/tmp/lectern-web-XXXXXX";
+        directory = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        if (!directory.empty())
+            fs::remove_all(directory);
+    }
+
+    // Builds the document into DOC.EXE with lectern build and makes the page of that executable, so
+    // that the page and the emulated PC run the very same image.
+    std::string pageOf(const std::string& document, const std::vector<std::string>& htmlOptions = {}) {
+        std::ofstream(directory / "doc.txt", std::ios::binary) << document;
+        LecternRun built = runLectern({"build", "doc.txt", "-o", "DOC.EXE", "--title", "Web test"}, directory, directory);
+        EXPECT_EQ(built.status, 0) << built.errors;
+        std::vector<std::string> arguments = {"html", "DOC.EXE", "-o", "doc.html"};
+        arguments.insert(arguments.end(), htmlOptions.begin(), htmlOptions.end());
+        LecternRun page = runLectern(arguments, directory, directory);
+        EXPECT_EQ(page.status, 0) << page.errors;
+        std::string bytes = readWholeFile(directory / "DOC.EXE");
+        executable.assign(bytes.begin(), bytes.end());
+        return "file://" + (directory / "doc.html").string();
+    }
+
+    // The screen the emulated PC holds once the viewer has read the keys and waits for the next.
+    std::vector<uint8_t> expectedCells(const KeyScript& script, pc::RunEnd end = pc::RunEnd::keysSpent) {
+        pc::Machine machine;
+        EXPECT_TRUE(machine.setEnvironment({pc::defaultInterpreter}).ok());
+        machine.setKeys(script.keys(), script.endTick());
+        pc::runNative(machine, executable);
+        EXPECT_EQ(machine.runEnd(), end) << machine.faultReason();
+        return std::vector<uint8_t>(machine.videoMemory().begin(), machine.videoMemory().begin() + pc::screenCells * 2);
+    }
+
+    static bool waitForIdle(BrowserTab& tab) {
+        return tab.waitUntil("window.lecternPage !== undefined && lecternPage.idle()", screenTimeout);
+    }
+
+    static std::vector<uint8_t> pageCells(BrowserTab& tab) {
+        Json cells = tab.evaluate("lecternPage.cells()");
+        return cells.is_array() ? cells.get<std::vector<uint8_t>>() : std::vector<uint8_t>();
+    }
+
+    // Presses the key in the page and in the script, and checks the page's screen against the
+    // emulated PC's once the page waits for the next key.
+    void pressAndCompare(BrowserTab& tab, KeyScript& script, const Key& key) {
+        tab.press(key.browser);
+        script.after(20).press(key.scriptName);
+        expectSameScreen(tab, script);
+    }
+
+    void expectSameScreen(BrowserTab& tab, const KeyScript& script) {
+        ASSERT_TRUE(waitForIdle(tab)) << "the page does not come back for a key";
+        std::vector<uint8_t> expected = expectedCells(script);
+        std::vector<uint8_t> shown = pageCells(tab);
+        EXPECT_EQ(shown, expected) << "expected:\n" << screenText(expected) << "shown:\n" << screenText(shown);
+    }
+
+    static HeadlessChromium* browser;
+    fs::path directory;
+    std::vector<uint8_t> executable;
+};
+
+HeadlessChromium* WebPageTest::browser = nullptr;
+
+// The manual's first screen and where the reader's keys take it, cell for cell as on the emulated
+// PC: paging, the end, a search typed into the prompt, a bookmark.
+TEST_F(WebPageTest, showsTheManualAsTheEmulatedPcDoesKeyByKey) {
+    std::string manual = readWholeFile(LECTERN_SAMPLE_DOCUMENT);
+    BrowserTab tab(*browser, pageOf(manual));
+    ASSERT_EQ(tab.failure(), "");
+    KeyScript script;
+    expectSameScreen(tab, script);
+    for (const Key* key : {&pageDown, &endKey, &homeKey, &functionKey1})
+        pressAndCompare(tab, script, *key);
+    pressAndCompare(tab, script, findKey);
+    tab.type("chapter");
+    script.after(20).type("chapter");
+    pressAndCompare(tab, script, enterKey);
+}
+
+// A small document's screen, row by row as the reader sees it.
+TEST_F(WebPageTest, showsAFixtureAsExpectedRows) {
+    BrowserTab tab(*browser, pageOf("First line of the fixture\n\n  Indented third line\n"));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    std::vector<uint8_t> cells = pageCells(tab);
+    ASSERT_EQ(cells.size(), static_cast<size_t>(pc::screenCells * 2));
+    EXPECT_EQ(rowText(cells, 0), "                                    Web test");
+    EXPECT_EQ(rowText(cells, 1), "First line of the fixture");
+    EXPECT_EQ(rowText(cells, 2), "");
+    EXPECT_EQ(rowText(cells, 3), "  Indented third line");
+    EXPECT_EQ(rowText(cells, 4), "");
+    EXPECT_EQ(rowText(cells, 24), "Esc=Quit,T=Write,F=Find,C=Cont,Keys=↑,↓,→,←,PgUp,PgDn,Home,End,Row=0001,Col=001");
+}
+
+// Ctrl+S scrolls by itself with the browser's clock; Space pauses it where it is.
+TEST_F(WebPageTest, scrollsByItselfUntilSpacePausesIt) {
+    BrowserTab tab(*browser, pageOf(navigationDocument()));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.press(controlS.browser);
+    // Row 1 no longer shows line 1.
+    ASSERT_TRUE(tab.waitUntil("String.fromCharCode(...lecternPage.cells().slice(2 * 80, 2 * 80 + 16)"
+                              ".filter((_, i) => i % 2 === 0)) !== 'Line 1 o'",
+                              screenTimeout))
+        << "the view did not scroll by itself:\n" << screenText(pageCells(tab));
+    tab.press(spaceKey.browser);
+    // The viewer looks at the keys before each wait, so the step under way when Space came is still
+    // made (one period, 0.44 s at the start speed); the pause then waits for a key with the clock
+    // running, so the page does not become idle.
+    std::this_thread::sleep_for(milliseconds(700));
+    std::vector<uint8_t> stopped = pageCells(tab);
+    std::this_thread::sleep_for(stillScreenPause);
+    std::vector<uint8_t> later = pageCells(tab);
+    EXPECT_EQ(later, stopped) << "the view still moves after Space:\n" << screenText(stopped) << "later:\n" << screenText(later);
+}
+
+// T writes the document: the page offers it as a download under the name typed, byte for byte.
+TEST_F(WebPageTest, offersTheDocumentAsADownloadUnderTheNameTyped) {
+    const std::string document = "Line one\nLine two with caf\xC3\xA9\n";
+    BrowserTab tab(*browser, pageOf(document));
+    ASSERT_EQ(tab.failure(), "");
+    fs::path downloads = directory / "downloads";
+    fs::create_directory(downloads);
+    ASSERT_TRUE(browser->call("Browser.setDownloadBehavior",
+                              {{"behavior", "allow"}, {"downloadPath", downloads.string()}, {"eventsEnabled", true}}))
+        << browser->lastError();
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.press(writeKey.browser);
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.type("saved.txt");
+    tab.press(enterKey.browser);
+    auto completed = [](const Json& progress) { return progress.value("state", "") == "completed"; };
+    ASSERT_TRUE(browser->waitForEvent("Browser.downloadProgress", "", completed, screenTimeout)) << "no download";
+    Result<ImageFile> image = readImage(executable);
+    ASSERT_TRUE(image);
+    std::vector<uint8_t> expected = image.value().document();
+    std::string saved = readWholeFile(downloads / "saved.txt");
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.end()), expected);
+}
+
+// LPT1 opens the browser's print dialog with the document's text.
+TEST_F(WebPageTest, printsThroughThePrintDialog) {
+    BrowserTab tab(*browser, pageOf("Printed line one\nPrinted line two\n"));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    // Headless, the dialog would not show; what matters is that it is asked for with the text.
+    tab.evaluate("window.print = () => { window.printedText = document.getElementById('printout').textContent; }");
+    tab.press(writeKey.browser);
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.type("LPT1");
+    tab.press(enterKey.browser);
+    ASSERT_TRUE(tab.waitUntil("window.printedText !== undefined", screenTimeout)) << "no print dialog";
+    EXPECT_EQ(tab.evaluate("window.printedText"), Json("Printed line one\nPrinted line two\n"));
+}
+
+// "~/X" runs nothing on a page: the screen names the command and says that it was not run, and the
+// viewer's key-wait message follows.
+TEST_F(WebPageTest, showsACommandInsteadOfRunningIt) {
+    std::string document;
+    for (int line = 1; line <= 60; ++line)
+        document += line == 31 ? "~/X{del *.*}\n" : "Line " + std::to_string(line) + " of the command document\n";
+    BrowserTab tab(*browser, pageOf(document));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.press(pageDown.browser);
+    ASSERT_TRUE(waitForIdle(tab));
+    std::string shown = screenText(pageCells(tab));
+    EXPECT_NE(shown.find("The document asked to run this command:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("    del *.*"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("It was not run: a web page does not run commands."), std::string::npos) << shown;
+    tab.press(spaceKey.browser);
+    ASSERT_TRUE(waitForIdle(tab));
+    EXPECT_EQ(rowText(pageCells(tab), 1), "Line 1 of the command document") << "a key goes back to the top";
+}
+
+// Esc ends the viewer: the screen stays as DOS leaves it, and the page offers to start again.
+TEST_F(WebPageTest, keepsTheScreenDosLeavesAndStartsAgain) {
+    BrowserTab tab(*browser, pageOf(navigationDocument()));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    std::vector<uint8_t> firstScreen = pageCells(tab);
+    tab.press(pageDown.browser);
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.press(escapeKey.browser);
+    ASSERT_TRUE(tab.waitUntil("!lecternPage.running() && !document.getElementById('ended').hidden", screenTimeout));
+    KeyScript script;
+    script.after(20).press(pageDown.scriptName).after(20).press(escapeKey.scriptName);
+    std::vector<uint8_t> expected = expectedCells(script, pc::RunEnd::exited);
+    std::vector<uint8_t> shown = pageCells(tab);
+    EXPECT_EQ(shown, expected) << "expected:\n" << screenText(expected) << "shown:\n" << screenText(shown);
+
+    tab.evaluate("document.getElementById('start-again').click()");
+    ASSERT_TRUE(waitForIdle(tab));
+    EXPECT_EQ(pageCells(tab), firstScreen);
+}
+
+// The first screen as the browser draws it: the header bar in the PC colour of its attribute, and
+// a character of the title pixel for pixel as the font has it, with the VGA's blank ninth column.
+TEST_F(WebPageTest, drawsThePcColoursAndGlyphs) {
+    BrowserTab tab(*browser, pageOf("Pixels\n"));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                              " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
+    ASSERT_TRUE(place.is_array());
+    ASSERT_EQ(place[2].get<double>(), 720.0) << "the test expects one pixel per PC pixel";
+    ASSERT_EQ(place[3].get<double>(), 1.0);
+    int left = static_cast<int>(place[0].get<double>());
+    int top = static_cast<int>(place[1].get<double>());
+    std::optional<Picture> picture = decodePng(tab.screenshot());
+    ASSERT_TRUE(picture);
+    std::vector<uint8_t> cells = pageCells(tab);
+
+    uint8_t headerAttribute = cells[1];
+    terminal::CellStyle header = terminal::styleOf(headerAttribute, terminal::Display::colour, terminal::ColourDepth::direct);
+    EXPECT_EQ(picture->at(left + 2, top + 1), rgbOf(header.background)) << "the header bar's colour";
+
+    // The "W" of the title in the header.
+    std::string title = rowText(cells, 0);
+    int column = static_cast<int>(title.find('W'));
+    ASSERT_GE(column, 0);
+    Result<font::Cp437Font> font = font::Cp437Font::load();
+    ASSERT_TRUE(font) << font.error().fault;
+    for (int y = 0; y < cellHeight; ++y) {
+        for (int x = 0; x < cellWidth; ++x) {
+            bool lit = x < 8 && font.value().isLit('W', static_cast<unsigned>(x), static_cast<unsigned>(y));
+            Rgb expected = rgbOf(lit ? header.foreground : header.background);
+            EXPECT_EQ(picture->at(left + column * cellWidth + x, top + y), expected) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lectern::testing
