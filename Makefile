@@ -13,7 +13,8 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 500
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev libunicorn-dev dosbox tmux \
-    clang libclang-rt-14-dev zlib1g-dev libpng-dev console-setup-linux
+    clang libclang-rt-14-dev zlib1g-dev libpng-dev console-setup-linux emscripten node-acorn chromium \
+    nlohmann-json3-dev
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LECTERN := $(BUILD_DIR)/lectern
@@ -68,14 +69,17 @@ demo: configure
 	ninja -C $(BUILD_DIR) $(DEMO_TARGETS)
 	$(LECTERN) build docs/manual.txt -o $(BUILD_DIR)/MANUAL.EXE --title "Lectern user manual" --force
 	$(LECTERN) info $(BUILD_DIR)/MANUAL.EXE
+	$(LECTERN) html $(BUILD_DIR)/MANUAL.EXE -o $(BUILD_DIR)/MANUAL.html --force
+	@echo "The manual as a web page: $(abspath $(BUILD_DIR)/MANUAL.html)"
 	@if [ -t 0 ] && [ -t 1 ]; then $(LECTERN) show $(BUILD_DIR)/MANUAL.EXE; \
 	else echo "In a terminal, '$(LECTERN) show $(BUILD_DIR)/MANUAL.EXE' shows it there."; fi
 
-# The DOS image is the same bytes in both builds, so the dosbox tests run once, in the plain build.
+# The DOS image and the web page's engine are the same bytes in both builds, so the dosbox and browser
+# tests run once, in the plain build.
 test: build build-sanitize
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	LSAN_OPTIONS=suppressions=$(CURDIR)/.ci/leak-suppressions.txt \
-	    ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --label-exclude dosbox
+	    ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS) --label-exclude 'dosbox|browser'
 	@if command -v clang++ >/dev/null; then \
 	    $(MAKE) --no-print-directory configure-fuzz WARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS) && ninja -C $(FUZZ_DIR) fuzz_targets && \
 	    tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) runs $(FUZZ_RUNS); \

@@ -27,6 +27,8 @@ public:
 
     // Empty when the browser runs; otherwise why it does not.
     const std::string& failure() const { return failure_; }
+    // The browser's own process; its renderers and helpers are its descendants.
+    pid_t processId() const { return process_; }
 
     // Sends a command (to a page's session, or to the browser) and waits for its reply: the result,
     // or nothing on an error reply or when no reply comes in time (lastError() says which).
