@@ -73,9 +73,13 @@ void BrowserInput::wait(std::optional<uint64_t> untilTick) {
         return;
     }
     auto remaining = clock_.timeOfTick(*untilTick) - std::chrono::steady_clock::now();
-    double milliseconds = std::chrono::duration<double, std::milli>(remaining).count();
-    if (milliseconds > 0)
-        waitForPage(milliseconds);
+    if (remaining <= std::chrono::steady_clock::duration::zero())
+        return;
+    // Whole milliseconds, rounded up, and one more: the browser's timers may fire a little before
+    // the time asked for by the clock the ticks come from, and a wait that ends before the tick
+    // only leads to another.
+    auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(remaining).count() + 1;
+    waitForPage(static_cast<double>(milliseconds));
 }
 
 }  // namespace lectern::web

@@ -16,7 +16,10 @@
   const data = JSON.parse(document.getElementById('document-data').textContent);
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const cell = context.createImageData(cellWidth, cellHeight);
+  // Cells are drawn into one picture of the screen, and only the rectangle that changed goes to the
+  // canvas: one putImageData a screen instead of one a cell.
+  const picture = context.createImageData(canvas.width, canvas.height);
+  let dirty = null;
   const font = bytesOf(data.font);
 
   let engine = null;
@@ -56,21 +59,33 @@
     const foreground = colours[attribute * 3];
     const background = colours[attribute * 3 + 1];
     const underline = colours[attribute * 3 + 2];
-    const pixels = cell.data;
+    const left = (index % columns) * cellWidth;
+    const top = Math.floor(index / columns) * cellHeight;
+    const pixels = picture.data;
     for (let y = 0; y < cellHeight; ++y) {
-      let bits = font[character * cellHeight + y];
+      const bits = font[character * cellHeight + y];
       let lit = (bits << 1) | ninthPixel(character, bits);
       if ((underline && y === underlineLine) || (withCursor && cursorLines.includes(y))) lit = 0x1FF;
-      for (let x = 0; x < cellWidth; ++x) {
+      let at = ((top + y) * canvas.width + left) * 4;
+      for (let x = 0; x < cellWidth; ++x, at += 4) {
         const colour = (lit >> (cellWidth - 1 - x)) & 1 ? foreground : background;
-        const at = (y * cellWidth + x) * 4;
         pixels[at] = colour >> 16;
         pixels[at + 1] = (colour >> 8) & 0xFF;
         pixels[at + 2] = colour & 0xFF;
         pixels[at + 3] = 0xFF;
       }
     }
-    context.putImageData(cell, (index % columns) * cellWidth, Math.floor(index / columns) * cellHeight);
+    if (!dirty) dirty = { left: left, top: top, right: left + cellWidth, bottom: top + cellHeight };
+    dirty.left = Math.min(dirty.left, left);
+    dirty.top = Math.min(dirty.top, top);
+    dirty.right = Math.max(dirty.right, left + cellWidth);
+    dirty.bottom = Math.max(dirty.bottom, top + cellHeight);
+  }
+
+  function flush() {
+    if (!dirty) return;
+    context.putImageData(picture, 0, 0, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+    dirty = null;
   }
 
   function cursorIndex() {
@@ -94,6 +109,7 @@
       shown[index * 2 + 1] = cells[index * 2 + 1];
       drawCell(index, index === newCursor && cursor.visible);
     }
+    flush();
     shownValid = true;
     if (!page.firstScreenAt) page.firstScreenAt = performance.now();
   }
@@ -103,6 +119,7 @@
     if (index < 0 || !shownValid) return;
     cursor.visible = !cursor.visible;
     drawCell(index, cursor.visible);
+    flush();
   }
 
   // The largest whole number of device pixels per PC pixel that fits the window (on a window
