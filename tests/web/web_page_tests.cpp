@@ -18,7 +18,7 @@
 #include "headless_chromium.h"
 #include "image/reader.h"
 #include "platform/pc/machine.h"
-#include "platform/pc/native_run.h"
+#include "platform/native/run.h"
 #include "support/key_script.h"
 #include "tests/cli/lectern_process.h"
 
