@@ -19,6 +19,7 @@
 #include "image/reader.h"
 #include "platform/pc/machine.h"
 #include "platform/native/run.h"
+#include "support/navigation_document.h"
 #include "tmux_pane.h"
 
 namespace lectern::testing {
@@ -66,20 +67,6 @@ std::vector<std::string> split(const std::string& lines) {
     for (std::string line; std::getline(stream, line);)
         parts.push_back(line);
     return parts;
-}
-
-// 200 numbered lines, a line to search for and bookmark 1.
-std::string navigationDocument() {
-    std::string text;
-    for (int line = 1; line <= 200; ++line) {
-        if (line == 77)
-            text += "Line 77 holds the needle we search for\n";
-        else if (line == 120)
-            text += "~#1Bookmark one is on line 120\n";
-        else
-            text += "Line " + std::to_string(line) + " of the navigation document\n";
-    }
-    return text;
 }
 
 // A document whose line 31 asks to run a command that leaves a mark.

@@ -20,6 +20,7 @@
 #include "platform/pc/machine.h"
 #include "platform/native/run.h"
 #include "support/key_script.h"
+#include "support/navigation_document.h"
 #include "tests/cli/lectern_process.h"
 
 namespace lectern::testing {
@@ -60,20 +61,6 @@ std::string screenText(const std::vector<uint8_t>& cells) {
 std::string rowText(const std::vector<uint8_t>& cells, int row) {
     std::string text = terminal::utf8Text(cells.data() + row * pc::screenColumns * 2, pc::screenColumns, 2);
     text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-// 200 numbered lines, a line to search for and bookmark 1.
-std::string navigationDocument() {
-    std::string text;
-    for (int line = 1; line <= 200; ++line) {
-        if (line == 77)
-            text += "Line 77 holds the needle we search for\n";
-        else if (line == 120)
-            text += "~#1Bookmark one is on line 120\n";
-        else
-            text += "Line " + std::to_string(line) + " of the navigation document\n";
-    }
     return text;
 }
 
