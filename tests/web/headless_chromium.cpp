@@ -71,6 +71,8 @@ HeadlessChromium::HeadlessChromium() {
         "chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync",
         "--remote-debugging-pipe", "--window-size=800,600", "--user-data-dir=" + profileDirectory_,
+        // A container's /dev/shm is often too small for the browser's shared memory.
+        "--disable-dev-shm-usage",
     };
     // The sandbox refuses to start as root, as in a CI container.
     if (::geteuid() == 0)

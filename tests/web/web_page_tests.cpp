@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <png.h>
+#include <set>
 #include <thread>
 
 #include "browser_tab.h"
@@ -232,6 +233,44 @@ TEST_F(WebPageTest, scrollsByItselfUntilSpacePausesIt) {
     std::this_thread::sleep_for(stillScreenPause);
     std::vector<uint8_t> later = pageCells(tab);
     EXPECT_EQ(later, stopped) << "the view still moves after Space:\n" << screenText(stopped) << "later:\n" << screenText(later);
+}
+
+// A paste goes into the open prompt whole, though it is longer than the keyboard buffer's 15 keys.
+TEST_F(WebPageTest, pastesIntoThePromptWhole) {
+    BrowserTab tab(*browser, pageOf(navigationDocument()));
+    ASSERT_EQ(tab.failure(), "");
+    KeyScript script;
+    ASSERT_TRUE(waitForIdle(tab));
+    pressAndCompare(tab, script, findKey);
+    tab.evaluate("(() => { const data = new DataTransfer(); data.setData('text/plain', 'the needle we search');"
+                 " document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data})); })()");
+    script.after(20).type("the needle we search");
+    expectSameScreen(tab, script);
+    pressAndCompare(tab, script, enterKey);
+    EXPECT_EQ(rowText(pageCells(tab), 1), "Line 77 holds the needle we search for");
+}
+
+// With --mono the page shows a monochrome display: every pixel of the screen is a grey.
+TEST_F(WebPageTest, drawsAMonochromeDisplayInGreys) {
+    BrowserTab tab(*browser, pageOf("~0FIntense~07 and ~70reverse~07 text\n", {"--mono"}));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                              " return [r.left, r.top, r.width, r.height]; })()");
+    ASSERT_TRUE(place.is_array());
+    std::optional<Picture> picture = decodePng(tab.screenshot());
+    ASSERT_TRUE(picture);
+    std::set<int> levels;
+    int left = place[0].get<int>();
+    int top = place[1].get<int>();
+    for (int y = top; y < top + place[3].get<int>(); ++y) {
+        for (int x = left; x < left + place[2].get<int>(); ++x) {
+            Rgb pixel = picture->at(x, y);
+            ASSERT_TRUE(pixel.red == pixel.green && pixel.green == pixel.blue) << pixel << " at " << x << "," << y;
+            levels.insert(pixel.red);
+        }
+    }
+    EXPECT_GE(levels.size(), 3u) << "black, grey and white at least";
 }
 
 // T writes the document: the page offers it as a download under the name typed, byte for byte.
