@@ -250,6 +250,33 @@ TEST_F(WebPageTest, pastesIntoThePromptWhole) {
     EXPECT_EQ(rowText(pageCells(tab), 1), "Line 77 holds the needle we search for");
 }
 
+// On a touch screen the row of the viewer's keys and the screen keyboard's field stand in for keys.
+TEST_F(WebPageTest, takesTheOnScreenKeysAndTheTouchKeyboard) {
+    BrowserTab tab(*browser, pageOf(navigationDocument()));
+    ASSERT_EQ(tab.failure(), "");
+    // A touch screen: its coarse pointer shows the row of keys.
+    ASSERT_TRUE(browser->call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}},
+                              tab.sessionId()));
+    ASSERT_TRUE(tab.waitUntil("getComputedStyle(document.getElementById('touch-keys')).display === 'flex'",
+                              screenTimeout));
+    ASSERT_TRUE(waitForIdle(tab));
+    auto tap = [&tab](const std::string& label) {
+        tab.evaluate("[...document.querySelectorAll('#touch-keys button')].find(b => b.textContent === '" + label +
+                     "').click()");
+    };
+    tap("PgDn");
+    ASSERT_TRUE(waitForIdle(tab));
+    EXPECT_EQ(rowText(pageCells(tab), 1), "Line 24 of the navigation document");
+    tap("F Find");
+    ASSERT_TRUE(waitForIdle(tab));
+    tap("Keyboard");
+    browser->call("Input.insertText", {{"text", "needle"}}, tab.sessionId());
+    ASSERT_TRUE(waitForIdle(tab));
+    tap("Enter");
+    ASSERT_TRUE(waitForIdle(tab));
+    EXPECT_EQ(rowText(pageCells(tab), 1), "Line 77 holds the needle we search for");
+}
+
 // With --mono the page shows a monochrome display: every pixel of the screen is a grey.
 TEST_F(WebPageTest, drawsAMonochromeDisplayInGreys) {
     BrowserTab tab(*browser, pageOf("~0FIntense~07 and ~70reverse~07 text\n", {"--mono"}));

@@ -207,24 +207,39 @@
   document.addEventListener('keydown', function (event) {
     // Paste and the system's own shortcuts stay the browser's.
     if (event.metaKey || (event.ctrlKey && (event.key === 'v' || event.key === 'V'))) return;
+    // In the touch keyboard's field, characters arrive as its input.
+    if (event.target === typing && (event.key.length === 1 || event.key === 'Unidentified')) return;
     if (sendKey(event.code, event.key, modifiersOf(event))) event.preventDefault();
   });
 
   document.addEventListener('paste', function (event) {
-    if (!running) return;
-    // More than a prompt can ever hold is of no use to it.
-    const text = (event.clipboardData || window.clipboardData).getData('text').slice(0, 4096);
     event.preventDefault();
-    withString(text, function (address) { engine._lecternPaste(address); });
-    wakeEngine();
+    // More than a prompt can ever hold is of no use to it.
+    paste((event.clipboardData || window.clipboardData).getData('text').slice(0, 4096));
   });
 
-  for (const button of document.querySelectorAll('#touch-keys button')) {
+  function paste(text) {
+    if (!running) return;
+    withString(text, function (address) { engine._lecternPaste(address); });
+    wakeEngine();
+  }
+
+  for (const button of document.querySelectorAll('#touch-keys button[data-code]')) {
     button.addEventListener('click', function () {
       sendKey(button.dataset.code, button.dataset.key, 0);
       canvas.focus();
     });
   }
+
+  // A touch screen's keyboard types into a hidden field, whose input goes to the viewer as it comes.
+  const typing = document.getElementById('typing');
+  document.getElementById('keyboard').addEventListener('click', function () { typing.focus(); });
+  typing.addEventListener('beforeinput', function (event) {
+    event.preventDefault();
+    if (event.inputType === 'insertText' && event.data) paste(event.data);
+    else if (event.inputType === 'deleteContentBackward') sendKey('Backspace', 'Backspace', 0);
+    else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') sendKey('Enter', 'Enter', 0);
+  });
 
   // A swipe scrolls as the cursor keys do: a line or a column for every cell it crosses.
   let touchStart = null;
@@ -256,9 +271,7 @@
                                      [imageAddress, imageSize, data.monochrome ? 1 : 0], { async: true });
     running = false;
     if (fault) {
-      const failed = document.getElementById('failed');
-      failed.textContent = 'The viewer stopped: ' + engine.UTF8ToString(engine._lecternFault());
-      failed.hidden = false;
+      showFailure('The viewer stopped: ' + engine.UTF8ToString(engine._lecternFault()));
       return;
     }
     // The screen stays as DOS leaves it.
@@ -266,7 +279,17 @@
     document.getElementById('start-again').focus();
   }
 
+  function showFailure(text) {
+    const failed = document.getElementById('failed');
+    failed.textContent = text;
+    failed.hidden = false;
+  }
+
   async function start() {
+    if (typeof DecompressionStream === 'undefined') {
+      showFailure('This browser is too old to show the document: it cannot unpack the viewer (DecompressionStream).');
+      return;
+    }
     const wasmBinary = await gunzip(bytesOf(data.engine));
     engine = await createLecternEngine({ wasmBinary: wasmBinary, page: page });
     colours = engine.HEAPU32.subarray(engine._lecternCellColours() >> 2, (engine._lecternCellColours() >> 2) + 256 * 3);
@@ -279,6 +302,8 @@
 
   document.getElementById('start-again').addEventListener('click', run);
   window.addEventListener('resize', fitToWindow);
+  // The row of keys comes and goes with a touch screen, and takes room from the screen.
+  window.matchMedia('(pointer: coarse)').addEventListener('change', fitToWindow);
   fitToWindow();
   setInterval(blinkCursor, blinkMilliseconds);
   // For the page's tests and for anyone who wants to look: the screen as the page shows it.
@@ -289,5 +314,5 @@
     idle: function () { return running && waitingForKey; },
     cells: function () { return Array.from(shown); },
   };
-  start();
+  start().catch(function (error) { showFailure('The viewer could not start: ' + error); });
 })();
