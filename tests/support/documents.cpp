@@ -24,4 +24,17 @@ std::string documentWith(int count, const LineReplacements& replaced, const std:
     return text;
 }
 
+std::string navigationDocument() {
+    std::string text;
+    for (int line = 1; line <= 200; ++line) {
+        if (line == 77)
+            text += "Line 77 holds the needle we search for\n";
+        else if (line == 120)
+            text += "~#1Bookmark one is on line 120\n";
+        else
+            text += "Line " + std::to_string(line) + " of the navigation document\n";
+    }
+    return text;
+}
+
 }  // namespace lectern::testing

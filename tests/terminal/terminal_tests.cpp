@@ -19,7 +19,7 @@
 #include "image/reader.h"
 #include "platform/pc/machine.h"
 #include "platform/native/run.h"
-#include "support/navigation_document.h"
+#include "support/documents.h"
 #include "tmux_pane.h"
 
 namespace lectern::testing {

@@ -21,7 +21,7 @@
 #include "platform/pc/machine.h"
 #include "platform/native/run.h"
 #include "support/key_script.h"
-#include "support/navigation_document.h"
+#include "support/documents.h"
 #include "tests/cli/lectern_process.h"
 
 namespace lectern::testing {
