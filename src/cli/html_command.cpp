@@ -55,9 +55,10 @@ CommandResult runHtmlCommand(const std::vector<std::string>& arguments) {
     if (!parsing)
         return parsing.error();
     const ParsedArguments& parsed = parsing.value();
-    if (parsed.positional.size() != 1)
-        return wrongUsage(parsed.positional.empty() ? "no file given" : "give one file");
-    const std::string path = parsed.positional[0];
+    Result<std::string, Failure> file = viewerFileOf(parsed);
+    if (!file)
+        return file.error();
+    const std::string path = file.value();
     const std::string outputPath = parsed.value("output").value_or(pathBeside(path, ".html"));
     Replace replace = parsed.has("force") ? Replace::allowed : Replace::never;
 

@@ -68,9 +68,10 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
     if (!parsing)
         return parsing.error();
     const ParsedArguments& parsed = parsing.value();
-    if (parsed.positional.size() != 1)
-        return wrongUsage(parsed.positional.empty() ? "no file given" : "give one file");
-    const std::string path = parsed.positional[0];
+    Result<std::string, Failure> file = viewerFileOf(parsed);
+    if (!file)
+        return file.error();
+    const std::string path = file.value();
 
     Result<ImageFile, Failure> image = readViewerImage(path, parsed);
     if (!image)

@@ -75,6 +75,12 @@ std::vector<OptionDefinition> documentOptionDefinitions() {
     return options;
 }
 
+Result<std::string, Failure> viewerFileOf(const ParsedArguments& parsed) {
+    if (parsed.positional.size() != 1)
+        return wrongUsage(parsed.positional.empty() ? "no file given" : "give one file");
+    return parsed.positional[0];
+}
+
 Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed) {
     // An executable is read here; a document is read again, as lectern build reads it.
     Result<InputFile, Failure> file = readInputFile(path, largestImageFile);

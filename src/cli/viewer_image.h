@@ -13,7 +13,10 @@ namespace lectern::cli {
 // The options of lectern build that do not name an output file: those that apply to a document.
 std::vector<OptionDefinition> documentOptionDefinitions();
 
-// Reads FILE (parsed.positional[0]); build options given for an executable are a usage error.
+// The one FILE the command is given, or the usage error for none or more than one.
+Result<std::string, Failure> viewerFileOf(const ParsedArguments& parsed);
+
+// Reads FILE (parsed.positional[0]); document options given for an executable are a usage error.
 Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed);
 
 }  // namespace lectern::cli

@@ -50,6 +50,10 @@ TEST(HtmlCommandTest, TakesDocumentOptionsOnlyForADocument) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("'--title' applies to a text document"), std::string::npos) << run.errors;
     EXPECT_EQ(scratch.files().count("DOC.html"), 0u);
+    // The page's own options are no document options.
+    LecternRun page = scratch.lectern({"html", "DOC.EXE", "-o", "page.html", "--force", "--mono"});
+    EXPECT_EQ(page.status, 0) << page.errors;
+    EXPECT_EQ(scratch.files().count("page.html"), 1u);
 }
 
 TEST(HtmlCommandTest, ReplacesAnExistingPageOnlyWithForce) {
