@@ -267,9 +267,13 @@
     document.getElementById('ended').hidden = true;
     running = true;
     canvas.focus();
-    const fault = await engine.ccall('lecternRun', 'number', ['number', 'number', 'number'],
-                                     [imageAddress, imageSize, data.monochrome ? 1 : 0], { async: true });
-    running = false;
+    let fault = 0;
+    try {
+      fault = await engine.ccall('lecternRun', 'number', ['number', 'number', 'number'],
+                                 [imageAddress, imageSize, data.monochrome ? 1 : 0], { async: true });
+    } finally {
+      running = false;
+    }
     if (fault) {
       showFailure('The viewer stopped: ' + engine.UTF8ToString(engine._lecternFault()));
       return;
@@ -285,6 +289,11 @@
     failed.hidden = false;
   }
 
+  // A trap in the engine ends its run with an exception rather than a fault it reports.
+  function runShowingFaults() {
+    run().catch(function (error) { showFailure('The viewer stopped: ' + error); });
+  }
+
   async function start() {
     if (typeof DecompressionStream === 'undefined') {
       showFailure('This browser is too old to show the document: it cannot unpack the viewer (DecompressionStream).');
@@ -297,10 +306,10 @@
     imageSize = image.length;
     imageAddress = engine._malloc(imageSize);
     engine.HEAPU8.set(image, imageAddress);
-    run();
+    runShowingFaults();
   }
 
-  document.getElementById('start-again').addEventListener('click', run);
+  document.getElementById('start-again').addEventListener('click', runShowingFaults);
   window.addEventListener('resize', fitToWindow);
   // The row of keys comes and goes with a touch screen, and takes room from the screen.
   window.matchMedia('(pointer: coarse)').addEventListener('change', fitToWindow);
