@@ -239,7 +239,7 @@ TEST(CliTest, TakesAnOutputInEveryFormOfTheOption) {
 // ---- Every way of getting it wrong: the message, the exit status, and nothing left behind.
 
 struct BadInputCase {
-    const char* name;
+    std::string name;
     std::function<void(const Scratch&)> prepare;
     std::vector<std::string> arguments;  // "{dir}" stands for the work directory
     int status;
@@ -286,8 +286,41 @@ void writeAnotherProgram(const Scratch& s) {
     s.write("doc.EXE", program);
 }
 
-const std::vector<BadInputCase>& badInputCases() {
-    static const std::vector<BadInputCase> cases = {
+// Files that are no sound Lectern executable, each refused alike by info and by extract (which
+// then leaves no output behind).
+struct DamagedFile {
+    const char* name;
+    std::function<void(const Scratch&)> prepare;
+    const char* fault;  // the start of the message after the file's name
+};
+
+const std::vector<DamagedFile> damagedFiles = {
+    {"MissingFile", {}, "cannot open it: No such file or directory\n"},
+    {"EmptyFile", writeEmptyFile, "not a DOS executable: it does not start with \"MZ\"\n"},
+    {"Text", writeText, "not a DOS executable: it does not start with \"MZ\"\n"},
+    {"FileShorterThanItsHeader", writeShortFile, "truncated: 12 bytes, less than the 64-byte MZ header\n"},
+    {"TruncatedImage", writeTruncatedImage, "truncated: the MZ header gives"},
+    {"LengthsThatDisagree", writeImageWithATail, "the lengths disagree: the MZ header gives"},
+    {"TextLengthThatDisagrees", writeImageWhoseTextLengthDisagrees, "damaged LineTable: entry 0 is "},
+    {"DamagedLineTable", writeImageWithADamagedLineTable, "damaged LineTable: entry 1"},
+    {"VersionHoldingEscape", writeImageWithAnEscapingVersion,
+     "not a Lectern executable: its banner names no version of the form"},
+    {"AnotherProgram", writeAnotherProgram, "not a Lectern executable"},
+};
+
+std::vector<BadInputCase> damagedFileCases() {
+    std::vector<BadInputCase> cases;
+    for (const DamagedFile& file : damagedFiles) {
+        std::string message = "lectern: error: {dir}/doc.EXE: " + std::string(file.fault);
+        cases.push_back({std::string("InfoOn") + file.name, file.prepare, {"info", "{dir}/doc.EXE"}, 1, message, {}});
+        cases.push_back({std::string("ExtractFrom") + file.name, file.prepare,
+                         {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1, message, {}});
+    }
+    return cases;
+}
+
+std::vector<BadInputCase> makeBadInputCases() {
+    std::vector<BadInputCase> cases = {
         {"MissingInput", {}, {"build", "{dir}/missing.txt"}, 1,
          "lectern: error: {dir}/missing.txt: cannot open it: No such file or directory\n", {}},
         {"DirectoryAsInput", [](const Scratch& s) { fs::create_directory(s.work / "folder.txt"); },
@@ -390,39 +423,6 @@ const std::vector<BadInputCase>& badInputCases() {
          "lectern: error: {dir}/doc.EXE: not a Lectern executable: the file is 70002 bytes, and an image is at most " +
              std::to_string(largestImageFile) + " bytes\n",
          {}},
-        {"InfoOnAText", writeDocument, {"info", "{dir}/doc.txt"}, 1,
-         "lectern: error: {dir}/doc.txt: not a DOS executable: it does not start with \"MZ\"\n", {}},
-        {"InfoOnAMissingFile", {}, {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: cannot open it: No such file or directory\n", {}},
-        {"InfoOnAnEmptyFile", writeEmptyFile, {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: not a DOS executable: it does not start with \"MZ\"\n", {}},
-        {"InfoOnAFileShorterThanItsHeader", writeShortFile, {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: truncated: 12 bytes, less than the 64-byte MZ header\n", {}},
-        {"InfoOnATruncatedImage", writeTruncatedImage, {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: truncated: the MZ header gives", {}},
-        {"InfoOnLengthsThatDisagree", writeImageWithATail, {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: the lengths disagree", {}},
-        {"InfoOnATextLengthThatDisagrees", writeImageWhoseTextLengthDisagrees, {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: damaged LineTable: entry 0 is ", {}},
-        {"InfoOnADamagedLineTable", writeImageWithADamagedLineTable, {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: damaged LineTable: entry 1", {}},
-        {"InfoOnAVersionHoldingEscape", writeImageWithAnEscapingVersion, {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: not a Lectern executable: its banner names no version of the form", {}},
-        {"InfoOnAnotherProgram", writeAnotherProgram, {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: not a Lectern executable", {}},
-        // extract writes a file: none may be left behind when the executable is refused.
-        {"ExtractFromAText", writeText, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
-         "lectern: error: {dir}/doc.EXE: not a DOS executable", {}},
-        {"ExtractFromAFileShorterThanItsHeader", writeShortFile, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
-         "lectern: error: {dir}/doc.EXE: truncated: 12 bytes", {}},
-        {"ExtractFromATruncatedImage", writeTruncatedImage, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
-         "lectern: error: {dir}/doc.EXE: truncated: the MZ header gives", {}},
-        {"ExtractFromLengthsThatDisagree", writeImageWithATail, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
-         "lectern: error: {dir}/doc.EXE: the lengths disagree", {}},
-        {"ExtractFromADamagedLineTable", writeImageWithADamagedLineTable,
-         {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1, "lectern: error: {dir}/doc.EXE: damaged LineTable", {}},
-        {"ExtractFromAnotherProgram", writeAnotherProgram, {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1,
-         "lectern: error: {dir}/doc.EXE: not a Lectern executable", {}},
         {"ExtractIntoAMissingDirectory", [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n"); },
          {"extract", "{dir}/doc.EXE", "-o", "{dir}/nowhere/out.txt"}, 1,
          "lectern: error: {dir}/nowhere/out.txt: cannot create a file in {dir}/nowhere: No such file or directory\n", {}},
@@ -459,6 +459,13 @@ const std::vector<BadInputCase>& badInputCases() {
         {"HelpOnAnUnknownCommand", {}, {"help", "frobnicate"}, 2, "lectern: error: no command 'frobnicate'\n", {}},
         {"InfoWithoutAFile", {}, {"info"}, 2, "lectern: error: no executable given\nusage: lectern info FILE", {}},
     };
+    for (BadInputCase& damaged : damagedFileCases())
+        cases.push_back(std::move(damaged));
+    return cases;
+}
+
+const std::vector<BadInputCase>& badInputCases() {
+    static const std::vector<BadInputCase> cases = makeBadInputCases();
     return cases;
 }
 

@@ -115,7 +115,7 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
         {"shorter than a header", [](auto& file) { file.resize(30); }, "truncated"},
         {"last byte missing", [](auto& file) { file.pop_back(); }, "truncated"},
         {"cut in half", [](auto& file) { file.resize(file.size() / 2); }, "truncated"},
-        {"a byte appended", [](auto& file) { file.push_back(0); }, "lengths disagree"},
+        {"a byte appended", [](auto& file) { file.push_back(0); }, "the lengths disagree: the MZ header gives"},
         {"one page too many", [](auto& file) { setFileWord(file, 0x04, static_cast<uint16_t>(file[4] + 1)); }, "truncated"},
         {"last page over 511 bytes", [](auto& file) { setFileWord(file, 0x02, 0x0200); }, "page counts are invalid"},
         {"header of 2 paragraphs", [](auto& file) { setFileWord(file, 0x08, 2); }, "not a Lectern executable"},
@@ -171,13 +171,13 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
          [](auto& file) {
              setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) + 1);
          },
-         "lengths disagree"},
+         "the lengths disagree: the LineTable at"},
         {"lineTable moved",
          [&](auto& file) { setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineTable), lineTableOf(file) + 2); },
-         "lengths disagree"},
+         "the lengths disagree: the LineTable at"},
         {"documentLength past the record",
          [&](auto& file) { setImageWordOf(file, LECTERN_IMAGE_OFFSET(documentLength), lineTableOf(file)); },
-         "lengths disagree"},
+         "bytes of text do not fit between the record and the LineTable"},
         {"documentLength one too many",
          [&](auto& file) {
              setImageWordOf(file, LECTERN_IMAGE_OFFSET(documentLength),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pc/machine.h"
+#include "support/case_name.h"
 
 namespace lectern::pc {
 namespace {
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"out?.txt", std::nullopt}, NameCase{"out put", std::nullopt},
                       NameCase{"a.b.c", std::nullopt}, NameCase{"..\\x", std::nullopt},
                       NameCase{"docs\\", std::nullopt}, NameCase{"docs\\\\x", std::nullopt},
-                      NameCase{".txt", std::nullopt}));
+                      NameCase{".txt", std::nullopt}),
+    [](const auto& info) { return lectern::testing::caseName(info.param.given); });
 
 struct DeviceCase {
     const char* given;
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Names, DeviceNames,
                                            DeviceCase{"PRN", "LPT1"}, DeviceCase{"lpt1:", "LPT1"},
                                            DeviceCase{"C:\\DOCS\\LPT1.TXT", "LPT1"},
                                            DeviceCase{"LPT10", std::nullopt}, DeviceCase{"PRINT", std::nullopt},
-                                           DeviceCase{"LPT", std::nullopt}));
+                                           DeviceCase{"LPT", std::nullopt}),
+                         [](const auto& info) { return lectern::testing::caseName(info.param.given); });
 
 // The viewer's own sequence: the name in its segment, create or else open, one write, close.
 class FileServices : public ::testing::Test {
@@ -145,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
                                            RefusedCase{"NODIR\\OUT.TXT", DosError::pathNotFound, DosError::pathNotFound},
                                            RefusedCase{"A:OUT.TXT", DosError::pathNotFound, DosError::fileNotFound},
                                            RefusedCase{"OUT*.TXT", DosError::pathNotFound, DosError::fileNotFound},
-                                           RefusedCase{"DOCS", DosError::accessDenied, DosError::accessDenied}));
+                                           RefusedCase{"DOCS", DosError::accessDenied, DosError::accessDenied}),
+                         [](const auto& info) { return lectern::testing::caseName(info.param.name); });
 
 TEST_F(FileServices, OpenOfAFileThatDoesNotExistFails) { EXPECT_EQ(open("NEW.TXT").error, DosError::fileNotFound); }
 
@@ -178,7 +182,8 @@ TEST_P(DeviceWrite, CreateOpensTheDeviceAndWritesReachIt) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceWrite,
                          ::testing::Values(DeviceWriteCase{"LPT1", "LPT1"}, DeviceWriteCase{"lpt2", "LPT2"},
-                                           DeviceWriteCase{"PRN", "LPT1"}));
+                                           DeviceWriteCase{"PRN", "LPT1"}),
+                         [](const auto& info) { return lectern::testing::caseName(info.param.name); });
 
 TEST_F(FileServices, HandlesAreTheLowestFreeFromFiveUpToDosLimit) {
     std::vector<uint16_t> handles;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pc/machine.h"
+#include "support/case_name.h"
 
 namespace lectern::pc {
 namespace {
@@ -272,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, VideoMode,
                          ::testing::Values(ModeCase{3, 0xB800, 0xB000, 0x3DA, 0x3BA, 80},
                                            ModeCase{2, 0xB800, 0xB000, 0x3DA, 0x3BA, 80},
                                            ModeCase{7, 0xB000, 0xB800, 0x3BA, 0x3DA, 80},
-                                           ModeCase{1, 0xB800, 0xB000, 0x3DA, 0x3BA, 40}));
+                                           ModeCase{1, 0xB800, 0xB000, 0x3DA, 0x3BA, 40}),
+                         [](const auto& info) { return "Mode" + lectern::testing::hexName(info.param.mode, 2); });
 
 TEST(StatusPort, BitZeroAlternatesFromZero) {
     Machine machine;
@@ -320,7 +322,10 @@ INSTANTIATE_TEST_SUITE_P(Addresses, MemoryMap,
                                            AddressCase{0x0E00, 0x1000, false}, AddressCase{0x0FFF, 0x0000, false},
                                            AddressCase{0xB800, 0x0000, true}, AddressCase{0xB800, 0x7FFE, true},
                                            AddressCase{0xB800, 0x8000, false}, AddressCase{0x2000, 0x0000, false},
-                                           AddressCase{0xB000, 0x0000, false}));
+                                           AddressCase{0xB000, 0x0000, false}),
+                         [](const auto& info) {
+                             return "At" + lectern::testing::hexName(info.param.segment, 4) + "_" + lectern::testing::hexName(info.param.offset, 4);
+                         });
 
 TEST(MemoryMap, ProgramMemoryIsTheProgramSegment) {
     Machine machine;
@@ -438,7 +443,8 @@ TEST_P(ClockStart, TheCountCarriesIntoTheHighWordAndWrapsAtMidnight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ClockStart,
-                         ::testing::Values(StartTickCase{0x0000FFFF, 0x00010000}, StartTickCase{0x001800AF, 0}));
+                         ::testing::Values(StartTickCase{0x0000FFFF, 0x00010000}, StartTickCase{0x001800AF, 0}),
+                         [](const auto& info) { return "From" + lectern::testing::hexName(info.param.start, 8); });
 
 TEST(Clock, ReadingOnAndOnAfterTheScriptWithoutAKeyCheckIsAFault) {
     Machine machine;
@@ -532,7 +538,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Resize,
                                            ResizeCase{programSegmentNumber, largestProgramBlock, DosError::none},
                                            ResizeCase{programSegmentNumber, largestProgramBlock + 1,
                                                       DosError::insufficientMemory},
-                                           ResizeCase{0x2000, 0x0187, DosError::invalidMemoryBlock}));
+                                           ResizeCase{0x2000, 0x0187, DosError::invalidMemoryBlock}),
+                         [](const auto& info) {
+                             return "Block" + lectern::testing::hexName(info.param.segment, 4) + "To" +
+                                    lectern::testing::hexName(info.param.paragraphs, 4);
+                         });
 
 class Exec : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include "image/layout.h"
 #include "platform/pc/program_loader.h"
+#include "support/case_name.h"
 #include "test_image.h"
 
 namespace lectern::pc {
@@ -94,7 +95,8 @@ TEST_P(MemoryBlock, IsAsLargeAsTheMaximumAsksWithinConventionalMemory) {
 INSTANTIATE_TEST_SUITE_P(Maximums, MemoryBlock,
                          ::testing::Values(BlockCase{0xFFFF, largestProgramBlock},
                                            BlockCase{0x0100, 0x10 + 0x30 + 0x100},
-                                           BlockCase{0x0000, 0x10 + 0x30 + 0x10}));  // never below the minimum
+                                           BlockCase{0x0000, 0x10 + 0x30 + 0x10}),  // never below the minimum
+                         [](const auto& info) { return "Maximum" + lectern::testing::hexName(info.param.maximumExtra, 4); });
 
 struct RefusalCase {
     const char* name;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/case_name.h"
 #include "support/scenario.h"
 
 namespace lectern::testing {
@@ -21,6 +22,26 @@ std::vector<uint32_t> scrollTicks(const ScenarioRun& run) {
             ticks.push_back(lastTick);
     }
     return ticks;
+}
+
+// The last tick count the viewer read.
+uint32_t lastTickRead(const ScenarioRun& run) {
+    uint32_t tick = 0;
+    for (const std::string& call : run.machine().trace()) {
+        if (call.rfind("1A.00", 0) == 0)
+            tick = static_cast<uint32_t>(std::stoul(call.substr(call.find("-> ") + 3), nullptr, 16));
+    }
+    return tick;
+}
+
+// How often the footer was drawn: it parks the cursor on row 23 and then writes row 24 from column
+// 0, which no drawing of a window row does.
+size_t footerDraws(const ScenarioRun& run) {
+    const std::vector<std::string>& trace = run.machine().trace();
+    size_t draws = 0;
+    for (size_t index = 1; index < trace.size(); ++index)
+        draws += trace[index - 1] == "10.02 cursor 23,0" && trace[index] == "10.02 cursor 24,0";
+    return draws;
 }
 
 std::vector<uint32_t> gaps(const std::vector<uint32_t>& ticks) {
@@ -63,7 +84,8 @@ TEST_P(Speed, MovesOneLineAPeriod) {
 INSTANTIATE_TEST_SUITE_P(Keys, Speed,
                          ::testing::Values(SpeedCase{"Ins", 0, 8, 60}, SpeedCase{"Ins", 3, 1, 20},
                                            SpeedCase{"Ins", 4, 1, 20}, SpeedCase{"KeypadPoint", 1, 16, 80},
-                                           SpeedCase{"Del", 5, 256, 1100}, SpeedCase{"Del", 6, 256, 1100}));
+                                           SpeedCase{"Del", 5, 256, 1100}, SpeedCase{"Del", 6, 256, 1100}),
+                         [](const auto& info) { return info.param.speedKey + std::to_string(info.param.presses); });
 
 TEST(AutoScroll, SpaceTwiceResumesAtTheSameSpeed) {
     Scenario scenario = longDocument();
@@ -90,12 +112,17 @@ TEST_P(StoppingKey, EndsTheScrollAndDoesItsOwnJob) {
     EXPECT_EQ(run.record().topLine, GetParam().topLine);
     EXPECT_EQ(run.record().flags.pendingMotion, 0);
     EXPECT_EQ(run.machine().runEnd() == pc::RunEnd::exited, GetParam().exited);
+    if (!GetParam().exited) {  // the footer was brought up to date when the scroll ended
+        std::string row = std::to_string(GetParam().topLine + 1);
+        EXPECT_EQ(run.row(24).substr(63, 8), "Row=" + std::string(4 - row.size(), '0') + row);
+    }
 }
 
 // Three lines moved (ticks 8, 16 and 24: the Space due at 20 is seen after the step at 24).
 INSTANTIATE_TEST_SUITE_P(Keys, StoppingKey,
                          ::testing::Values(StopCase{"PgDn", 26, false}, StopCase{"Down", 4, false},
-                                           StopCase{"Esc", 3, true}, StopCase{"Ins", 3, false}));
+                                           StopCase{"Esc", 3, true}, StopCase{"Ins", 3, false}),
+                         [](const auto& info) { return std::string(info.param.key); });
 
 TEST(AutoScroll, SStopsTheScrollAndTogglesTheOutputMode) {
     Scenario scenario = longDocument();
@@ -121,11 +148,15 @@ TEST(AutoScroll, FooterWaitsForTheEndOfTheScroll) {
 
 TEST(AutoScroll, BackwardFromTheTopEndsAfterTheFirstWait) {
     Scenario scenario = longDocument();
-    scenario.keys.at(2).press("u");
+    scenario.keys.at(2).press("u").at(30).press("Right");
     ScenarioRun run = runScenario(scenario);
     EXPECT_EQ(scrollTicks(run).size(), 0u);
     EXPECT_EQ(run.record().topLine, 0);
-    // The scroll ended by itself and the cycle went back to reading keys.
+    // The scroll ended by itself at the first period boundary, tick 8, and refreshed the footer; the
+    // cycle then waited for Right without reading the clock again.
+    EXPECT_EQ(lastTickRead(run), 8u);
+    EXPECT_EQ(footerDraws(run), 3u);  // at the start, at the end of the scroll, after Right
+    EXPECT_EQ(run.row(24).substr(63, 16), "Row=0001,Col=021");
     EXPECT_EQ(run.machine().runEnd(), pc::RunEnd::keysSpent);
 }
 
@@ -144,9 +175,10 @@ TEST(AutoScroll, BackwardRequestAtTheTopWaitsOnUntilAKey) {
     scenario.keys.at(40).press("PgDn");
     ScenarioRun run = runScenario(scenario);
     EXPECT_EQ(run.record().topLine, 8);
-    // The loop was entered again and again at the top, each time after a footer draw.
-    size_t footers = std::count(run.machine().trace().begin(), run.machine().trace().end(), std::string("10.02 cursor 23,0"));
-    EXPECT_GE(footers, 5u);
+    // The loop was entered again at the top after each period, each time after a footer: once at
+    // the start, after the waits ending at ticks 8, 16, 24, 32 and 40, when PgDn stopped the scroll,
+    // and after PgDn.
+    EXPECT_EQ(footerDraws(run), 8u);
 }
 
 }  // namespace

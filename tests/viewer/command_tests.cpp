@@ -23,6 +23,14 @@ size_t keyReads(const ScenarioRun& run) {
     return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [](const std::string& c) { return c.rfind("16.00", 0) == 0; }));
 }
 
+// The window clears a run made, as clearWindow asks the BIOS for them.
+size_t windowClears(const ScenarioRun& run) {
+    const auto& trace = run.machine().trace();
+    return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [](const std::string& call) {
+        return call.rfind("10.07 down 0 attr ", 0) == 0 && call.size() > 20 && call.compare(20, std::string::npos, " 1,0-23,79") == 0;
+    }));
+}
+
 TEST(Commands, UpMovesUntilItsLineLeavesTheBottom) {
     Scenario scenario;
     scenario.document = withLine(200, 59, "~/U up");  // row 10 once the top line is 50
@@ -45,12 +53,23 @@ TEST(Commands, MovesAtTheirLimitsLetTheDrawingFinish) {
     ScenarioRun atTop = runScenario(up);
     EXPECT_EQ(atTop.row(4).substr(0, 3), "ab ");
     EXPECT_EQ(atTop.row(23).substr(0, 7), "line 22");
+    EXPECT_EQ(windowClears(atTop), 1u);  // one pass: nothing was asked of the cycle
 
     Scenario down;
     down.document = withLine(10, 3, "a~/Db");  // the whole document fits the window
     ScenarioRun fits = runScenario(down);
     EXPECT_EQ(fits.row(4).substr(0, 3), "ab ");
     EXPECT_EQ(fits.row(10).substr(0, 6), "line 9");
+    EXPECT_EQ(windowClears(fits), 1u);
+
+    Scenario lastPage;
+    lastPage.document = withLine(40, 30, "a~/Db");
+    lastPage.keys.press("End");
+    ScenarioRun atEnd = runScenario(lastPage);
+    EXPECT_EQ(atEnd.record().topLine, 17);
+    EXPECT_EQ(atEnd.row(14).substr(0, 3), "ab ");
+    EXPECT_EQ(atEnd.row(23).substr(0, 7), "line 39");
+    EXPECT_EQ(windowClears(atEnd), 2u);  // the first page and the last, once each
 }
 
 TEST(Commands, QuitDrawsItsLineAndTheFooterThenQuits) {
@@ -61,6 +80,15 @@ TEST(Commands, QuitDrawsItsLineAndTheFooterThenQuits) {
     EXPECT_EQ(run.row(4), std::string(80, ' '));
     EXPECT_EQ(run.machine().exitCode(), 0);
     EXPECT_EQ(keyReads(run), 0u);
+}
+
+TEST(Commands, BookmarkRequestsTakeEveryDigit) {
+    for (char digit : {'0', '9'}) {
+        Scenario scenario;
+        scenario.document = std::string("~/") + digit + "\n" + numberedLines(40) + "~#" + digit + "here\n";
+        ScenarioRun run = runScenario(scenario);
+        EXPECT_EQ(run.record().topLine, 41) << digit;
+    }
 }
 
 TEST(Commands, LastBookmarkRequestOfAPassWins) {
@@ -75,7 +103,7 @@ TEST(Commands, HeaderTextReplacesTheTitleAtOnce) {
              {"Ten chars!", "Ten chars!"}, {std::string(100, 'h'), std::string(80, 'h')}, {"~4E", "~4E"}}) {
         Scenario scenario;
         scenario.document = "~/H{" + argument + "}after\n";
-        scenario.options.title = "TITLE";
+        scenario.options.title = std::string(80, 'T');  // every column of the old header is replaced
         ScenarioRun run = runScenario(scenario);
         std::string expected = shown;
         expected.resize(80, ' ');
@@ -99,6 +127,7 @@ TEST(Commands, FooterTextReplacesTheKeyList) {
         scenario.document = "~/F{" + example.argument + "}x\n";
         ScenarioRun run = runScenario(scenario);
         EXPECT_EQ(run.row(24), example.shown) << example.argument.size() << " characters";
+        EXPECT_EQ(run.row(1).substr(0, 2), "x ");  // drawing went on in the window, not on the footer
     }
 }
 
@@ -145,11 +174,45 @@ TEST(Commands, WaitDropsTypedAheadKeysAndQuitsOnEsc) {
 }
 
 TEST(Commands, SearchJumpRestsBelowItsOwnLine) {
+    struct Case {
+        std::string argument;
+        std::string searched;  // the field's text, folded
+        int topLine;
+    };
+    // Line 80 holds "target here"; line 81 62 q's and an r, line 82 all 63 the field holds.
+    const std::string q63(63, 'q');
+    for (const Case& example : std::vector<Case>{{"target", "TARGET", 80},
+                                                 {q63, std::string(63, 'Q'), 82},
+                                                 {q63 + "qqq", std::string(63, 'Q'), 82}}) {
+        Scenario scenario;
+        scenario.document = withLine(80, 5, "jump ~/{" + example.argument + "}") + "target here\n" +
+                            std::string(62, 'q') + "r\nx" + q63 + "\n";
+        ScenarioRun run = runScenario(scenario);
+        const auto& field = run.record().searchField;
+        EXPECT_EQ(run.record().topLine, example.topLine) << example.argument.size() << " characters";
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(field.text), sizeof field.text).c_str(), example.searched);
+        EXPECT_EQ(field.terminator, 0);
+        EXPECT_EQ(run.record().searchLength, example.searched.size());
+    }
+}
+
+TEST(Commands, BarCommandsDrawTheirBarAtOnce) {
     Scenario scenario;
-    scenario.document = withLine(80, 5, "jump ~/{target}") + "target here\n";
-    ScenarioRun run = runScenario(scenario);
-    EXPECT_EQ(run.record().topLine, 80);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.record().searchField.text)), "TARGET");
+    scenario.document = "~/H{New title}~/F{New keys}~/W\n";
+    scenario.options.title = "TITLE";
+    ScenarioRun run = runScenario(scenario);  // it ends in the wait, before the footer is refreshed
+    EXPECT_EQ(run.row(0).substr(0, 10), "New title ");
+    EXPECT_EQ(run.row(24).substr(0, 9), "New keys ");
+}
+
+TEST(Commands, PRestrictsTheKeysAndRReleasesThem) {
+    for (const auto& [first, topLine] : std::vector<std::pair<std::string, int>>{{"~/P", 0}, {"~/P~/R", 23}}) {
+        Scenario scenario;
+        scenario.document = first + "\n" + numberedLines(60);
+        scenario.keys.press("PgDn");
+        ScenarioRun run = runScenario(scenario);
+        EXPECT_EQ(run.record().topLine, topLine) << first;
+    }
 }
 
 TEST(Commands, RunCommandBuildsTheTailAndWaitsForAKey) {
@@ -214,14 +277,6 @@ std::string everyNthLine(int count, int every, const std::string& content) {
     for (int line = 0; line < count; ++line)
         text += (line % every == 0 ? content : "line " + std::to_string(line)) + "\n";
     return text;
-}
-
-// The window clears a run made, as clearWindow asks the BIOS for them.
-size_t windowClears(const ScenarioRun& run) {
-    const auto& trace = run.machine().trace();
-    return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [](const std::string& call) {
-        return call.rfind("10.07 down 0 attr ", 0) == 0 && call.size() > 20 && call.compare(20, std::string::npos, " 1,0-23,79") == 0;
-    }));
 }
 
 // Chains of moves without a wait run to the end they would reach one step at a time.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/case_name.h"
 #include "support/scenario.h"
 
 namespace lectern::testing {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, CommandKey,
                          ::testing::Values(KeyCase{"Keypad2", 24, 0}, KeyCase{"Keypad9", 0, 0},
                                            KeyCase{"Down", 24, 0}, KeyCase{"Right", 23, 20},
                                            KeyCase{"Shift+F1", 23, 0}, KeyCase{"Ins", 23, 0},
-                                           KeyCase{"Space", 23, 0}, KeyCase{"Enter", 23, 0}));
+                                           KeyCase{"Space", 23, 0}, KeyCase{"Enter", 23, 0}),
+                         [](const auto& info) { return caseName(info.param.key); });
 
 TEST(Cycle, PatchedScanCodeTableRemapsKeys) {
     Scenario scenario;
@@ -93,13 +95,39 @@ TEST(Cycle, QuitAndBookmarkInOnePassQuitAfterTheFooter) {
     EXPECT_EQ(callsOf(run, "16.00"), 0u);         // and no key was waited for
 }
 
-TEST(Cycle, BookmarkRequestDropsTheAutoScrollRequest) {
+// The requests left by the first page (and a stored search) are served in the order quit,
+// bookmark, search, motion; a jump drops the auto-scroll request.
+struct RequestCase {
+    const char* name;
+    std::string document;
+    const char* storedSearch;
+    int topLine;
+};
+
+class DeferredRequests : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(DeferredRequests, AreServedInTheirOrder) {
     Scenario scenario;
-    scenario.document = "~/S~/2\n" + numberedLines(40) + "~#2here\n";
+    scenario.document = GetParam().document;
+    if (*GetParam().storedSearch)
+        scenario.options.settings.searchText = GetParam().storedSearch;
     ScenarioRun run = runScenario(scenario);
-    EXPECT_EQ(run.record().topLine, 41);
+    EXPECT_EQ(run.record().topLine, GetParam().topLine);
     EXPECT_EQ(run.record().flags.pendingMotion, 0);
+    EXPECT_EQ(run.record().flags.pendingBookmark, 0);
+    EXPECT_EQ(run.record().flags.pendingSearch, 0);
 }
+
+// Bookmark first: the jump to line 41 comes before the search, which then goes on from there to
+// line 82; the other way round the search would find line 82 and the bookmark wrap back to 41.
+INSTANTIATE_TEST_SUITE_P(
+    Cycle, DeferredRequests,
+    ::testing::Values(
+        RequestCase{"BookmarkDropsTheAutoScroll", "~/S~/2\n" + numberedLines(40) + "~#2here\n", "", 41},
+        RequestCase{"StoredSearchDropsTheAutoScroll", "~/S\n" + numberedLines(40) + "needle\n", "needle", 41},
+        RequestCase{"BookmarkBeforeSearch", "~/2\n" + numberedLines(40) + "~#2here\n" + numberedLines(40) + "needle\n",
+                    "needle", 82}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cycle, EscQuitsWithFooterRowBlankAndCursorParked) {
     Scenario scenario;

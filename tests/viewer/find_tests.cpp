@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/scenario.h"
 
 namespace lectern::testing {
@@ -18,7 +19,7 @@ struct SearchCase {
     const char* name;
     std::vector<std::pair<int, std::string>> lines;
     int startLineNumber;   // go to this line first (1-based)
-    const char* keys;      // "F" then text and Enter, or "C"
+    const char* keys;      // "F" then text and Enter, "C", or "R" for Right
     const char* text;
     int topLine;
 };
@@ -35,6 +36,8 @@ TEST_P(Search, FindsInTheSearchOrder) {
             scenario.keys.press("F").type(example.text).press("Enter");
         else if (*key == 'C')
             scenario.keys.press("C");
+        else if (*key == 'R')
+            scenario.keys.press("Right");
     }
     ScenarioRun run = runScenario(scenario);
     EXPECT_EQ(run.record().topLine, example.topLine);
@@ -47,10 +50,15 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"RestOfTheTopLineComesFirst", {{10, "xx the"}, {12, "the"}}, 11, "F", "the", 10},
         SearchCase{"ByteZeroOfTheTopLineOnlyThroughTheWrap", {{10, "the"}, {3, "the"}}, 11, "F", "the", 3},
         SearchCase{"WrapReachesTheTopLineLast", {{10, "the"}}, 11, "F", "the", 10},
+        SearchCase{"WrapReachesTheTopLineOfASidewaysView", {{10, "the"}}, 11, "RF", "the", 10},
+        SearchCase{"OneByteLeftInTheTopLine", {{10, "xq"}, {20, "q"}}, 11, "F", "q", 10},
         SearchCase{"FollowingLinesBeforeTheWrap", {{2, "needle"}, {40, "needle"}}, 11, "F", "needle", 40},
         SearchCase{"ContinueMovesOnFromTheNextLine", {{10, "xx the"}, {12, "the"}}, 11, "FC", "the", 12},
         SearchCase{"ContinueWrapsToTheOnlyMatch", {{10, "xx the"}}, 11, "FC", "the", 10},
         SearchCase{"FoldsLettersOnly", {{30, "aBc"}}, 1, "F", "AbC", 30},
+        SearchCase{"FoldsBothEndsOfTheAlphabet", {{30, "Az"}}, 1, "F", "aZ", 30},
+        SearchCase{"OneCharacter", {{30, "q"}}, 1, "F", "q", 30},
+        SearchCase{"HitFromASidewaysViewResetsTheColumn", {{10, "xx the"}, {12, "the"}}, 11, "RF", "the", 12},
         SearchCase{"NoMatchAcrossTheLineEnd", {{20, "xab"}, {21, "c"}, {25, "abc"}}, 1, "F", "abc", 25},
         SearchCase{"MatchAtTheEndOfALine", {{20, "xab"}}, 1, "F", "ab", 20},
         SearchCase{"NotFoundLeavesTheView", {}, 11, "F", "absent", 10},
@@ -121,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BookmarkCase{"AgainGoesToTheNext", {{40, "~#3 a"}, {45, "~#3 b"}}, "F3 F3", 45, 0},
                       BookmarkCase{"AfterTheLastWraps", {{40, "~#3 a"}, {45, "~#3 b"}}, "F3 F3 F3", 40, 0},
                       BookmarkCase{"OnlyOneStays", {{40, "~#3 a"}}, "F3 F3", 40, 0},
+                      BookmarkCase{"WrapReachesTheStartLineBeforeTheStart", {{40, "~#3 a ~#3 b"}}, "F3 F3 F3", 40, 0},
+                      BookmarkCase{"SidewaysViewStartsInsideAnEscapedTilde", {{0, std::string(20, 'x') + "~~#3 here"}},
+                                   "Right F3", 0, 21},
                       BookmarkCase{"InsideALine", {{40, "twelve bytes~#3 x"}}, "F3", 40, 12},
                       BookmarkCase{"EscapedTildeIsNoMarker", {{20, "~~#3"}, {30, "~~~#3"}}, "F3", 30, 2},
                       BookmarkCase{"SecondTildeOfTwoMarks", {{20, "~#~#3"}}, "F3", 20, 2},
@@ -163,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineNumberCase{"1", 0}, LineNumberCase{"291", 290}, LineNumberCase{"292", 291},
                       LineNumberCase{"293", -1}, LineNumberCase{"9999", -1}, LineNumberCase{"12 x", 11},
                       LineNumberCase{"1a", -1}, LineNumberCase{" 1a", -1}, LineNumberCase{"a", -1},
-                      LineNumberCase{" ", -1}, LineNumberCase{"    ", -1}, LineNumberCase{"", -1}));
+                      LineNumberCase{" ", -1}, LineNumberCase{"    ", -1}, LineNumberCase{"", -1}),
+    [](const auto& info) { return "Field" + caseName(info.param.text); });
 
 TEST(GoToLine, KeepsTheColumnOffsetAndOffersTheLastEntry) {
     Scenario scenario;

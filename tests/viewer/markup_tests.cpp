@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/scenario.h"
 #include "text/markup_scan.h"
 
@@ -76,11 +77,14 @@ const MarkupCase markupCases[] = {
     {"~{x}", "{x}", "1F1F1F"},              // an escaped brace
     {"ab~", "ab~", "1F1F1F"},               // a tilde before the line end
     {"a~/hb", "ab", "1F1F"},                // a command shows nothing
+    {"a~/H{T}b", "ab", "1F1F"},             // nor one that draws the header
+    {"a~/F{x}b", "ab", "1F1F"},             // or the footer
     {"\x7F\x01\tz", "\x7F\x01\tz", "1F1F1F1F"},  // control bytes are glyphs
     {"x~#", "x", "1F"},                     // a marker swallows the CR's place
 };
 
-INSTANTIATE_TEST_SUITE_P(Sequences, Markup, ::testing::ValuesIn(markupCases));
+INSTANTIATE_TEST_SUITE_P(Sequences, Markup, ::testing::ValuesIn(markupCases),
+                         [](const auto& info) { return caseName(info.param.line); });
 
 std::vector<const char*> markupLines() {
     std::vector<const char*> lines;
@@ -89,14 +93,16 @@ std::vector<const char*> markupLines() {
     return lines;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, MarkupScanner, ::testing::ValuesIn(markupLines()));
+INSTANTIATE_TEST_SUITE_P(Sequences, MarkupScanner, ::testing::ValuesIn(markupLines()),
+                         [](const auto& info) { return caseName(info.param); });
 INSTANTIATE_TEST_SUITE_P(Commands, MarkupScanner,
                          ::testing::Values("a~/H{title}b",  // the argument's brace ends it
                                            "a~/F{x~~}b",    // markup inside is text
                                            "a~/Hbc",        // no brace: one byte swallowed
                                            "a~/H{open",     // runs to the line end
                                            "a~/Pb~/Rc",     // letters without arguments
-                                           "a~/"));         // nothing after the slash
+                                           "a~/"),          // nothing after the slash
+                         [](const auto& info) { return caseName(info.param); });
 
 TEST(Markup, LinesAreCutAtTheEightiethColumnAndLaterMarkupWaits) {
     Scenario scenario;
@@ -124,12 +130,14 @@ TEST(Markup, LeadingColourReturnsAtEveryRestart) {
     leading.keys.press("Home");
     ScenarioRun run = runScenario(leading);
     EXPECT_EQ(run.machine().cellAttribute(1, 0), 0x1E);
+    EXPECT_EQ(run.machine().cellAttribute(10, 40), 0x1E);  // the window was cleared in it too
 
     Scenario none;
     none.document = "first\n~4Fsecond\n";
     none.keys.press("Home");
     ScenarioRun kept = runScenario(none);
     EXPECT_EQ(kept.machine().cellAttribute(1, 0), 0x4F);
+    EXPECT_EQ(kept.machine().cellAttribute(10, 40), 0x4F);
 }
 
 TEST(Markup, HiddenTextKeepsItsColumns) {
@@ -155,7 +163,8 @@ TEST_P(HiddenTextAfterKey, IsShownAgainUnlessTheKeyIsUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, HiddenTextAfterKey,
-                         ::testing::Values(std::make_pair("Up", "      "), std::make_pair("Left", "Line 3")));
+                         ::testing::Values(std::make_pair("Up", "      "), std::make_pair("Left", "Line 3")),
+                         [](const auto& info) { return caseName(info.param.first); });
 
 TEST(Markup, ColumnOffsetSkipsMarkupRaw) {
     Scenario scenario;

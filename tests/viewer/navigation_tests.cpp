@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/case_name.h"
 #include "support/scenario.h"
 
 namespace lectern::testing {
@@ -33,13 +34,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MoveCase{291, "End", 268, 0}, MoveCase{291, "N261 PgDn", 268, 0},
                       MoveCase{291, "PgDn PgUp", 0, 0}, MoveCase{291, "N11 PgUp", 0, 0},
                       MoveCase{20, "End", 0, 0}, MoveCase{20, "PgDn", 0, 0}, MoveCase{20, "Down", 0, 0},
+                      MoveCase{21, "End", 0, 0}, MoveCase{21, "PgDn", 0, 0}, MoveCase{22, "End", 0, 0},
+                      MoveCase{22, "PgDn", 0, 0}, MoveCase{22, "Down", 0, 0}, MoveCase{23, "End", 0, 0},
+                      MoveCase{23, "PgDn", 0, 0},
                       MoveCase{23, "Down End PgDn", 0, 0}, MoveCase{24, "Down Down", 1, 0},
                       MoveCase{291, "N281 Down", 280, 0}, MoveCase{291, "N281 Up", 279, 0},
                       MoveCase{291, "N281 PgDn", 268, 0}, MoveCase{291, "N281 End", 268, 0},
                       MoveCase{291, "End Down", 268, 0}, MoveCase{5, "Right*51", 0, 1020},
                       MoveCase{5, "Right*52", 0, 1020}, MoveCase{5, "Right*51 Left", 0, 1000},
                       MoveCase{5, "Left", 0, 0}, MoveCase{291, "Right Right End", 268, 0},
-                      MoveCase{291, "Right PgDn Down Home", 0, 0}, MoveCase{291, "Right PgDn Down", 24, 20}));
+                      MoveCase{291, "Right PgDn Down Home", 0, 0}, MoveCase{291, "Right PgDn Down", 24, 20}),
+    [](const auto& info) { return "Lines" + std::to_string(info.param.lines) + "_" + caseName(info.param.keys); });
 
 TEST(Navigation, EndShowsTheLastPageWithRowInTheFooter) {
     Scenario scenario;

@@ -8,10 +8,16 @@
 namespace lectern::testing {
 namespace {
 
+// The field's text up to its first NUL, read over all its 65 bytes: a text that ran into the
+// terminator shows as 65 characters.
 std::string fieldText(const ScenarioRun& run) {
     const auto& field = run.record().fileNameField;
-    return std::string(reinterpret_cast<const char*>(field.text), 64).c_str();
+    std::string bytes(reinterpret_cast<const char*>(field.text), sizeof field.text + sizeof field.terminator);
+    return bytes.substr(0, bytes.find('\0'));
 }
+
+// The field's 64 cells on row 5 from column 9 show the text, blanks behind it.
+std::string fieldCells(const ScenarioRun& run) { return run.row(5).substr(9, 64); }
 
 // Runs the write prompt with a stored first text and the given editing keys; the script ends inside
 // the prompt, so the record and the screen show the field as the editing left it.
@@ -40,6 +46,9 @@ class FieldEditing : public ::testing::TestWithParam<EditCase> {};
 TEST_P(FieldEditing, LeavesTheText) {
     ScenarioRun run = editInWritePrompt(GetParam().stored, GetParam().keys, GetParam().insertMode);
     EXPECT_EQ(fieldText(run), GetParam().text);
+    std::string shown = GetParam().text;
+    shown.resize(64, ' ');
+    EXPECT_EQ(fieldCells(run), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"DelClosesTheGap", "abcd", [](KeyScript& k) { k.press("Right").press("Del"); }, "acd", false},
         EditCase{"DelAtTheEndChangesNothing", "ab", [](KeyScript& k) { k.press("Right", 2).press("Del"); }, "ab", false},
         EditCase{"HomeEmptiesTheField", "abc", [](KeyScript& k) { k.press("Home"); }, "", false},
+        EditCase{"EndEmptiesTheFieldToo", "abc", [](KeyScript& k) { k.press("Right").press("End"); }, "", false},
+        EditCase{"DelInAFullFieldPullsInTheTerminator", std::string(63, 'x') + "z", [](KeyScript& k) { k.press("Del"); },
+                 std::string(62, 'x') + "z", false},
         EditCase{"KeypadSevenActsAsHome", "abc", [](KeyScript& k) { k.press("Keypad7"); }, "", false},
         EditCase{"HighCharactersAreIgnored", "",
                  [](KeyScript& k) { k.press(Keystroke{0x82, 0x00}).press(Keystroke{0xFF, 0x00}).type("z"); }, "z", false},

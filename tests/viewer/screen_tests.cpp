@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/case_name.h"
 #include "support/scenario.h"
 
 namespace lectern::testing {
@@ -67,7 +68,11 @@ TEST_P(FooterColumn, ShowsTheOffsetPlusOneModuloAThousand) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, FooterColumn,
                          ::testing::Values(ColumnCase{1, 0, "021"}, ColumnCase{51, 0, "021"},
-                                           ColumnCase{51, 1, "001"}, ColumnCase{52, 0, "021"}));
+                                           ColumnCase{51, 1, "001"}, ColumnCase{52, 0, "021"}),
+                         [](const auto& info) {
+                             return "Right" + std::to_string(info.param.rightPresses) + "Left" +
+                                    std::to_string(info.param.leftPresses);
+                         });
 
 TEST(Screen, DirectAndBiosPathsGiveTheSameCells) {
     Scenario bios;
@@ -96,16 +101,19 @@ TEST(Screen, DirectPathWaitsForTheRetraceOncePerCell) {
 }
 
 TEST(Screen, SToggleRedrawsNothing) {
-    Scenario scenario;
-    scenario.document = numberedLines(3);
-    scenario.keys.press("s").press("S").press("s");
-    ScenarioRun run = runScenario(scenario);
-    EXPECT_EQ(run.record().flags.directVideo, 1);
-    const auto& trace = run.machine().trace();
-    auto firstKey = std::find_if(trace.begin(), trace.end(), [](const std::string& call) { return call.rfind("16.00", 0) == 0; });
-    ASSERT_NE(firstKey, trace.end());
-    for (auto call = firstKey; call != trace.end(); ++call)
-        EXPECT_EQ(call->substr(0, 5), "16.00") << "drawn after the toggle: " << *call;
+    for (int presses : {2, 3}) {
+        Scenario scenario;
+        scenario.document = numberedLines(3);
+        for (int press = 0; press < presses; ++press)
+            scenario.keys.press(press % 2 ? "S" : "s");
+        ScenarioRun run = runScenario(scenario);
+        EXPECT_EQ(run.record().flags.directVideo, presses % 2) << presses << " presses";
+        const auto& trace = run.machine().trace();
+        auto firstKey = std::find_if(trace.begin(), trace.end(), [](const std::string& call) { return call.rfind("16.00", 0) == 0; });
+        ASSERT_NE(firstKey, trace.end());
+        for (auto call = firstKey; call != trace.end(); ++call)
+            EXPECT_EQ(call->substr(0, 5), "16.00") << "drawn after the toggle: " << *call;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/scenario.h"
 
 namespace lectern::testing {
@@ -29,7 +30,8 @@ TEST_P(RefusedVideoMode, WritesOnlyTheMessageAndExitsWithZero) {
         EXPECT_EQ(run.row(row), untouched.screenRow(row)) << "row " << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(NonTextModes, RefusedVideoMode, ::testing::Values(0x01, 0x04, 0x13));
+INSTANTIATE_TEST_SUITE_P(NonTextModes, RefusedVideoMode, ::testing::Values(0x01, 0x04, 0x13),
+                         [](const auto& info) { return "Mode" + hexName(info.param, 2); });
 
 struct ModeCase {
     uint8_t mode;
@@ -61,7 +63,8 @@ TEST_P(AcceptedVideoMode, PicksTheVideoSegmentAndStatusPort) {
 
 INSTANTIATE_TEST_SUITE_P(TextModes, AcceptedVideoMode,
                          ::testing::Values(ModeCase{2, 0xB800, 0x3DA}, ModeCase{3, 0xB800, 0x3DA},
-                                           ModeCase{7, 0xB000, 0x3BA}));
+                                           ModeCase{7, 0xB000, 0x3BA}),
+                         [](const auto& info) { return "Mode" + hexName(info.param.mode, 2); });
 
 }  // namespace
 }  // namespace lectern::testing
