@@ -360,6 +360,8 @@ TEST(DosboxViewerExternalActions, WritesTheDocumentByteForByteToTheFileNamedAtTh
     std::optional<SavedScreen> shown = run.screen(snapshotName(snapshotBase, 1));
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(differenceFromEmulatedPc(executable.image.fileBytes, typedKeys, *shown), "");
+    EXPECT_EQ(shown->textRow(0).find("MANUAL"), (80u - 6) / 2) << shown->text();
+    EXPECT_EQ(shown->textRow(footerRow).substr(63, 16), "Row=0001,Col=001") << shown->text();
     EXPECT_EQ(run.exitCode(0), 0);
 }
 

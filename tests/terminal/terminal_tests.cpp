@@ -129,6 +129,14 @@ int footerRow(const PaneText& text) {
     return at == std::string::npos ? -1 : std::atoi(text[screenRows - 1].c_str() + at + 4);
 }
 
+// The footer's position fields, "Row=0001,Col=001", or "" when it holds none.
+std::string footerPosition(const PaneText& text) {
+    if (text.size() < screenRows)
+        return "";
+    size_t at = text[screenRows - 1].find("Row=");
+    return at == std::string::npos ? "" : text[screenRows - 1].substr(at, 16);
+}
+
 // The number of the line shown in window row 1 ("Line 17 of ..."), or -1.
 int topLineNumber(const PaneText& text) {
     return rowStartsWith(text, 1, "Line ") ? std::atoi(text[1].c_str() + 5) : -1;
@@ -180,10 +188,10 @@ TEST_F(TerminalTest, showsTheSampleDocumentsFirstScreen) {
     PaneText expected = expectedScreen(readFile(sample), "MANUAL", {});
     PaneText shown;
     expectScreen(pane, expected, shown);
-    EXPECT_NE(shown[0].find("MANUAL"), std::string::npos) << "the header bar holds the title";
+    EXPECT_EQ(shown[0].find("MANUAL"), (80u - 6) / 2) << "the header bar holds the title, centred";
     EXPECT_TRUE(std::any_of(shown.begin() + 1, shown.begin() + 24, [](const std::string& row) { return !row.empty(); }))
         << "the window shows the document";
-    EXPECT_NE(shown[24].find("0001"), std::string::npos) << "the footer bar shows the position";
+    EXPECT_EQ(footerPosition(shown), "Row=0001,Col=001");
 }
 
 // The same keys on both runners give the screens the key script gives.
@@ -199,12 +207,19 @@ TEST_P(NavigationTest, pagesJumpsSearchesAndFollowsBookmarks) {
     PaneText shown;
     expectScreen(pane, expectedScreen(document, title, keys), shown);
     EXPECT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
+    EXPECT_EQ(shown[0].find(title), (80u - title.size()) / 2);
+    EXPECT_EQ(footerPosition(shown), "Row=0001,Col=001");
 
     pressAndExpect(pane, document, title, keys, pageDown, shown);
     EXPECT_TRUE(rowStartsWith(shown, 1, "Line 24 of"));
+    EXPECT_EQ(footerPosition(shown), "Row=0024,Col=001");
     pressAndExpect(pane, document, title, keys, endKey, shown);
+    EXPECT_TRUE(rowStartsWith(shown, 1, "Line 178 of"));
     EXPECT_TRUE(rowStartsWith(shown, 23, "Line 200 of"));
+    EXPECT_EQ(footerPosition(shown), "Row=0178,Col=001");
     pressAndExpect(pane, document, title, keys, homeKey, shown);
+    EXPECT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
+    EXPECT_EQ(footerPosition(shown), "Row=0001,Col=001");
 
     // F, the text, Enter: the search prompt takes the text from the terminal.
     pane.sendKeys({"f"});
@@ -217,9 +232,11 @@ TEST_P(NavigationTest, pagesJumpsSearchesAndFollowsBookmarks) {
     // for them.
     pressAndExpect(pane, document, title, keys, enterKey, shown);
     EXPECT_TRUE(rowStartsWith(shown, 1, "Line 77 holds the needle"));
+    EXPECT_EQ(footerPosition(shown), "Row=0077,Col=001");
 
     pressAndExpect(pane, document, title, keys, functionKey1, shown);
     EXPECT_TRUE(rowStartsWith(shown, 1, "Bookmark one is on line 120"));
+    EXPECT_EQ(footerPosition(shown), "Row=0120,Col=001");
 }
 
 TEST_P(NavigationTest, scrollsByItselfUntilAKeyStopsIt) {
