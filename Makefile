@@ -5,6 +5,7 @@
 #   make fuzz    run each fuzz target for FUZZ_SECONDS (default 60) in a clang build
 #   make install build lectern and install it (stripped), its man page and the manual under PREFIX
 #                (default /usr/local), below DESTDIR when that is set
+#   make mutants put each hand-made fault of tools/mutants.txt into a copy and run the quick suites
 #   make clean   remove the build directories
 
 BUILD_DIR ?= build
@@ -12,9 +13,11 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 500
+MUTANTS_DIR ?= build-mutants
+MUTANT_JOBS ?= 2
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev libunicorn-dev dosbox tmux \
     clang libclang-rt-14-dev zlib1g-dev libpng-dev console-setup-linux emscripten node-acorn chromium \
-    nlohmann-json3-dev
+    nlohmann-json3-dev python3
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 LECTERN := $(BUILD_DIR)/lectern
@@ -27,7 +30,7 @@ test: WARNINGS_AS_ERRORS := ON
 # What make demo needs; make test builds everything.
 DEMO_TARGETS := lectern
 
-.PHONY: demo test bench fuzz install clean packages configure configure-sanitize configure-fuzz build build-sanitize
+.PHONY: demo test bench fuzz install mutants clean packages configure configure-sanitize configure-fuzz build build-sanitize
 
 # dpkg -s also knows packages that were removed and left their configuration: only "install ok
 # installed" counts. apt-get update runs once, and only when something is to be installed.
@@ -101,5 +104,10 @@ fuzz: configure-fuzz
 	ninja -C $(FUZZ_DIR) fuzz_targets
 	tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) seconds $(FUZZ_SECONDS)
 
+# Slow (half an hour with two jobs), so make test leaves it out: run it after changing the viewer or
+# its tests. Each job builds its own copy in $(MUTANTS_DIR); MUTANT_JOBS=4 at most.
+mutants: packages
+	tools/mutate.py --jobs $(MUTANT_JOBS) --scratch $(MUTANTS_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(MUTANTS_DIR)

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"OverwriteKeepsTheRest", "OLDNAME", [](KeyScript& k) { k.type("ab"); }, "abDNAME", false},
         EditCase{"InsertShiftsRight", "OLD", [](KeyScript& k) { k.type("ab"); }, "abOLD", true},
         EditCase{"InsTogglesInsert", "OLD", [](KeyScript& k) { k.press("Ins").type("ab"); }, "abOLD", false},
+        EditCase{"InsTogglesInsertOff", "OLD", [](KeyScript& k) { k.press("Ins").type("ab"); }, "abD", true},
         EditCase{"InsertAtFullCapacityDropsTheLast", std::string(64, 'x'),
                  [](KeyScript& k) { k.type("a"); }, "a" + std::string(63, 'x'), true},
         EditCase{"FullCapacityIgnoresMore", "", [](KeyScript& k) { k.type(std::string(70, 'y')); },
@@ -77,6 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](KeyScript& k) { k.press(Keystroke{0x1C, 0x2B}).press(Keystroke{0x7F, 0x0E}).press(Keystroke{0x1B - 1, 0x1A}); },
                  "\x1C\x7F", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FieldEditing, ACarriageReturnEndsTheTextThatIsShown) {
+    ScenarioRun run = editInWritePrompt("AB\rCD", [](KeyScript&) {});
+    EXPECT_EQ(fieldText(run), "AB\rCD");
+    EXPECT_EQ(fieldCells(run), "AB" + std::string(62, ' '));
+}
 
 TEST(FieldEditing, TypedCharacterShowsIn71UntilTheRepaint) {
     ScenarioRun typed = editInWritePrompt("", [](KeyScript& k) { k.type("ab"); });
