@@ -116,6 +116,14 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
         {"last byte missing", [](auto& file) { file.pop_back(); }, "truncated"},
         {"cut in half", [](auto& file) { file.resize(file.size() / 2); }, "truncated"},
         {"a byte appended", [](auto& file) { file.push_back(0); }, "the lengths disagree: the MZ header gives"},
+        {"a LineTable entry appended, the MZ header left",
+         [&](auto& file) {
+             uint16_t end = lineTableOf(file);
+             file.push_back(static_cast<uint8_t>(end));
+             file.push_back(static_cast<uint8_t>(end >> 8));
+             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) + 1);
+         },
+         "the lengths disagree: the MZ header gives"},
         {"one page too many", [](auto& file) { setFileWord(file, 0x04, static_cast<uint16_t>(file[4] + 1)); }, "truncated"},
         {"last page over 511 bytes", [](auto& file) { setFileWord(file, 0x02, 0x0200); }, "page counts are invalid"},
         {"header of 2 paragraphs", [](auto& file) { setFileWord(file, 0x08, 2); }, "not a Lectern executable"},
@@ -172,6 +180,18 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
              setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) + 1);
          },
          "the lengths disagree: the LineTable at"},
+        {"lineCount one too few",
+         [](auto& file) {
+             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) - 1);
+         },
+         "the lengths disagree: the LineTable at"},
+        {"LineTable without its end entry",
+         [](auto& file) {
+             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) - 1);
+             file.resize(file.size() - 2);
+             rewriteHeaderLengths(file);
+         },
+         "is not the end of the text"},
         {"lineTable moved",
          [&](auto& file) { setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineTable), lineTableOf(file) + 2); },
          "the lengths disagree: the LineTable at"},
@@ -195,6 +215,7 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
          [&](auto& file) { setImageWordOf(file, lineTableOf(file) + 6, lineTableOf(file) - 2); },
          "damaged LineTable: entry 3"},
         {"LF inside a line", [&](auto& file) { file[start + 2 - imageToFileDistance] = '\n'; }, "damaged text: line 1"},
+        {"CR without its LF", [&](auto& file) { file[start + 19 - imageToFileDistance] = 'x'; }, "damaged text: line 2"},
         {"line end without its CR", [&](auto& file) { file[start + 18 - imageToFileDistance] = ' '; },
          "damaged text: line 2"},
         {"last line end lost",

@@ -251,7 +251,13 @@ TEST(Commands, RunCommandOwnsTheScreenThenTheViewReturnsToTheTop) {
         for (char c : std::string("hi\r\n"))
             machine.teletype(static_cast<uint8_t>(c));
     };
-    scenario.keys.press("N").type("20").press("Enter").press("x");
+    scenario.keys.press("N").type("20").press("Enter");
+    ScenarioRun waiting = runScenario(scenario);  // the script ends in the wait after the command
+    EXPECT_EQ(waiting.record().topLine, 19);       // the view returns to the top only after the key
+    EXPECT_EQ(waiting.row(0).substr(0, 3), "hi ");  // the command's output, then the message
+    EXPECT_EQ(waiting.row(2).substr(0, 32), "Press any key to continue.......");
+
+    scenario.keys.press("x");
     ScenarioRun run = runScenario(scenario);
     EXPECT_EQ(run.machine().execs().size(), 1u);
     EXPECT_EQ(run.record().topLine, 0);

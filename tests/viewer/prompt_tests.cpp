@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"FullCapacityIgnoresMore", "", [](KeyScript& k) { k.type(std::string(70, 'y')); },
                  std::string(64, 'y'), false},
         EditCase{"RightAtTheEndAddsABlank", "ab", [](KeyScript& k) { k.press("Right", 3); }, "ab ", false},
+        EditCase{"RightStopsAtTheLastPosition", "ab", [](KeyScript& k) { k.press("Right", 70); },
+                 "ab" + std::string(62, ' '), false},
         EditCase{"LeftTakesTheBlankAgain", "ab", [](KeyScript& k) { k.press("Right", 3).press("Left"); }, "ab", false},
         EditCase{"BackspaceClosesTheGap", "abcd", [](KeyScript& k) { k.press("Right", 2).press("Backspace"); }, "acd", false},
         EditCase{"DelClosesTheGap", "abcd", [](KeyScript& k) { k.press("Right").press("Del"); }, "acd", false},
@@ -115,6 +117,7 @@ TEST(WriteDocument, WritesTheDocumentBytesAndAgainUnderTheLastName) {
     ScenarioRun run = runScenario(scenario);
     std::string expected = "first ~4Eline\r\nsecond\r\n";
     EXPECT_EQ(run.machine().virtualFiles().files.at("OUT.TXT"), std::vector<uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(run.machine().virtualFiles().openHandleCount(), 0u);  // the file was closed
 
     scenario.keys.press("T").press("Enter");  // the field offers the same name
     scenario.prepareFiles = nullptr;
@@ -143,6 +146,7 @@ TEST(WriteDocument, DevicesAndRefusalsAndEsc) {
     ScenarioRun run = runScenario(scenario);
     std::string expected = "print me\r\n";
     EXPECT_EQ(run.machine().virtualFiles().devices.at("LPT1"), std::vector<uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(run.machine().virtualFiles().openHandleCount(), 0u);
     EXPECT_EQ(run.machine().virtualFiles().files.size(), 0u);
     EXPECT_EQ(run.record().fileNameField.text[0], 0);  // Esc emptied the field
     EXPECT_EQ(run.row(1).substr(0, 8), "print me");     // and the view came back each time
