@@ -102,8 +102,13 @@ def tracked_files():
 
 def sync_copy(copy):
     """Makes the copy hold the tree's tracked files, rewriting only those that differ so that the
-    build there stays incremental."""
-    for name in tracked_files():
+    build there stays incremental, and removing those the tree no longer has."""
+    names = tracked_files()
+    kept = set(names)
+    for path in copy.rglob("*"):
+        if path.is_file() and path.relative_to(copy).as_posix() not in kept:
+            path.unlink()
+    for name in names:
         source = REPOSITORY / name
         if not source.is_file():
             continue
