@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, VideoMode,
                                            ModeCase{2, 0xB800, 0xB000, 0x3DA, 0x3BA, 80},
                                            ModeCase{7, 0xB000, 0xB800, 0x3BA, 0x3DA, 80},
                                            ModeCase{1, 0xB800, 0xB000, 0x3DA, 0x3BA, 40}),
-                         [](const auto& info) { return "Mode" + lectern::testing::hexName(info.param.mode, 2); });
+                         [](const auto& info) { return "Mode" + hexDigits(info.param.mode, 2); });
 
 TEST(StatusPort, BitZeroAlternatesFromZero) {
     Machine machine;
@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, MemoryMap,
                                            AddressCase{0xB800, 0x8000, false}, AddressCase{0x2000, 0x0000, false},
                                            AddressCase{0xB000, 0x0000, false}),
                          [](const auto& info) {
-                             return "At" + lectern::testing::hexName(info.param.segment, 4) + "_" + lectern::testing::hexName(info.param.offset, 4);
+                             return "At" + hexDigits(info.param.segment, 4) + "_" + hexDigits(info.param.offset, 4);
                          });
 
 TEST(MemoryMap, ProgramMemoryIsTheProgramSegment) {
@@ -444,7 +444,7 @@ TEST_P(ClockStart, TheCountCarriesIntoTheHighWordAndWrapsAtMidnight) {
 
 INSTANTIATE_TEST_SUITE_P(Starts, ClockStart,
                          ::testing::Values(StartTickCase{0x0000FFFF, 0x00010000}, StartTickCase{0x001800AF, 0}),
-                         [](const auto& info) { return "From" + lectern::testing::hexName(info.param.start, 8); });
+                         [](const auto& info) { return "From" + hexDigits(info.param.start, 8); });
 
 TEST(Clock, ReadingOnAndOnAfterTheScriptWithoutAKeyCheckIsAFault) {
     Machine machine;
@@ -540,8 +540,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Resize,
                                                       DosError::insufficientMemory},
                                            ResizeCase{0x2000, 0x0187, DosError::invalidMemoryBlock}),
                          [](const auto& info) {
-                             return "Block" + lectern::testing::hexName(info.param.segment, 4) + "To" +
-                                    lectern::testing::hexName(info.param.paragraphs, 4);
+                             return "Block" + hexDigits(info.param.segment, 4) + "To" +
+                                    hexDigits(info.param.paragraphs, 4);
                          });
 
 class Exec : public ::testing::Test {

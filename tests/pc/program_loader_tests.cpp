@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Maximums, MemoryBlock,
                          ::testing::Values(BlockCase{0xFFFF, largestProgramBlock},
                                            BlockCase{0x0100, 0x10 + 0x30 + 0x100},
                                            BlockCase{0x0000, 0x10 + 0x30 + 0x10}),  // never below the minimum
-                         [](const auto& info) { return "Maximum" + lectern::testing::hexName(info.param.maximumExtra, 4); });
+                         [](const auto& info) { return "Maximum" + hexDigits(info.param.maximumExtra, 4); });
 
 struct RefusalCase {
     const char* name;

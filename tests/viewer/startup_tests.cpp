@@ -31,7 +31,7 @@ TEST_P(RefusedVideoMode, WritesOnlyTheMessageAndExitsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NonTextModes, RefusedVideoMode, ::testing::Values(0x01, 0x04, 0x13),
-                         [](const auto& info) { return "Mode" + hexName(info.param, 2); });
+                         [](const auto& info) { return "Mode" + hexDigits(info.param, 2); });
 
 struct ModeCase {
     uint8_t mode;
@@ -64,7 +64,7 @@ TEST_P(AcceptedVideoMode, PicksTheVideoSegmentAndStatusPort) {
 INSTANTIATE_TEST_SUITE_P(TextModes, AcceptedVideoMode,
                          ::testing::Values(ModeCase{2, 0xB800, 0x3DA}, ModeCase{3, 0xB800, 0x3DA},
                                            ModeCase{7, 0xB000, 0x3BA}),
-                         [](const auto& info) { return "Mode" + hexName(info.param.mode, 2); });
+                         [](const auto& info) { return "Mode" + hexDigits(info.param.mode, 2); });
 
 }  // namespace
 }  // namespace lectern::testing
