@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "support/case_name.h"
 #include "support/scenario.h"
 
 namespace lectern::testing {
