@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,13 @@ namespace lectern::testing {
 
 inline std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
+// A refusal ends the test with the builder's message (GoogleTest reports the exception as the test's
+// failure): every caller goes on to read the image's bytes, which an empty result would not have.
 inline BuiltImage build(const std::string& document, const BuildOptions& options = {}) {
     Result<BuiltImage, BuildError> built = buildImage(bytesOf(document), options);
-    EXPECT_FALSE(built.isError()) << (built.isError() ? built.error().fault : std::string());
-    return built.isError() ? BuiltImage{} : built.value();
+    if (built.isError())
+        throw std::runtime_error("the builder refused the document: " + built.error().fault);
+    return built.value();
 }
 
 inline uint8_t imageByteOf(const std::vector<uint8_t>& file, uint32_t imageOffset) {
