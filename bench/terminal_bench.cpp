@@ -1,9 +1,10 @@
 // Measures lectern show on a terminal, beside less on the same document in the same terminal: the
 // bytes written to the terminal at start-up and for PgDn, Down and a search, the time from a key to
 // the last byte of its screen, and the processor time used over ten seconds of idling and of
-// auto-scrolling. Each program runs on a pseudo-terminal of 80x25 that this program reads.
+// auto-scrolling. Each program runs on a pseudo-terminal of 80x25 that this program reads, with the
+// terminal type given (what a tmux pane gives its programs, unless told otherwise).
 //
-// usage: terminal_bench LECTERN DOCUMENT
+// usage: terminal_bench LECTERN DOCUMENT [TERM]
 
 #include <algorithm>
 #include <cerrno>
@@ -44,13 +45,13 @@ constexpr char searchText[] = "printer";
 // One program on a pseudo-terminal.
 class PtyProgram {
 public:
-    explicit PtyProgram(const std::vector<std::string>& command) {
+    PtyProgram(const std::vector<std::string>& command, const std::string& terminalType) {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
         child_ = forkpty(&master_, nullptr, nullptr, &size);
         if (child_ == 0) {
-            setenv("TERM", "xterm-256color", 1);
+            setenv("TERM", terminalType.c_str(), 1);
             setenv("LANG", "C.UTF-8", 1);
             setenv("LESSHISTFILE", "-", 1);
             unsetenv("LESS");
@@ -184,6 +185,7 @@ struct Figures {
     double startUpBytes = 0;
     double pageDownBytes = 0;
     double downBytes = 0;
+    double upBytes = 0;
     double searchBytes = 0;
     double latencyMilliseconds = 0;
     std::optional<double> idleCpu;
@@ -193,9 +195,10 @@ struct Figures {
 
 enum class Viewer { lectern, less };
 
-Figures measure(const std::vector<std::string>& command, Viewer viewer, bool measureCpu) {
+Figures measure(const std::vector<std::string>& command, const std::string& terminalType, Viewer viewer,
+                bool measureCpu) {
     Figures figures;
-    PtyProgram program(command);
+    PtyProgram program(command, terminalType);
     if (!program.started())
         return figures;
     std::vector<double> latencies;
@@ -216,9 +219,14 @@ Figures measure(const std::vector<std::string>& command, Viewer viewer, bool mea
         downs.push_back(static_cast<double>(burst.bytes));
         latencies.push_back(burst.lastByteMilliseconds);
     }
-    for (int round = 0; round < repetitions; ++round)
-        program.press(upKey);
+    std::vector<double> ups;
+    for (int round = 0; round < repetitions; ++round) {
+        PtyProgram::Burst burst = program.press(upKey);
+        ups.push_back(static_cast<double>(burst.bytes));
+        latencies.push_back(burst.lastByteMilliseconds);
+    }
     figures.downBytes = median(downs);
+    figures.upBytes = median(ups);
 
     // The whole search: the prompt, the typed text and the screen it finds.
     size_t searchBytes = program.press(viewer == Viewer::lectern ? "f" : "/").bytes;
@@ -265,18 +273,19 @@ void printRow(const char* label, const std::vector<std::string>& cells) {
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
-    if (argumentCount != 3) {
-        std::fprintf(stderr, "usage: terminal_bench LECTERN DOCUMENT\n");
+    if (argumentCount != 3 && argumentCount != 4) {
+        std::fprintf(stderr, "usage: terminal_bench LECTERN DOCUMENT [TERM]\n");
         return 2;
     }
     const std::string lectern = arguments[1];
     const std::string document = arguments[2];
+    const std::string terminalType = argumentCount == 4 ? arguments[3] : "tmux-256color";
     std::vector<Figures> figures = {
-        measure({lectern, "show", document}, Viewer::lectern, true),
-        measure({lectern, "show", "--emulate", document}, Viewer::lectern, true),
-        measure({"less", document}, Viewer::less, true),
+        measure({lectern, "show", document}, terminalType, Viewer::lectern, true),
+        measure({lectern, "show", "--emulate", document}, terminalType, Viewer::lectern, true),
+        measure({"less", document}, terminalType, Viewer::less, true),
     };
-    std::printf("terminal: %s in an 80x25 pseudo-terminal, TERM=xterm-256color\n", document.c_str());
+    std::printf("terminal: %s in an 80x25 pseudo-terminal, TERM=%s\n", document.c_str(), terminalType.c_str());
     printRow("", {"lectern show", "--emulate", "less"});
     auto row = [&](const char* label, auto field, const char* format) {
         std::vector<std::string> cells;
@@ -287,6 +296,7 @@ int main(int argumentCount, char** arguments) {
     row("bytes written: start-up", [](const Figures& f) { return std::optional<double>(f.startUpBytes); }, "%.0f");
     row("bytes written: PgDn (median)", [](const Figures& f) { return std::optional<double>(f.pageDownBytes); }, "%.0f");
     row("bytes written: Down (median)", [](const Figures& f) { return std::optional<double>(f.downBytes); }, "%.0f");
+    row("bytes written: Up (median)", [](const Figures& f) { return std::optional<double>(f.upBytes); }, "%.0f");
     row("bytes written: search, 7 letters", [](const Figures& f) { return std::optional<double>(f.searchBytes); }, "%.0f");
     row("key to last byte, median (ms)", [](const Figures& f) { return std::optional<double>(f.latencyMilliseconds); },
         "%.1f");
