@@ -160,13 +160,13 @@ Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSett
 }
 
 std::string tooLargeFault(uint64_t fileSize) {
-    return "the document is too large: the file is " + std::to_string(fileSize) +
-           " bytes, and its text and LineTable must fit in " + std::to_string(embeddedDocumentRoom()) +
-           " bytes behind the viewer (the image must end by FFF0h)";
+    return "the document is too large: the file is " + std::to_string(fileSize) + " bytes, and a program holds " +
+           std::to_string(embeddedDocumentRoom()) + " bytes of text, with four more for each line; split it into parts";
 }
 
+// Text in a named character set is quoted from its UTF-8 form (see readDocument).
 SourceEncoding sourceEncodingOf(Encoding encoding) {
-    return encoding == Encoding::utf8 ? SourceEncoding::utf8 : SourceEncoding::codePage437;
+    return encoding == Encoding::utf8 || encoding == Encoding::named ? SourceEncoding::utf8 : SourceEncoding::codePage437;
 }
 
 // The findings about a file that lectern read, each with the line it points at quoted.
@@ -192,25 +192,29 @@ std::optional<std::string> binaryFault(const std::vector<uint8_t>& bytes) {
            std::to_string(byte) + " of the file), as programs, images and UTF-16 text do";
 }
 
-// The document, read and prepared. Code page 437 text larger than the room cannot fit, and need not
-// be read to its end; UTF-8 shrinks as it is converted, so it is read further.
+// The document, read and prepared. A file many times larger than the room cannot fit, and need not
+// be read to its end; a smaller one is prepared, so that the builder can say where it stops fitting.
 Result<Nothing, Failure> readDocument(BuildRequest& request, const PreparationOptions& preparation) {
     const size_t room = embeddedDocumentRoom() + 1;
     Result<InputFile, Failure> file = readInputFile(request.documentPath, utf8BytesPerCharacter * room);
     if (!file)
         return file.error();
     const InputFile& input = file.value();
-    bool mayShrink = preparation.encoding == Encoding::utf8 ||
-                     (preparation.encoding == Encoding::automatic && isUtf8BeyondAscii(input.bytes.data(), input.bytes.size()));
-    if (input.largerThanLimit || (input.bytes.size() > room && !mayShrink))
+    if (input.largerThanLimit)
         return badInput(request.documentPath, tooLargeFault(input.size != 0 ? input.size : input.bytes.size()));
-    if (std::optional<std::string> fault = binaryFault(input.bytes))
+    // Text in another character set (UTF-16, say) may hold NUL bytes; its conversion tells.
+    std::optional<std::string> fault = preparation.encoding == Encoding::named ? std::nullopt : binaryFault(input.bytes);
+    if (fault)
         return badInput(request.documentPath, *fault);
     Result<Preparation> prepared = prepareDocument(input.bytes, preparation);
     if (!prepared)
         return badInput(request.documentPath, prepared.error().fault);
     request.document = std::move(prepared.value().document);
-    request.documentFile = input.bytes;
+    if (std::optional<std::string> converted = binaryFault(request.document.text))
+        return badInput(request.documentPath, *converted);
+    request.documentFile = preparation.encoding == Encoding::named
+                               ? inUtf8(input.bytes, preparation.characterSet).value_or(input.bytes)
+                               : input.bytes;
     addFindings(request.findings, request.documentPath, prepared.value().diagnostics, request.documentFile,
                 request.document.encoding);
     return Nothing{};
@@ -249,8 +253,13 @@ Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArgument
             preparation.encoding = Encoding::utf8;
         else if (*encoding == "cp437")
             preparation.encoding = Encoding::codePage437;
-        else
-            return wrongUsage("option '--encoding' takes 'auto', 'utf-8' or 'cp437'");
+        else if (knowsCharacterSet(*encoding)) {
+            preparation.encoding = Encoding::named;
+            preparation.characterSet = *encoding;
+        } else
+            return wrongUsage("option '--encoding' takes 'auto', 'utf-8', 'cp437' or a character set that iconv "
+                              "knows ('iconv --list' lists them), and this system's iconv does not know '" +
+                              *encoding + "'");
     }
     preparation.unconvertible = unconvertibleOf(parsed);
     if (auto tabs = parsed.value("tabs")) {

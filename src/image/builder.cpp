@@ -57,6 +57,22 @@ std::vector<uint32_t> lineTableFor(const std::vector<uint8_t>& text, uint16_t do
     return entries;
 }
 
+// Too large, said in terms of the document: by how much, and the last line that still fits (the
+// first k lines fit when their text and a LineTable of k + 1 entries end by the image's limit).
+std::string tooLargeFault(const std::vector<uint32_t>& lineTable, uint64_t needed) {
+    size_t linesThatFit = 0;
+    while (linesThatFit + 1 < lineTable.size() &&
+           lineTable[linesThatFit + 1] + 2 * static_cast<uint64_t>(linesThatFit + 2) <= imageLimit)
+        ++linesThatFit;
+    std::string fault = "the document is too large: it is " + std::to_string(needed - embeddedDocumentRoom()) +
+                        " bytes over what a program holds (" + std::to_string(embeddedDocumentRoom()) +
+                        " bytes of text, with four more for each line); ";
+    if (linesThatFit == 0)
+        return fault + "not even its first line fits";
+    return fault + "the first " + std::to_string(linesThatFit) + " of its " + std::to_string(lineTable.size() - 1) +
+           " lines fit, so cut it after line " + std::to_string(linesThatFit) + " or split it into parts";
+}
+
 void appendWord(std::vector<uint8_t>& bytes, uint16_t word) {
     bytes.push_back(static_cast<uint8_t>(word));
     bytes.push_back(static_cast<uint8_t>(word >> 8));
@@ -170,10 +186,7 @@ Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, 
 
     const uint64_t needed = text.size() + 2 * static_cast<uint64_t>(lineTable.size());
     if (documentStart + needed > imageLimit)
-        return BuildError{BuildInput::document, "the document is too large: its text and LineTable take " +
-                                                    std::to_string(needed) + " bytes, and " +
-                                                    std::to_string(embeddedDocumentRoom()) +
-                                                    " bytes fit behind the viewer (the image must end by FFF0h)"};
+        return BuildError{BuildInput::document, tooLargeFault(lineTable, needed)};
 
     std::vector<uint8_t> image(fixedPart);
     Result<Nothing, BuildError> notice = writeNotice(options.noticeLines, image);

@@ -4,11 +4,15 @@
 #include "text/prepared_document.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <iconv.h>
 #include <map>
+#include <memory>
 
 #include "image/builder.h"
 #include "text/code_page_437.h"
 #include "base/hex_text.h"
+#include "text/stand_in_characters.h"
 #include "text/tab_expansion.h"
 #include "text/utf8_text.h"
 
@@ -20,7 +24,11 @@ constexpr uint8_t lineFeed = 0x0A;
 constexpr uint8_t tabByte = 0x09;
 constexpr uint8_t replacementByte = '?';
 
-enum class FaultKind : uint8_t { notUtf8, noPlace, lineEnd };
+// A byte that iconv could not convert from a named character set is passed on as this byte, which
+// UTF-8 never holds, so that it is reported where it stands.
+constexpr uint8_t unconvertedByte = 0xFF;
+
+enum class FaultKind : uint8_t { notUtf8, notInCharacterSet, noPlace, lineEnd, standIn };
 
 // Characters that could not be converted, one entry for each different one: where it first occurs
 // and how often.
@@ -38,12 +46,26 @@ std::string uPlus(char32_t codePoint) {
 
 bool isCombiningMark(char32_t codePoint) { return codePoint >= 0x0300 && codePoint <= 0x036F; }
 
-std::string faultText(const Fault& fault, Unconvertible unconvertible) {
+std::string faultText(const Fault& fault, Unconvertible unconvertible, const std::string& characterSet = {}) {
     bool replaced = unconvertible == Unconvertible::replace;
     std::string character;
     appendUtf8(character, fault.value);
     std::string text;
     switch (fault.kind) {
+    case FaultKind::standIn: {
+        std::optional<std::string_view> standIn = standInFor(fault.value);
+        std::string shown(standIn.value_or(""));
+        // Quoting the stand-in would make """ of a double quote.
+        if (shown == " ")
+            shown = "a space";
+        text = "\"" + character + "\" (" + uPlus(fault.value) + ") is not in code page 437, the PC's character set, so " +
+               (shown.empty() ? std::string("it is left out") : "it shows as " + shown + " instead");
+        break;
+    }
+    case FaultKind::notInCharacterSet:
+        text = "the text is not " + characterSet + " here: iconv has no character for a byte";
+        text += replaced ? ", which shows as \"?\"" : "; give the character set it is in with --encoding, or --replace to show \"?\"";
+        break;
     case FaultKind::notUtf8:
         text = "the byte " + hexByte(static_cast<uint8_t>(fault.value)) + " is not UTF-8";
         text += replaced ? " and shows as \"?\"" : "; if the document is in code page 437, give --encoding cp437";
@@ -72,8 +94,10 @@ public:
     Preparation run(const std::vector<uint8_t>& file) {
         std::vector<uint8_t> text = normaliseLineEnds(file);
         encoding = options.encoding;
-        if (encoding == Encoding::automatic)
+        if (encoding == Encoding::automatic) {
             encoding = isUtf8BeyondAscii(text.data(), text.size()) ? Encoding::utf8 : Encoding::codePage437;
+            guessedCodePage = encoding == Encoding::codePage437;
+        }
         size_t lineStart = 0;
         for (size_t position = 0; position < text.size(); ++position) {
             if (text[position] != carriageReturn)
@@ -86,15 +110,21 @@ public:
         preparation.document = std::move(document);
         preparation.document.encoding = encoding;
         Severity severity = options.unconvertible == Unconvertible::replace ? Severity::warning : Severity::error;
-        for (const Fault& fault : faults)
-            preparation.diagnostics.push_back(Diagnostic{severity, fault.first, faultText(fault, options.unconvertible)});
+        if (firstHighByte)
+            preparation.diagnostics.push_back(Diagnostic{Severity::note, firstHighByte->position, guessNote(*firstHighByte)});
+        for (const Fault& fault : faults) {
+            Severity weight = fault.kind == FaultKind::standIn ? Severity::note : severity;
+            preparation.diagnostics.push_back(
+                Diagnostic{weight, fault.first, faultText(fault, options.unconvertible, options.characterSet)});
+        }
         return preparation;
     }
 
 private:
     void addLine(const uint8_t* bytes, size_t length) {
         ++lineNumber;
-        std::vector<LineCell> cells = encoding == Encoding::utf8 ? decodeUtf8Line(bytes, length) : byteCells(bytes, length);
+        std::vector<LineCell> cells =
+            encoding == Encoding::codePage437 ? byteCells(bytes, length) : decodeUtf8Line(bytes, length);
         if (options.tabWidth)
             cells = expandTabs(cells, *options.tabWidth);
         document.lines.push_back(TextLine{document.text.size(), cells.size()});
@@ -111,9 +141,28 @@ private:
 
     std::vector<LineCell> byteCells(const uint8_t* bytes, size_t length) {
         std::vector<LineCell> cells;
-        for (size_t index = 0; index < length; ++index)
-            cells.push_back(LineCell{bytes[index], static_cast<uint32_t>(index + 1), bytes[index] == tabByte});
+        for (size_t index = 0; index < length; ++index) {
+            uint32_t column = static_cast<uint32_t>(index + 1);
+            if (guessedCodePage && !firstHighByte && bytes[index] >= 0x80)
+                firstHighByte = HighByte{bytes[index], SourcePosition{lineNumber, column}};
+            cells.push_back(LineCell{bytes[index], column, bytes[index] == tabByte});
+        }
         return cells;
+    }
+
+    // A byte from 80h up in a file that is not UTF-8: the first one, which the note shows.
+    struct HighByte {
+        uint8_t byte = 0;
+        SourcePosition position;
+    };
+
+    std::string guessNote(const HighByte& high) const {
+        std::string glyph;
+        appendUtf8(glyph, codePage.codePointOf(high.byte));
+        return "the file is not UTF-8, so it is taken as code page 437, the PC's character set (the byte " +
+               hexByte(high.byte) + " here shows as \"" + glyph +
+               "\"); if it is Latin-1 or Windows text, give --encoding latin1 or --encoding cp1252 (any "
+               "character set iconv knows), or --encoding cp437 to say it is code page 437";
     }
 
     std::vector<LineCell> decodeUtf8Line(const uint8_t* bytes, size_t length) {
@@ -126,12 +175,19 @@ private:
                 continue;  // it marks the file as UTF-8 and is no character of the text
             ++column;
             if (!character.valid) {
-                noteFault(FaultKind::notUtf8, bytes[position - 1], column, cells);
+                bool unconverted = encoding == Encoding::named && bytes[position - 1] == unconvertedByte;
+                noteFault(unconverted ? FaultKind::notInCharacterSet : FaultKind::notUtf8, bytes[position - 1], column, cells);
                 continue;
             }
             Result<uint8_t, CharacterFault> byte = codePage.byteOf(character.codePoint);
             if (byte) {
                 cells.push_back(LineCell{byte.value(), column, character.codePoint == tabByte});
+                continue;
+            }
+            if (std::optional<std::string_view> standIn = standInFor(character.codePoint)) {
+                countFault(FaultKind::standIn, character.codePoint, column);
+                for (char replacement : *standIn)
+                    cells.push_back(LineCell{static_cast<uint8_t>(replacement), column, false});
                 continue;
             }
             FaultKind kind = byte.error() == CharacterFault::lineEnd ? FaultKind::lineEnd : FaultKind::noPlace;
@@ -141,6 +197,11 @@ private:
     }
 
     void noteFault(FaultKind kind, char32_t value, uint32_t column, std::vector<LineCell>& cells) {
+        countFault(kind, value, column);
+        cells.push_back(LineCell{replacementByte, column, false});
+    }
+
+    void countFault(FaultKind kind, char32_t value, uint32_t column) {
         auto key = std::make_pair(static_cast<int>(kind), static_cast<uint32_t>(value));
         auto known = faultIndex.find(key);
         if (known == faultIndex.end()) {
@@ -149,19 +210,62 @@ private:
         } else {
             ++faults[known->second].count;
         }
-        cells.push_back(LineCell{replacementByte, column, false});
     }
 
     const CodePage437& codePage;
     const PreparationOptions& options;
     Encoding encoding = Encoding::codePage437;
+    bool guessedCodePage = false;  // auto mode found no UTF-8
+    std::optional<HighByte> firstHighByte;
     PreparedDocument document;
     uint32_t lineNumber = 0;
     std::vector<Fault> faults;
     std::map<std::pair<int, uint32_t>, size_t> faultIndex;
 };
 
+const iconv_t failedDescriptor = reinterpret_cast<iconv_t>(-1);  // what iconv_open gives when it fails
+
+using Descriptor = std::unique_ptr<void, void (*)(void*)>;
+
+Descriptor openToUtf8(const std::string& characterSet) {
+    iconv_t descriptor = iconv_open("UTF-8", characterSet.c_str());
+    if (descriptor == failedDescriptor)
+        return Descriptor(nullptr, [](void*) {});
+    return Descriptor(descriptor, [](void* open) { iconv_close(static_cast<iconv_t>(open)); });
+}
+
+// The file in UTF-8. A byte that iconv cannot convert becomes unconvertedByte, and conversion goes on
+// after it; a sequence cut off at the end of the file likewise.
+std::vector<uint8_t> convertedToUtf8(void* descriptor, const std::vector<uint8_t>& file) {
+    std::vector<uint8_t> converted;
+    std::vector<char> input(file.begin(), file.end());
+    char* inPointer = input.data();
+    size_t inLeft = input.size();
+    std::array<char, 4096> buffer{};
+    while (inLeft > 0) {
+        char* outPointer = buffer.data();
+        size_t outLeft = buffer.size();
+        size_t result = iconv(static_cast<iconv_t>(descriptor), &inPointer, &inLeft, &outPointer, &outLeft);
+        converted.insert(converted.end(), buffer.data(), outPointer);
+        if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+            converted.push_back(unconvertedByte);
+            ++inPointer;
+            --inLeft;
+        }
+    }
+    return converted;
+}
+
 }  // namespace
+
+bool knowsCharacterSet(const std::string& name) { return openToUtf8(name) != nullptr; }
+
+std::optional<std::vector<uint8_t>> inUtf8(const std::vector<uint8_t>& file, const std::string& characterSet) {
+    Descriptor descriptor = openToUtf8(characterSet);
+    if (!descriptor)
+        return std::nullopt;
+    return convertedToUtf8(descriptor.get(), file);
+}
 
 SourcePosition PreparedDocument::positionOf(size_t offset) const {
     auto after = std::upper_bound(lines.begin(), lines.end(), offset,
@@ -174,7 +278,12 @@ Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const Prep
     Result<CodePage437> codePage = CodePage437::open();
     if (!codePage)
         return codePage.error();
-    return Preparer(codePage.value(), options).run(file);
+    if (options.encoding != Encoding::named)
+        return Preparer(codePage.value(), options).run(file);
+    Descriptor descriptor = openToUtf8(options.characterSet);
+    if (!descriptor)
+        return Error{"this system's iconv does not know the character set '" + options.characterSet + "'"};
+    return Preparer(codePage.value(), options).run(convertedToUtf8(descriptor.get(), file));
 }
 
 Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unconvertible) {
@@ -191,6 +300,10 @@ Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unc
         Result<uint8_t, CharacterFault> byte = codePage.value().byteOf(character.codePoint);
         if (byte) {
             converted.push_back(static_cast<char>(byte.value()));
+            continue;
+        }
+        if (std::optional<std::string_view> standIn = standInFor(character.codePoint)) {
+            converted += *standIn;
             continue;
         }
         Fault fault{byte.error() == CharacterFault::lineEnd ? FaultKind::lineEnd : FaultKind::noPlace,

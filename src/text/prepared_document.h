@@ -18,6 +18,7 @@ enum class Encoding : uint8_t {
     automatic,    // UTF-8 if the file is valid UTF-8 beyond ASCII, code page 437 otherwise
     utf8,
     codePage437,  // the bytes as they are
+    named,        // another character set, by the name iconv knows it by, converted to UTF-8 first
 };
 
 // What becomes of a character that code page 437 cannot hold (or a byte that is not UTF-8).
@@ -30,7 +31,14 @@ struct PreparationOptions {
     Encoding encoding = Encoding::automatic;
     Unconvertible unconvertible = Unconvertible::refuse;
     std::optional<uint8_t> tabWidth = defaultTabWidth;  // none keeps each tab as the byte 09h
+    std::string characterSet;                           // for Encoding::named: "latin1", "cp1252", ...
 };
+
+// Whether this system's iconv can read text in the character set.
+bool knowsCharacterSet(const std::string& name);
+// A file in the character set, in UTF-8 as a document in it is read; none when iconv does not know
+// the set.
+std::optional<std::vector<uint8_t>> inUtf8(const std::vector<uint8_t>& file, const std::string& characterSet);
 
 // A line of the text: where it starts and how many bytes it has before its CR LF.
 struct TextLine {
@@ -49,7 +57,9 @@ struct PreparedDocument {
 
 struct Preparation {
     PreparedDocument document;
-    std::vector<Diagnostic> diagnostics;  // characters that could not be converted; errors unless replaced
+    // Characters that could not be converted (errors unless replaced), those that were given
+    // stand-ins, and how a file that is not UTF-8 was taken (notes).
+    std::vector<Diagnostic> diagnostics;
 };
 
 // Fails only when this system cannot convert UTF-8 at all; what is wrong with the document is in
@@ -57,7 +67,8 @@ struct Preparation {
 Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const PreparationOptions& options);
 
 // A text given on the command line (a title, a footer, a search text): UTF-8 beyond ASCII is
-// converted, anything else taken as code page 437. Fails with what is wrong with it.
+// converted (with the stand-ins a document gets), anything else taken as code page 437. Fails with
+// what is wrong with it.
 Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unconvertible);
 
 }  // namespace lectern

@@ -332,17 +332,17 @@ std::vector<BadInputCase> makeBadInputCases() {
          },
          {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: cannot open it: Permission denied\n",
          [](const Scratch& s) { return canStillRead(s.path("doc.txt")); }},
-        {"FileLargerThanTheRoom", [](const Scratch& s) { s.write("doc.txt", std::string(70000, 'x')); },
+        {"FileFarLargerThanTheRoom", [](const Scratch& s) { s.write("doc.txt", std::string(250000, 'x')); },
          {"build", "{dir}/doc.txt"}, 1,
-         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "the file is 70000 bytes, and its text and LineTable must fit in " +
-             std::to_string(embeddedDocumentRoom()) + " bytes behind the viewer (the image must end by FFF0h)\n",
+         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "the file is 250000 bytes, and a program holds " +
+             std::to_string(embeddedDocumentRoom()) + " bytes of text, with four more for each line; split it into parts\n",
          {}},
         {"DocumentTooLargeOnceEnded",
          [](const Scratch& s) { s.write("doc.txt", std::string(embeddedDocumentRoom() - 4, 'x')); },
          {"build", "{dir}/doc.txt"}, 1,
-         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "its text and LineTable take " +
-             std::to_string(embeddedDocumentRoom() + 2) + " bytes, and " + std::to_string(embeddedDocumentRoom()) +
-             " bytes fit behind the viewer (the image must end by FFF0h)\n",
+         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "it is 2 bytes over what a program holds (" +
+             std::to_string(embeddedDocumentRoom()) + " bytes of text, with four more for each line); not even its "
+             "first line fits\n",
          {}},
         {"TitleTooLong", writeDocument, {"build", "{dir}/doc.txt", "--title", std::string(81, 'T')}, 2,
          "lectern: error: option '--title': the title is 81 characters long; the header bar shows at most 80\n", {}},

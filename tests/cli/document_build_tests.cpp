@@ -187,8 +187,9 @@ TEST_P(RefusedBuildTest, SaysWhyAndLeavesNothingBehind) {
 
 const std::vector<RefusedCase>& refusedCases() {
     static const std::vector<RefusedCase> cases = {
-        {"UnknownEncoding", "text\n", {"build", "doc.txt", "--encoding", "latin1"}, 2,
-         "lectern: error: option '--encoding' takes 'auto', 'utf-8' or 'cp437'\nusage: lectern build DOC"},
+        {"UnknownEncoding", "text\n", {"build", "doc.txt", "--encoding", "klingon"}, 2,
+         "lectern: error: option '--encoding' takes 'auto', 'utf-8', 'cp437' or a character set that iconv knows "
+         "('iconv --list' lists them), and this system's iconv does not know 'klingon'\nusage: lectern build DOC"},
         {"TabWidthZero", "text\n", {"build", "doc.txt", "--tabs", "0"}, 2,
          "lectern: error: option '--tabs' takes a tab width from 1 to 80, or 'keep'\n"},
         {"TabWidthThatIsNoNumber", "text\n", {"lint", "doc.txt", "--tabs", "wide"}, 2,
@@ -203,7 +204,7 @@ const std::vector<RefusedCase>& refusedCases() {
         {"UnconvertibleAndTooLong", std::string(70000, 'x') + "\xE2\x82\xAC\n", {"build", "doc.txt"}, 1,
          "doc.txt:1:70001: error: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437"},
         {"UtfEightTooLargeOnceConverted", std::string(70000, 'x') + "\xC3\xA9\n", {"build", "doc.txt"}, 1,
-         "lectern: error: doc.txt: the document is too large: its text and LineTable take 70007 bytes"},
+         "lectern: error: doc.txt: the document is too large: it is "},
         {"LintOnAMissingDocument", "", {"lint", "none.txt"}, 1,
          "lectern: error: none.txt: cannot open it: No such file or directory\n"},
     };

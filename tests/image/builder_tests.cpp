@@ -320,6 +320,27 @@ TEST(SizeLimitTest, LargestDocumentEndsTheImageAtFFF0h) {
     }
 }
 
+// Too large is said as where to cut: the last line that fits and by how much the whole is over.
+TEST(SizeLimitTest, TooLargeNamesTheLastLineThatFits) {
+    const uint32_t room = embeddedDocumentRoom();
+    // Lines of 98 characters take 102 bytes each with their CR LF and LineTable entry, and the
+    // table's last entry 2 more.
+    const uint32_t linesThatFit = (room - 2) / 102;
+    std::string document;
+    for (uint32_t line = 0; line < linesThatFit + 10; ++line)
+        document += std::string(98, 'x') + "\n";
+    Result<BuiltImage, BuildError> refused = buildImage(bytesOf(document), {});
+    ASSERT_TRUE(refused.isError());
+    const std::string over = std::to_string((linesThatFit + 10) * 102 + 2 - room);
+    EXPECT_EQ(refused.error().fault,
+              "the document is too large: it is " + over + " bytes over what a program holds (" + std::to_string(room) +
+                  " bytes of text, with four more for each line); the first " + std::to_string(linesThatFit) +
+                  " of its " + std::to_string(linesThatFit + 10) + " lines fit, so cut it after line " +
+                  std::to_string(linesThatFit) + " or split it into parts");
+    document.resize(linesThatFit * 99);
+    EXPECT_FALSE(buildImage(bytesOf(document), {}).isError()) << "cut there, it fits";
+}
+
 TEST(FixedPartTest, OnlyTheFilledInItemsDifferFromTheEmbeddedFixedPart) {
     BuildOptions options;
     options.title = "A TITLE";

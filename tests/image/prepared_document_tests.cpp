@@ -57,7 +57,7 @@ TEST(EncodingTest, UtfEightBecomesTheCodePageTwin) {
     EXPECT_TRUE(fromUtf8.diagnostics.empty());
     EXPECT_EQ(textOf(fromUtf8), twin) << "the circle is a symbol, not a tab to expand";
     // In code page 437 the byte 09h is a tab the author typed: kept, the twin reads back as it is.
-    Preparation fromTwin = prepared(twin, {Encoding::automatic, Unconvertible::refuse, std::nullopt});
+    Preparation fromTwin = prepared(twin, {Encoding::automatic, Unconvertible::refuse, std::nullopt, {}});
     EXPECT_EQ(fromTwin.document.encoding, Encoding::codePage437);
     EXPECT_EQ(textOf(fromTwin), twin);
 }
@@ -89,7 +89,7 @@ TEST(EncodingTest, ByteOrderMarkIsDroppedAndColumnsStartAfterIt) {
 }
 
 TEST(EncodingTest, UnconvertibleCharactersAreErrorsAtTheirPlaceOrQuestionMarks) {
-    const std::string file = "first\nab\xE4\xB8\xAD" "c\xE2\x80\x94 \xE4\xB8\xAD\n\xE2\x97\x99\n";  // 中 — 中 / ◙
+    const std::string file = "first\nab\xE4\xB8\xAD" "c\xE2\x82\xAC \xE4\xB8\xAD\n\xE2\x97\x99\n";  // 中 € 中 / ◙
     Preparation refused = prepared(file);
     ASSERT_EQ(refused.diagnostics.size(), 3u);
     struct Expected {
@@ -99,7 +99,7 @@ TEST(EncodingTest, UnconvertibleCharactersAreErrorsAtTheirPlaceOrQuestionMarks) 
     };
     const Expected expected[] = {
         {2, 3, "\"\xE4\xB8\xAD\" (U+4E2D) has no place in code page 437"},
-        {2, 5, "(U+2014)"},
+        {2, 5, "(U+20AC)"},
         {3, 1, "symbol for a byte that ends a line"},
     };
     for (size_t index = 0; index < 3; ++index) {
@@ -112,19 +112,90 @@ TEST(EncodingTest, UnconvertibleCharactersAreErrorsAtTheirPlaceOrQuestionMarks) 
     }
     EXPECT_NE(refused.diagnostics[0].text.find("1 more time"), std::string::npos) << refused.diagnostics[0].text;
 
-    Preparation replaced = prepared(file, {Encoding::automatic, Unconvertible::replace, defaultTabWidth});
+    Preparation replaced = prepared(file, {Encoding::automatic, Unconvertible::replace, defaultTabWidth, {}});
     EXPECT_EQ(textOf(replaced), "first\r\nab?c? ?\r\n?\r\n");
     ASSERT_EQ(replaced.diagnostics.size(), 3u);
     EXPECT_EQ(replaced.diagnostics[0].severity, Severity::warning);
 }
 
 TEST(EncodingTest, BytesThatAreNotUtfEightAreErrorsOnlyWhenUtfEightIsAskedFor) {
-    Preparation asked = prepared("ok\ncaf\xE9\n", {Encoding::utf8, Unconvertible::refuse, defaultTabWidth});
+    Preparation asked = prepared("ok\ncaf\xE9\n", {Encoding::utf8, Unconvertible::refuse, defaultTabWidth, {}});
     ASSERT_EQ(asked.diagnostics.size(), 1u);
     EXPECT_EQ(asked.diagnostics[0].position->line, 2u);
     EXPECT_EQ(asked.diagnostics[0].position->column, 4u);
     EXPECT_NE(asked.diagnostics[0].text.find("E9h is not UTF-8"), std::string::npos);
-    EXPECT_TRUE(prepared("ok\ncaf\xE9\n").diagnostics.empty());
+}
+
+// A Latin-1 file read as code page 437 shows other letters than its author wrote: the reader of
+// the build's output is told once, at the first such byte, and how to say what the file is.
+TEST(EncodingTest, FileThatIsNotUtfEightIsTakenAsCodePageWithANote) {
+    Preparation guessed = prepared("ok\nFran\xE7ois \xE9t\xE9\n");
+    EXPECT_EQ(textOf(guessed), "ok\r\nFran\xE7ois \xE9t\xE9\r\n");
+    ASSERT_EQ(guessed.diagnostics.size(), 1u);
+    const Diagnostic& note = guessed.diagnostics[0];
+    EXPECT_EQ(note.severity, Severity::note);
+    ASSERT_TRUE(note.position);
+    EXPECT_EQ(note.position->line, 2u);
+    EXPECT_EQ(note.position->column, 5u);
+    EXPECT_NE(note.text.find("the byte E7h here shows as \"\xCF\x84\""), std::string::npos) << note.text;
+    EXPECT_NE(note.text.find("--encoding latin1"), std::string::npos) << note.text;
+
+    for (Encoding said : {Encoding::codePage437, Encoding::utf8})
+        EXPECT_FALSE(prepared("ASCII only\n", {said, Unconvertible::refuse, defaultTabWidth, {}}).diagnostics.size()) << "nothing to guess";
+    EXPECT_TRUE(prepared("caf\x82\n", {Encoding::codePage437, Unconvertible::refuse, defaultTabWidth, {}}).diagnostics.empty()) << "said, not guessed";
+}
+
+TEST(EncodingTest, NamedCharacterSetsAreReadThroughIconv) {
+    struct Case {
+        const char* name;
+        std::string characterSet;
+        std::string file;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"Latin-1", "latin1", "Fran\xE7ois \xE9t\xE9\n", "Fran\x87ois \x82t\x82\r\n"},
+        {"Windows quotes, given stand-ins", "cp1252", "\x93" "quoted\x94 \x85\n", "\"quoted\" ...\r\n"},
+        {"UTF-16 with its byte order mark", "utf-16", std::string("\xFF\xFE" "a\0\xE9\0\n\0", 8), "a\x82\r\n"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        PreparationOptions options{Encoding::named, Unconvertible::refuse, defaultTabWidth, testCase.characterSet};
+        Preparation preparation = prepared(testCase.file, options);
+        EXPECT_EQ(textOf(preparation), testCase.text);
+        EXPECT_FALSE(holdsError(preparation.diagnostics));
+    }
+    // Bytes that the character set has no character for are errors where they stand, as in UTF-8.
+    PreparationOptions ascii{Encoding::named, Unconvertible::refuse, defaultTabWidth, "ascii"};
+    Preparation refused = prepared("ok\nab\xE9" "c\n", ascii);
+    ASSERT_EQ(refused.diagnostics.size(), 1u);
+    EXPECT_EQ(refused.diagnostics[0].severity, Severity::error);
+    EXPECT_EQ(refused.diagnostics[0].position->line, 2u);
+    EXPECT_EQ(refused.diagnostics[0].position->column, 3u);
+    EXPECT_NE(refused.diagnostics[0].text.find("not ascii"), std::string::npos) << refused.diagnostics[0].text;
+    EXPECT_FALSE(knowsCharacterSet("no-such-set"));
+}
+
+// Typographic punctuation is shown as its plain stand-in with a note, once for each character; the
+// columns of what follows still point into the file.
+TEST(EncodingTest, TypographicPunctuationGetsStandInsWithANote) {
+    const std::string file = "\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\x94 it\xE2\x80\x99s\xE2\x80\xA6\xE2\x80\x8B!\n"
+                             "\xE2\x80\x9C\n";  // “Hi” — it’s…(zero width space)! / “
+    for (Unconvertible unconvertible : {Unconvertible::refuse, Unconvertible::replace}) {
+        Preparation preparation = prepared(file, {Encoding::automatic, unconvertible, defaultTabWidth, {}});
+        EXPECT_EQ(textOf(preparation), "\"Hi\" - it's...!\r\n\"\r\n");
+        ASSERT_EQ(preparation.diagnostics.size(), 6u);
+        for (const Diagnostic& diagnostic : preparation.diagnostics)
+            EXPECT_EQ(diagnostic.severity, Severity::note) << diagnostic.text;
+        EXPECT_NE(preparation.diagnostics[0].text.find("(U+201C) is not in code page 437, the PC's character set, so it "
+                                                       "shows as \" instead (and 1 more time further on)"),
+                  std::string::npos)
+            << preparation.diagnostics[0].text;
+        EXPECT_NE(preparation.diagnostics[5].text.find("it is left out"), std::string::npos);
+        EXPECT_EQ(preparation.document.positionOf(16).column, 15u) << "the \"!\" after the ellipsis";
+    }
+    Result<std::string> option = codePage437TextOf("\xE2\x80\x9C" "A\xE2\x80\x9D", Unconvertible::refuse);
+    ASSERT_FALSE(option.isError());
+    EXPECT_EQ(option.value(), "\"A\"");
 }
 
 TEST(TabTest, StopsCountTheColumnsTheViewerShows) {
