@@ -157,6 +157,9 @@ TerminalScreen::~TerminalScreen() {
 void TerminalScreen::chooseColours() {
     if (!has_colors() || start_color() != OK)
         return;
+    // Every cell is drawn in a colour pair of its own, so the terminal's own colours are free to be
+    // what ncurses clears to: then a clear, or a row that scrolls in, needs no blanks written after it.
+    use_default_colors();
     if (COLORS >= 0x1000000) {
         depth_ = ColourDepth::direct;
     } else if (COLORS >= 256) {
