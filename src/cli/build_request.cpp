@@ -63,6 +63,8 @@ size_t extensionStart(const std::string& path) {
 std::string defaultOutputPath(const std::string& documentPath) { return pathBeside(documentPath, ".EXE"); }
 
 std::string defaultTitle(const std::string& documentPath) {
+    if (documentPath == standardInputPath)
+        return "STDIN";
     std::string name = fileNameOf(documentPath.substr(0, extensionStart(documentPath)));
     for (char& character : name)
         character = static_cast<char>(std::toupper(static_cast<unsigned char>(character)));
@@ -194,9 +196,10 @@ std::optional<std::string> binaryFault(const std::vector<uint8_t>& bytes) {
 
 // The document, read and prepared. A file many times larger than the room cannot fit, and need not
 // be read to its end; a smaller one is prepared, so that the builder can say where it stops fitting.
-Result<Nothing, Failure> readDocument(BuildRequest& request, const PreparationOptions& preparation) {
-    const size_t room = embeddedDocumentRoom() + 1;
-    Result<InputFile, Failure> file = readInputFile(request.documentPath, utf8BytesPerCharacter * room);
+Result<Nothing, Failure> readDocument(BuildRequest& request, const PreparationOptions& preparation,
+                                      std::optional<InputFile> documentRead) {
+    Result<InputFile, Failure> file =
+        documentRead ? std::move(*documentRead) : readInputFile(request.documentPath, documentReadLimit());
     if (!file)
         return file.error();
     const InputFile& input = file.value();
@@ -244,6 +247,8 @@ const std::vector<OptionDefinition>& buildOptionDefinitions() {
     return buildOptions;
 }
 
+size_t documentReadLimit() { return utf8BytesPerCharacter * (embeddedDocumentRoom() + 1); }
+
 Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArguments& parsed) {
     PreparationOptions preparation;
     if (auto encoding = parsed.value("encoding")) {
@@ -273,7 +278,8 @@ Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArgument
     return preparation;
 }
 
-Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments) {
+Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments,
+                                               std::optional<InputFile> documentRead) {
     Result<ParsedArguments, Failure> parsing = parseArguments(arguments, buildOptionDefinitions());
     if (!parsing)
         return parsing.error();
@@ -309,7 +315,7 @@ Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& a
         request.options.title = named ? named.value() : defaultTitle(request.documentPath);
     }
 
-    Result<Nothing, Failure> document = readDocument(request, preparation.value());
+    Result<Nothing, Failure> document = readDocument(request, preparation.value(), std::move(documentRead));
     if (!document)
         return document.error();
     if (request.noticePath) {

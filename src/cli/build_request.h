@@ -34,8 +34,13 @@ struct BuildRequest {
 // "docs/manual.EXE", the default output of lectern build.
 std::string pathBeside(const std::string& inputPath, const std::string& extension);
 
-// Parses the arguments of lectern build and reads what they name.
-Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments);
+// Parses the arguments of lectern build and reads what they name; a document already read (from a
+// pipe, which can be read only once) is taken as it is.
+Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments,
+                                               std::optional<InputFile> documentRead = std::nullopt);
+
+// The most of a document file that is read: a file larger than this cannot fit in any image.
+size_t documentReadLimit();
 
 // What the lint finds in the request's document, with the stored settings that depend on it.
 std::vector<Finding> lintFindings(const BuildRequest& request);

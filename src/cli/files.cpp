@@ -105,7 +105,8 @@ int moveIntoPlace(const std::string& from, const std::string& to, Replace replac
 }  // namespace
 
 Result<InputFile, Failure> readInputFile(const std::string& path, size_t limit) {
-    Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor descriptor(path == standardInputPath ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                                    : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (descriptor.get() < 0)
         return badInput(path, systemFault("cannot open it", errno));
     struct stat status {};

@@ -16,7 +16,11 @@ struct InputFile {
     uint64_t size = 0;           // as the file system gives it; 0 for what is not a regular file
 };
 
-// Reads a regular file (or anything else but a directory), stopping after `limit` bytes.
+// The name that stands for standard input where a file is read.
+constexpr char standardInputPath[] = "-";
+
+// Reads a regular file (or anything else but a directory, "-" for standard input), stopping after
+// `limit` bytes.
 Result<InputFile, Failure> readInputFile(const std::string& path, size_t limit);
 
 enum class Replace : bool { never, allowed };

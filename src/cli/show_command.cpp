@@ -1,5 +1,8 @@
 // lectern show: a document or an executable, shown in this terminal as a PC would show it.
 
+#include <cstdlib>
+#include <cstring>
+
 #include "cli/arguments.h"
 #include "cli/viewer_image.h"
 #include "frontend/terminal/show_session.h"
@@ -13,22 +16,45 @@ std::vector<OptionDefinition> showOptions() {
         {"emulate", 0, OptionValue::none},
         {"mono", 0, OptionValue::none},
         {"allow-commands", 0, OptionValue::none},
+        {"less-keys", 0, OptionValue::none},
+        {"mouse", 0, OptionValue::none},
     };
     for (const OptionDefinition& definition : documentOptionDefinitions())
         options.push_back(definition);
     return options;
 }
 
+// The environment variable that turns the pager's keys on for every show, as --less-keys does.
+constexpr char lessKeysVariable[] = "LECTERN_LESS_KEYS";
+
+bool lessKeysAsked(const ParsedArguments& parsed) {
+    const char* variable = std::getenv(lessKeysVariable);
+    return parsed.has("less-keys") || (variable && *variable && std::strcmp(variable, "0") != 0);
+}
+
 }  // namespace
 
 const CommandHelp showCommandHelp = {
-    "show FILE [--emulate] [--mono] [--allow-commands] [--title TEXT] [--notice FILE] [SETTINGS]",
+    "show FILE [--emulate] [--mono] [--allow-commands] [--less-keys] [--mouse] [BUILD OPTIONS]",
     "show a document or a Lectern executable in this terminal",
-    "Shows FILE full-screen in this terminal as a PC shows it in 80x25 text mode, with\n"
-    "the viewer's own keys: cursor keys, PgUp, PgDn, Home, End, F to find, C to find\n"
-    "again, N to go to a line, F1 to F10 for bookmarks, Ctrl+S or Alt+S and U to\n"
-    "scroll by itself, T to write the document out, Esc to leave. The terminal must\n"
-    "be at least 80x25. Ctrl+C ends the viewer too.\n"
+    "Shows FILE full-screen in this terminal as a PC shows it in 80x25 text mode. The\n"
+    "terminal must be at least 80x25 and able to place the cursor. FILE - (or\n"
+    "/dev/stdin) reads the document from standard input; the keys then come from the\n"
+    "terminal, /dev/tty, as they do when the output is sent elsewhere.\n"
+    "\n"
+    "Keys:\n"
+    "  Up, Down, PgUp, PgDn   a line or a page up or down\n"
+    "  Home, End              the top, the end\n"
+    "  Left, Right            20 columns sideways\n"
+    "  F, C                   find a text, find it again\n"
+    "  N                      go to a line\n"
+    "  F1 to F10              go to bookmark 1 to 9, 0\n"
+    "  Ctrl+S or Alt+S, U     scroll forward, backward by itself (Insert is faster,\n"
+    "                         Delete slower, Space pauses, any other key stops)\n"
+    "  T                      write the document to a file (LPT1, LPT2, PRN: print)\n"
+    "  S                      switch between BIOS and direct video output\n"
+    "  ? or h                 a screen of help; any key goes back\n"
+    "  Esc (or Ctrl+C)        leave\n"
     "\n"
     "FILE is a text document, made into an executable in memory with the options and\n"
     "settings of 'lectern build', or an executable that lectern made. An executable\n"
@@ -56,11 +82,20 @@ const CommandHelp showCommandHelp = {
     "                      when its viewer is this lectern's\n"
     "  --mono              show it as a PC with a monochrome display does, in greys\n"
     "  --allow-commands    let the document run its commands through /bin/sh\n"
+    "  --less-keys         while the viewer waits for a command key (never in a\n"
+    "                      prompt): q leaves, / finds, n finds again, Space and b\n"
+    "                      page down and up, g and G go to the top and the end, j\n"
+    "                      and k move a line; LECTERN_LESS_KEYS=1 does the same\n"
+    "  --mouse             the mouse wheel moves three lines\n"
     "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
     "                      for a text document, as for 'lectern build'\n"
     "\n"
-    "Example:\n"
-    "  lectern show docs/manual.txt\n",
+    "ESCDELAY sets how many milliseconds an Esc waits for the rest of a key's sequence\n"
+    "(25 unless set); over a slow link, more keeps an arrow key from leaving.\n"
+    "\n"
+    "Examples:\n"
+    "  lectern show docs/manual.txt\n"
+    "  zcat /usr/share/doc/tmux/changelog.gz | lectern show --less-keys -\n",
 };
 
 CommandResult runShowCommand(const std::vector<std::string>& arguments) {
@@ -81,6 +116,8 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
     settings.runner = parsed.has("emulate") ? terminal::Runner::emulated : terminal::Runner::native;
     settings.monitor = parsed.has("mono") ? terminal::Monitor::monochrome : terminal::Monitor::colour;
     settings.commands = parsed.has("allow-commands") ? terminal::CommandPolicy::run : terminal::CommandPolicy::refuse;
+    settings.readerKeys.lessKeys = lessKeysAsked(parsed) ? terminal::LessKeys::on : terminal::LessKeys::off;
+    settings.readerKeys.mouseWheel = parsed.has("mouse");
     Result<Nothing> shown = terminal::showImage(image.value(), settings);
     if (!shown)
         return badInput(path, shown.error().fault);

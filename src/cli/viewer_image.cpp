@@ -28,6 +28,11 @@ std::optional<std::string> buildOptionGiven(const ParsedArguments& parsed) {
 Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile file, const ParsedArguments& parsed) {
     if (std::optional<std::string> option = buildOptionGiven(parsed))
         return wrongUsage("option '" + *option + "' applies to a text document, and " + path + " is an executable");
+    // It was read as far as a document may go.
+    if (file.bytes.size() > largestImageFile) {
+        file.bytes.resize(largestImageFile);
+        file.largerThanLimit = true;
+    }
     return executableOf(path, std::move(file));
 }
 
@@ -45,8 +50,8 @@ std::vector<std::string> buildArguments(const ParsedArguments& parsed) {
 }
 
 // The document read, converted and built in memory exactly as lectern build would build it.
-Result<ImageFile, Failure> imageOfDocument(const std::string& path, const ParsedArguments& parsed) {
-    Result<BuildRequest, Failure> reading = readBuildRequest(buildArguments(parsed));
+Result<ImageFile, Failure> imageOfDocument(const std::string& path, InputFile file, const ParsedArguments& parsed) {
+    Result<BuildRequest, Failure> reading = readBuildRequest(buildArguments(parsed), std::move(file));
     if (!reading)
         return reading.error();
     const BuildRequest& request = reading.value();
@@ -82,12 +87,13 @@ Result<std::string, Failure> viewerFileOf(const ParsedArguments& parsed) {
 }
 
 Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed) {
-    // An executable is read here; a document is read again, as lectern build reads it.
-    Result<InputFile, Failure> file = readInputFile(path, largestImageFile);
+    // Read once, as standard input can be read only once; a document is then taken as lectern build
+    // takes it.
+    Result<InputFile, Failure> file = readInputFile(path, documentReadLimit());
     if (!file)
         return file.error();
     return isExecutable(file.value().bytes) ? imageOfExecutable(path, std::move(file.value()), parsed)
-                                            : imageOfDocument(path, parsed);
+                                            : imageOfDocument(path, std::move(file.value()), parsed);
 }
 
 }  // namespace lectern::cli

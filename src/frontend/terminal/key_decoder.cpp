@@ -255,6 +255,14 @@ KeyDecoder::Step KeyDecoder::decodeCsi(size_t start) const {
         return needMore();
     char final = pending_[position];
     size_t length = position + 1 - start;
+    // A mouse report in SGR form, "ESC [ < button ; column ; row M" (m when a button is let go):
+    // only the wheel, buttons 64 and 65 with any modifier bits (4, 8, 16), is a key.
+    if (!parameters.empty() && parameters[0] == '<') {
+        int button = parametersOf(parameters.substr(1))[0] & ~0x1C;
+        if (final == 'M' && (button == 64 || button == 65))
+            return Step{Step::Kind::key, length, TerminalKey::ofNamed(button == 64 ? NamedKey::wheelUp : NamedKey::wheelDown)};
+        return Step{Step::Kind::skip, length, {}};
+    }
     // Parameters that start with "<", "=", ">" or "?" belong to the terminal's replies, not to keys.
     if (!parameters.empty() && parameters[0] >= '<')
         return Step{Step::Kind::skip, length, {}};

@@ -68,6 +68,9 @@ constexpr std::array<NamedKeyRow, namedKeyCount> namedKeyTable = {{
     {NamedKey::keypadTimes,    0x372A, 0x372A, noKeystroke, noKeystroke},
     {NamedKey::keypadDivide,   0x352F, 0x352F, noKeystroke, noKeystroke},
     {NamedKey::keypadBegin,    noKeystroke, noKeystroke, noKeystroke, noKeystroke},
+    // A PC has no wheel; the terminal input turns it into cursor keys where that makes sense.
+    {NamedKey::wheelUp,        noKeystroke, noKeystroke, noKeystroke, noKeystroke},
+    {NamedKey::wheelDown,      noKeystroke, noKeystroke, noKeystroke, noKeystroke},
 }};
 static_assert(namedKeyTable.size() == namedKeyCount, "a row for every named key");
 

@@ -71,11 +71,12 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings) 
         SignalWatch signals;
         if (!signals.ok())
             return Error{"cannot watch for signals: no pipe can be made"};
-        Result<std::unique_ptr<TerminalScreen>> opened = TerminalScreen::open();
+        Result<std::unique_ptr<TerminalScreen>> opened =
+            TerminalScreen::open(settings.readerKeys.mouseWheel ? MouseReports::on : MouseReports::off);
         if (!opened)
             return opened.error();
         std::unique_ptr<TerminalScreen> screen = std::move(opened.value());
-        TerminalInput input(*screen, signals, *machine);
+        TerminalInput input(*screen, signals, *machine, settings.readerKeys);
         machine->setInputSource(&input);
         machine->onExec = execHandlerFor(settings.commands, *screen, signals);
         ReaderQuestion question(*machine, *screen, input);

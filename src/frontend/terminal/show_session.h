@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frontend/terminal/command_policy.h"
+#include "frontend/terminal/reader_keys.h"
 #include "image/reader.h"
 #include "base/result.h"
 
@@ -19,6 +20,7 @@ struct ShowSettings {
     Runner runner = Runner::native;
     Monitor monitor = Monitor::colour;
     CommandPolicy commands = CommandPolicy::refuse;
+    ReaderKeySettings readerKeys;
 };
 
 // Runs the image until the program ends. A signal that ends the session is raised again once the

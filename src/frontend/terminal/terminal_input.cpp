@@ -6,9 +6,11 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <poll.h>
 #include <unistd.h>
 
+#include "frontend/terminal/help_screen.h"
 #include "frontend/terminal/key_table.h"
 
 namespace lectern::terminal {
@@ -29,18 +31,68 @@ int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
     return milliseconds > 60'000 ? 60'000 : static_cast<int>(milliseconds);
 }
 
+// ESCDELAY beyond this is taken as a mistake rather than a link that slow.
+constexpr long longestEscapeDelayMilliseconds = 10'000;
+
 }  // namespace
 
-TerminalInput::TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine)
-    : screen_(screen), signals_(signals), machine_(machine), lastKeyboardLook_(std::chrono::steady_clock::now()) {
+std::chrono::milliseconds escapeDelayFromEnvironment() {
+    const char* text = std::getenv("ESCDELAY");
+    if (text == nullptr || *text == '\0')
+        return escapeDelay;
+    char* end = nullptr;
+    long milliseconds = std::strtol(text, &end, 10);
+    if (*end != '\0' || milliseconds < 0 || milliseconds > longestEscapeDelayMilliseconds)
+        return escapeDelay;
+    return std::chrono::milliseconds(milliseconds);
+}
+
+TerminalInput::TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine,
+                             ReaderKeySettings readerKeys)
+    : screen_(screen), signals_(signals), machine_(machine), readerKeys_(readerKeys),
+      escapeDelay_(escapeDelayFromEnvironment()), lastKeyboardLook_(std::chrono::steady_clock::now()) {
     screen_.addTerminalKeys(decoder_);
     lastTick_ = clock_.ticksNow();
+}
+
+void TerminalInput::settleWheel() {
+    while (!keys_.empty() && keys_.front().kind != QueuedKey::Kind::typed) {
+        bool towardsTheEnd = keys_.front().kind == QueuedKey::Kind::wheelDown;
+        keys_.pop_front();
+        if (!waitsForCommandKey(machine_))
+            continue;
+        for (int line = 0; line < wheelLines; ++line)
+            keys_.push_front(QueuedKey{QueuedKey::Kind::typed, wheelKeystroke(towardsTheEnd)});
+    }
+}
+
+std::optional<Keystroke> TerminalInput::commandKeyOf(Keystroke keystroke) {
+    if (!waitsForCommandKey(machine_))
+        return keystroke;
+    if (isHelpKey(keystroke)) {
+        showHelp();
+        return std::nullopt;
+    }
+    if (readerKeys_.lessKeys == LessKeys::on)
+        if (std::optional<Keystroke> meant = lessKeyOf(keystroke))
+            return meant;
+    return keystroke;
+}
+
+void TerminalInput::showHelp() {
+    screen_.showOverlay(helpScreenCells());
+    while (keys_.empty() && !ended())
+        wait(std::nullopt, EndOnKey::yes, CursorUse::hidden);
+    if (!keys_.empty())
+        keys_.pop_front();
+    screen_.removeOverlay();
 }
 
 pc::KeyPoll TerminalInput::checkKey() {
     noteKeyboardLook();
     if (keys_.empty())
         takeWaitingInput();
+    settleWheel();
     if (!keys_.empty()) {
         emptyChecks_ = 0;
         return firstKey();
@@ -63,15 +115,21 @@ pc::KeyPoll TerminalInput::checkKey() {
 pc::KeyPoll TerminalInput::readKey() {
     noteKeyboardLook();
     emptyChecks_ = 0;
-    while (keys_.empty() && !ended())
-        wait(std::nullopt, EndOnKey::yes, CursorUse::shownWhenUseful);
-    if (keys_.empty())
-        return pc::KeyPoll{pc::KeyState::inputEnded, {0, 0}};
-    Keystroke keystroke = keys_.front();
-    keys_.pop_front();
-    // A key read after a command has run gives the program its screen back.
-    screen_.takeBack();
-    return pc::KeyPoll{pc::KeyState::available, keystroke};
+    for (;;) {
+        settleWheel();
+        while (keys_.empty() && !ended()) {
+            wait(std::nullopt, EndOnKey::yes, CursorUse::shownWhenUseful);
+            settleWheel();
+        }
+        if (keys_.empty())
+            return pc::KeyPoll{pc::KeyState::inputEnded, {0, 0}};
+        Keystroke keystroke = keys_.front().keystroke;
+        keys_.pop_front();
+        // A key read after a command has run gives the program its screen back.
+        screen_.takeBack();
+        if (std::optional<Keystroke> meant = commandKeyOf(keystroke))
+            return pc::KeyPoll{pc::KeyState::available, *meant};
+    }
 }
 
 std::optional<Keystroke> TerminalInput::readHostKey() {
@@ -81,7 +139,7 @@ std::optional<Keystroke> TerminalInput::readHostKey() {
         wait(std::nullopt, EndOnKey::yes, CursorUse::hidden);
     if (keys_.empty())
         return std::nullopt;
-    Keystroke keystroke = keys_.front();
+    Keystroke keystroke = keys_.front().keystroke;
     keys_.pop_front();
     return keystroke;
 }
@@ -129,7 +187,7 @@ void TerminalInput::wait(std::optional<TimePoint> deadline, EndOnKey endOnKey, C
             return;
         int timeout = deadline ? millisecondsUntil(*deadline) : -1;
         if (decoder_.holdsBytes()) {
-            int escapeTimeout = millisecondsUntil(lastInput_ + escapeDelay);
+            int escapeTimeout = millisecondsUntil(lastInput_ + escapeDelay_);
             timeout = timeout < 0 ? escapeTimeout : std::min(timeout, escapeTimeout);
         }
         std::array<pollfd, 2> watched = {{{STDIN_FILENO, POLLIN, 0}, {signals_.descriptor(), POLLIN, 0}}};
@@ -173,16 +231,25 @@ void TerminalInput::readTerminal() {
 
 void TerminalInput::queueKeys(const std::vector<TerminalKey>& keys) {
     for (const TerminalKey& key : keys) {
+        bool wheel = key.kind == TerminalKey::Kind::named &&
+                     (key.named == NamedKey::wheelUp || key.named == NamedKey::wheelDown);
+        if (wheel) {
+            if (readerKeys_.mouseWheel)
+                keys_.push_back(QueuedKey{key.named == NamedKey::wheelUp ? QueuedKey::Kind::wheelUp
+                                                                          : QueuedKey::Kind::wheelDown, {0, 0}});
+            continue;
+        }
         std::optional<Keystroke> keystroke = pcKeystrokeOf(key);
-        if (keystroke && keystroke->character == escapeCharacter)
+        if (!keystroke)
+            continue;
+        if (keystroke->character == escapeCharacter)
             escapeUnseen_ = true;
-        if (keystroke && keys_.size() < keyBufferSize)
-            keys_.push_back(*keystroke);
+        keys_.push_back(QueuedKey{QueuedKey::Kind::typed, *keystroke});
     }
 }
 
 void TerminalInput::finishEscapeIfDue() {
-    if (!decoder_.holdsBytes() || std::chrono::steady_clock::now() < lastInput_ + escapeDelay)
+    if (!decoder_.holdsBytes() || std::chrono::steady_clock::now() < lastInput_ + escapeDelay_)
         return;
     queueKeys(decoder_.finish());
 }

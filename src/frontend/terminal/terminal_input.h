@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontend/terminal/key_decoder.h"
+#include "frontend/terminal/reader_keys.h"
 #include "frontend/terminal/signal_watch.h"
 #include "frontend/terminal/terminal_screen.h"
 #include "frontend/terminal/tick_clock.h"
@@ -25,13 +26,23 @@
 
 namespace lectern::terminal {
 
-// The BIOS keyboard buffer holds 15 keystrokes; keys typed beyond that are lost, as on a PC, so that
-// a held key cannot run far ahead of the screen.
-constexpr size_t keyBufferSize = 15;
+// Every key read from the terminal is kept until the program takes it: a paste arrives whole. (A PC's
+// keyboard buffer holds 15 keys and loses the rest; here its 15 places are taken to be refilled from
+// the keys the terminal sent as the program takes keys, which the program cannot tell apart from a
+// buffer that never ran full. A program that takes every waiting key to drop typed-ahead ones still
+// drops them all.)
+//
+// The reader keys (help, the pager's keys, the wheel) are looked at as the program takes a key: they
+// act only while the viewer waits for a command key.
+
+// How long an Esc waits for the rest of a sequence: ESCDELAY in milliseconds, as ncurses reads it,
+// or the decoder's default.
+std::chrono::milliseconds escapeDelayFromEnvironment();
 
 class TerminalInput : public pc::InputSource {
 public:
-    TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine);
+    TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine,
+                  ReaderKeySettings readerKeys = {});
 
     pc::KeyPoll checkKey() override;
     pc::KeyPoll readKey() override;
@@ -62,20 +73,34 @@ private:
     // Takes what the terminal has sent without waiting.
     void takeWaitingInput();
     void readTerminal();
-    // Queues the PC keystrokes of decoded keys, as far as the keyboard buffer takes them.
+    // Queues the PC keystrokes of decoded keys, and the turns of the wheel.
     void queueKeys(const std::vector<TerminalKey>& keys);
     // The program checks or reads the keyboard.
     void noteKeyboardLook();
     void handleSignals(CursorUse cursor);
     void finishEscapeIfDue();
-    pc::KeyPoll firstKey() const { return pc::KeyPoll{pc::KeyState::available, keys_.front()}; }
+    // Turns of the wheel at the front of the queue become cursor keys while the viewer waits for a
+    // command, and are dropped anywhere else.
+    void settleWheel();
+    // The keystroke the viewer gets for the key it takes: a reader key's meaning, if it has one.
+    std::optional<Keystroke> commandKeyOf(Keystroke keystroke);
+    // Shows the help over the document until a key is pressed; the key is taken.
+    void showHelp();
+    pc::KeyPoll firstKey() const { return pc::KeyPoll{pc::KeyState::available, keys_.front().keystroke}; }
+
+    struct QueuedKey {
+        enum class Kind : uint8_t { typed, wheelUp, wheelDown } kind = Kind::typed;
+        Keystroke keystroke{0, 0};
+    };
 
     TerminalScreen& screen_;
     SignalWatch& signals_;
     const pc::Machine& machine_;
     KeyDecoder decoder_;
     TickClock clock_;
-    std::deque<Keystroke> keys_;
+    ReaderKeySettings readerKeys_;
+    std::chrono::milliseconds escapeDelay_;
+    std::deque<QueuedKey> keys_;
     TimePoint lastInput_{};
     uint64_t lastTick_ = 0;
     int sameTickReads_ = 0;

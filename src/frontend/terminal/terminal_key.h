@@ -14,8 +14,10 @@ enum class NamedKey : uint8_t {
     keypad0, keypad1, keypad2, keypad3, keypad4, keypad5, keypad6, keypad7, keypad8, keypad9,
     keypadPoint, keypadEnter, keypadPlus, keypadMinus, keypadTimes, keypadDivide,
     keypadBegin,  // the middle key with NumLock off
+    // The mouse wheel, as a terminal reports it when asked to.
+    wheelUp, wheelDown,
 };
-constexpr int namedKeyCount = static_cast<int>(NamedKey::keypadBegin) + 1;
+constexpr int namedKeyCount = static_cast<int>(NamedKey::wheelDown) + 1;
 
 struct Modifiers {
     bool shift = false;

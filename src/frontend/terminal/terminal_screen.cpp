@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -19,6 +21,7 @@
 
 #include "console/screen.h"
 #include "frontend/terminal/glyphs.h"
+#include "frontend/terminal/reader_keys.h"
 #include "frontend/terminal/signal_watch.h"
 
 namespace lectern::terminal {
@@ -101,21 +104,59 @@ void takeFlowControlKeys() {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
 }
 
+// xterm's mouse reports for the buttons (the wheel among them), in the SGR form that any column fits.
+constexpr char mouseReportsOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char mouseReportsOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// Standard input and output on the terminal: /dev/tty stands in for either when it is not one.
+Result<Nothing> useTheTerminal() {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+        return Nothing{};
+    int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0)
+        return Error{std::string("standard input or output is not a terminal, and there is no terminal to show it "
+                                 "on (/dev/tty: ") + std::strerror(errno) + ")"};
+    for (int standard : {STDIN_FILENO, STDOUT_FILENO})
+        if (!isatty(standard))
+            ::dup2(terminal, standard);
+    ::close(terminal);
+    return Nothing{};
+}
+
+// A terminal that cannot place the cursor (dumb, a printing terminal) cannot show a screen: ncurses
+// would fall back to writing lines. Asked before ncurses writes anything.
+std::optional<std::string> cannotPlaceTheCursor() {
+    int error = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &error) != OK)
+        return std::nullopt;  // an unknown type: newterm says so
+    bool placesTheCursor = !capability("cup").empty();
+    del_curterm(cur_term);
+    if (placesTheCursor)
+        return std::nullopt;
+    const char* type = std::getenv("TERM");
+    return std::string("the terminal type '") + (type ? type : "") +
+           "' cannot place the cursor, so it cannot show a screen; run it in a terminal such as xterm or tmux, "
+           "or set TERM to the terminal's type";
+}
+
 }  // namespace
 
-Result<std::unique_ptr<TerminalScreen>> TerminalScreen::open() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return Error{"standard input and output must be a terminal"};
+Result<std::unique_ptr<TerminalScreen>> TerminalScreen::open(MouseReports mouse) {
+    Result<Nothing> terminal = useTheTerminal();
+    if (!terminal)
+        return terminal.error();
+    if (std::optional<std::string> fault = cannotPlaceTheCursor())
+        return Error{*fault};
     chooseLocale();
     std::unique_ptr<TerminalScreen> screen(new TerminalScreen());
-    if (!screen->start()) {
+    if (!screen->start(mouse)) {
         const char* type = std::getenv("TERM");
         return Error{std::string("the terminal type '") + (type ? type : "") + "' is not known to ncurses"};
     }
     return screen;
 }
 
-bool TerminalScreen::start() {
+bool TerminalScreen::start(MouseReports mouse) {
     termios shellModes{};
     tcgetattr(STDIN_FILENO, &shellModes);
     screen_ = newterm(nullptr, stdout, stdin);
@@ -133,7 +174,12 @@ bool TerminalScreen::start() {
     takeFlowControlKeys();
     def_prog_mode();
     chooseColours();
-    std::string leave = capability("rmkx") + capability("sgr0") + capability("cnorm") +
+    if (mouse == MouseReports::on) {
+        mouseOn_ = mouseReportsOn;
+        mouseOff_ = mouseReportsOff;
+        putp(mouseOn_.c_str());
+    }
+    std::string leave = mouseOff_ + capability("rmkx") + capability("sgr0") + capability("cnorm") +
                         (paletteChanged_ ? capability("oc") : std::string()) + capability("rmcup");
     setEmergencyRestore(shellModes, leave);
     erase();
@@ -147,6 +193,8 @@ TerminalScreen::~TerminalScreen() {
         // The full-screen mode was left for a command already; only the terminal modes remain.
         reset_shell_mode();
     } else {
+        if (!mouseOff_.empty())
+            putp(mouseOff_.c_str());
         curs_set(1);
         endwin();
     }
@@ -262,7 +310,7 @@ void TerminalScreen::present(const pc::Machine& machine, CursorUse cursor) {
         looks_.fill(std::nullopt);
         forgetScreen();
     }
-    const uint8_t* video = machine.videoMemory().data();
+    const uint8_t* video = overlay_ ? overlay_->data() : machine.videoMemory().data();
     bool changed = false;
     for (int cell = 0; cell < pc::screenCells; ++cell) {
         uint8_t character = video[2 * cell];
@@ -276,12 +324,12 @@ void TerminalScreen::present(const pc::Machine& machine, CursorUse cursor) {
     }
     shadowValid_ = true;
 
-    // The viewer parks the cursor at the start of the last window row while it shows the document;
-    // anywhere else, while it waits for a key, the cursor marks where typing goes.
+    // While the viewer waits for a command key the cursor marks nothing; anywhere else, while it
+    // waits for a key, the cursor marks where typing goes.
     CursorPosition position = machine.cursor();
-    bool parked = position.row == lastWindowRow && position.column == 0;
+    bool parked = waitsForCommandKey(machine);
     bool onScreen = position.row < pc::screenRows && position.column < pc::screenColumns;
-    bool show = cursor == CursorUse::shownWhenUseful && !parked && onScreen;
+    bool show = cursor == CursorUse::shownWhenUseful && !parked && onScreen && !overlay_;
     if (show) {
         leaveok(stdscr, FALSE);
         move(position.row, position.column);
@@ -296,6 +344,8 @@ void TerminalScreen::present(const pc::Machine& machine, CursorUse cursor) {
     if (changed || show)
         refresh();
 }
+
+void TerminalScreen::showOverlay(const std::array<uint8_t, pc::screenCells * 2>& cells) { overlay_ = cells; }
 
 void TerminalScreen::resized() {
     winsize size{};
@@ -312,6 +362,8 @@ void TerminalScreen::repaint() {
 }
 
 void TerminalScreen::handOver() {
+    if (!mouseOff_.empty())
+        putp(mouseOff_.c_str());
     def_prog_mode();
     endwin();
     std::string clear = capability("clear");
@@ -349,6 +401,8 @@ void TerminalScreen::takeBack() {
     if (!handedOver_)
         return;
     handedOver_ = false;
+    if (!mouseOn_.empty())
+        putp(mouseOn_.c_str());
     clearok(curscr, TRUE);
     forgetScreen();
     cursorShown_.reset();

@@ -29,11 +29,16 @@ namespace lectern::terminal {
 // into a prompt, not while it waits for time to pass.
 enum class CursorUse : uint8_t { hidden, shownWhenUseful };
 
+// Whether the terminal reports the mouse wheel, which it does only when asked.
+enum class MouseReports : bool { off, on };
+
 class TerminalScreen {
 public:
-    // Takes over the terminal on standard input and output. Fails, with the terminal untouched,
-    // when they are not a terminal or its type is unknown.
-    static Result<std::unique_ptr<TerminalScreen>> open();
+    // Takes over the terminal on standard input and output; where one of them is not a terminal (a
+    // document piped in, the output sent to a file), the controlling terminal /dev/tty takes its
+    // place, as a pager's keys come from it. Fails, with the terminal untouched, when there is no
+    // terminal, when its type is unknown or when it cannot place the cursor.
+    static Result<std::unique_ptr<TerminalScreen>> open(MouseReports mouse = MouseReports::off);
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -52,13 +57,18 @@ public:
     void takeBack();
     bool handedOver() const { return handedOver_; }
 
+    // Cells shown in place of the machine's screen (the help) until taken away; the machine's
+    // screen is then drawn again where it differs.
+    void showOverlay(const std::array<uint8_t, pc::screenCells * 2>& cells);
+    void removeOverlay() { overlay_.reset(); }
+
     // The key sequences the terminal's description names, for the decoder.
     void addTerminalKeys(KeyDecoder& decoder) const;
     ColourDepth colourDepth() const { return depth_; }
 
 private:
     TerminalScreen() = default;
-    bool start();
+    bool start(MouseReports mouse);
     void chooseColours();
     bool fitsScreen() const;
     void showSizeNotice();
@@ -85,6 +95,9 @@ private:
     bool noticeShown_ = false;
     bool handedOver_ = false;
     std::array<uint8_t, pc::screenCells * 2> handOverSnapshot_{};
+    std::optional<std::array<uint8_t, pc::screenCells * 2>> overlay_;
+    std::string mouseOn_;   // what turns the mouse reports on, when they are asked for
+    std::string mouseOff_;  // and off again
 };
 
 }  // namespace lectern::terminal
