@@ -93,7 +93,7 @@ const CommandHelp showCommandHelp = {
     "ESCDELAY sets how many milliseconds an Esc waits for the rest of a key's sequence\n"
     "(25 unless set); over a slow link, more keeps an arrow key from leaving.\n"
     "\n"
-    "Examples:\n"
+    "Example:\n"
     "  lectern show docs/manual.txt\n"
     "  zcat /usr/share/doc/tmux/changelog.gz | lectern show --less-keys -\n",
 };
