@@ -1,5 +1,6 @@
 // lectern show: a document or an executable, shown in this terminal as a PC would show it.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -118,7 +119,12 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
     settings.commands = parsed.has("allow-commands") ? terminal::CommandPolicy::run : terminal::CommandPolicy::refuse;
     settings.readerKeys.lessKeys = lessKeysAsked(parsed) ? terminal::LessKeys::on : terminal::LessKeys::off;
     settings.readerKeys.mouseWheel = parsed.has("mouse");
-    Result<Nothing> shown = terminal::showImage(image.value(), settings);
+    // What T did, said once the viewer has given the terminal back: the viewer says nothing itself.
+    auto tellOutcomes = [](const std::vector<std::string>& outcomes) {
+        for (const std::string& outcome : outcomes)
+            std::fprintf(stderr, "lectern: %s\n", outcome.c_str());
+    };
+    Result<Nothing> shown = terminal::showImage(image.value(), settings, tellOutcomes);
     if (!shown)
         return badInput(path, shown.error().fault);
     return Nothing{};

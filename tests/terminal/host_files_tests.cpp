@@ -257,6 +257,48 @@ TEST_F(HostFiles, printsWhatTheProgramLeftOpen) {
     EXPECT_EQ(contents("printed.txt"), "unclosed");
 }
 
+// What T did is told afterwards, one sentence for each write: where and how much, or why nothing was
+// written. The viewer tries an open after a refused create, as DOS programs do; the two refusals of
+// one name are told once.
+TEST_F(HostFiles, tellsWhatBecameOfEachWrite) {
+    writeFile("kept.txt", "kept");
+    std::ofstream(path("failing-lp")) << "#!/bin/sh\ncat > /dev/null\nexit 3\n";
+    chmod(path("failing-lp").c_str(), 0755);
+    struct Case {
+        const char* name;
+        std::string printCommand;
+        std::string fileName;
+        bool answer;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {"a new file", "", "new.txt", true, "wrote 5 bytes to \"new.txt\""},
+        {"a missing directory", "", "missing/new.txt", true,
+         "nothing was written to \"missing/new.txt\": No such file or directory"},
+        {"a replacement declined", "", "kept.txt", false, "nothing was written to \"kept.txt\": you answered no"},
+        {"an empty name", "", "", true, "nothing was written: no file name was given"},
+        {"a printer without lp", "", "LPT1", true,
+         "nothing was written to \"LPT1\": this system has no 'lp' command to print with"},
+        {"a printer whose lp fails", path("failing-lp"), "LPT2", true,
+         "\"LPT2\" was not printed: " + path("failing-lp") + " refused the job (exit status 3)"},
+        {"a name with an escape", "", "x\x1b]0;t\x07", true, "wrote 5 bytes to \"x\\x1B]0;t\\x07\""},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        HostFileSystem files(testCase.printCommand, FileAccess::reader, directory);
+        answerAll(files, testCase.answer);
+        pc::DosResult handle = files.create(testCase.fileName);
+        if (!handle.ok())
+            handle = files.open(testCase.fileName);
+        if (handle.ok()) {
+            files.write(handle.value, bytes("text\n"));
+            files.close(handle.value);
+        }
+        EXPECT_EQ(files.outcomes(), std::vector<std::string>{testCase.outcome});
+    }
+    EXPECT_EQ(contents("kept.txt"), "kept");
+}
+
 // A create refused for want of a handle touches nothing.
 TEST_F(HostFiles, handsOutFifteenHandlesAsDosDoes) {
     writeFile("KEPT.TXT", "kept");

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/pc/trace.h"
 
 extern char** environ;
 
@@ -71,15 +74,25 @@ std::string questionAbout(const std::string& name, bool outside, Existing existi
     return question + ": write the file there? (Y/N)";
 }
 
-bool writeAll(int descriptor, const uint8_t* bytes, size_t count) {
+// The name as the reader is told it afterwards: quoted, so that bytes from a program never reach the
+// terminal raw.
+std::string toldName(const std::string& name) { return pc::quoted(name); }
+
+std::string byteCount(uint64_t bytes) { return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes"); }
+
+// Adds what it wrote to `total`; false, with errno set, when not all of it could be written.
+bool writeAll(int descriptor, const uint8_t* bytes, size_t count, uint64_t& total) {
     size_t written = 0;
     while (written < count) {
         ssize_t result = ::write(descriptor, bytes + written, count - written);
         if (result < 0 && errno == EINTR)
             continue;
+        if (result == 0)
+            errno = ENOSPC;
         if (result <= 0)
             return false;
         written += static_cast<size_t>(result);
+        total += static_cast<uint64_t>(result);
     }
     return true;
 }
@@ -152,46 +165,91 @@ pc::DosResult HostFileSystem::openName(const std::string& name, Purpose purpose)
     std::optional<std::string> declined = std::move(declined_);
     declined_.reset();
     std::optional<uint16_t> handle = freeHandle();
-    if (!handle)
+    if (!handle) {
+        noteRefusal(name, "the program has too many files open");
         return pc::DosResult::failure(pc::DosError::tooManyOpenFiles);
+    }
     if (pc::deviceNamed(name)) {
-        if (printCommand_.empty())
+        if (printCommand_.empty()) {
+            noteRefusal(name, "this system has no 'lp' command to print with");
             return pc::DosResult::failure(pc::DosError::accessDenied);
+        }
         OpenFile printer;
         printer.printer = true;
+        printer.name = name;
         open_[*handle] = std::move(printer);
         return pc::DosResult::success(*handle);
     }
     pc::DosError missing = purpose == Purpose::create ? pc::DosError::pathNotFound : pc::DosError::fileNotFound;
-    if (name.empty())
+    if (name.empty()) {
+        noteRefusal(name, "no file name was given");
         return pc::DosResult::failure(missing);
-    if (access_ == FileAccess::confined && (!pc::isPlainDosName(name) || pc::namesDosDevice(name)))
+    }
+    if (access_ == FileAccess::confined && (!pc::isPlainDosName(name) || pc::namesDosDevice(name))) {
+        noteRefusal(name, "code from the program may write only plain DOS names in the current directory");
         return pc::DosResult::failure(pc::DosError::accessDenied);
-    if (directory_ < 0)
+    }
+    if (directory_ < 0) {
+        noteRefusal(name, "the current directory cannot be opened");
         return pc::DosResult::failure(pc::DosError::pathNotFound);
+    }
     if (declined == name)
         return pc::DosResult::failure(pc::DosError::accessDenied);
     bool exists = false;
-    if (std::optional<pc::DosError> refused = clearedForWriting(name, purpose, exists))
+    if (std::optional<pc::DosError> refused = clearedForWriting(name, purpose, exists)) {
+        noteRefusal(name, declined_ == name                 ? std::string("you answered no")
+                          : access_ == FileAccess::confined ? std::string("it is a link, and code from the program follows none")
+                                                            : std::string(std::strerror(errno)));
         return pc::DosResult::failure(*refused);
+    }
     int flags = purpose == Purpose::open ? O_RDWR : exists ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
     // Without O_NONBLOCK, opening a named pipe would wait for a writer. O_NOFOLLOW: a link that
     // appeared since the look above is refused, never followed.
     int descriptor = ::openat(directory_, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, newFileMode);
-    if (descriptor < 0)
-        return pc::DosResult::failure(dosErrorOf(errno, missing));
+    if (descriptor < 0) {
+        int error = errno;
+        noteRefusal(name, std::strerror(error));
+        return pc::DosResult::failure(dosErrorOf(error, missing));
+    }
     // Only regular files are files here: a terminal, a pipe or a device is refused, as DOS would
     // refuse a name it has no file for. (A directory never opens for writing.)
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
         ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(descriptor);
+        noteRefusal(name, "it is not a plain file");
         return pc::DosResult::failure(pc::DosError::accessDenied);
     }
     OpenFile file;
     file.descriptor = descriptor;
+    file.name = name;
     open_[*handle] = std::move(file);
     return pc::DosResult::success(*handle);
+}
+
+void HostFileSystem::noteRefusal(const std::string& name, const std::string& why) {
+    std::string outcome = (name.empty() ? std::string("nothing was written") : "nothing was written to " + toldName(name)) +
+                          ": " + why;
+    if (lastRefused_ == name)
+        outcomes_.back() = outcome;
+    else
+        outcomes_.push_back(outcome);
+    lastRefused_ = name;
+}
+
+void HostFileSystem::noteClosed(const OpenFile& file, std::optional<std::string> printFailure, bool closed) {
+    lastRefused_.reset();
+    std::string name = toldName(file.name);
+    if (file.printer) {
+        outcomes_.push_back(printFailure ? name + " was not printed: " + *printFailure
+                                         : "sent " + byteCount(file.printed.size()) + " to " + name + " through " +
+                                               printCommand_);
+    } else if (file.writeError || !closed) {
+        outcomes_.push_back("wrote only " + byteCount(file.written) + " to " + name + ": " +
+                            std::strerror(file.writeError.value_or(EIO)));
+    } else {
+        outcomes_.push_back("wrote " + byteCount(file.written) + " to " + name);
+    }
 }
 
 pc::DosResult HostFileSystem::create(const std::string& name) { return openName(name, Purpose::create); }
@@ -207,8 +265,10 @@ pc::DosResult HostFileSystem::write(uint16_t handle, const std::vector<uint8_t>&
         file.printed.insert(file.printed.end(), bytes.begin(), bytes.end());
         return pc::DosResult::success(static_cast<uint16_t>(bytes.size()));
     }
-    if (!writeAll(file.descriptor, bytes.data(), bytes.size()))
+    if (!writeAll(file.descriptor, bytes.data(), bytes.size(), file.written)) {
+        file.writeError = errno;
         return pc::DosResult::failure(pc::DosError::accessDenied);
+    }
     return pc::DosResult::success(static_cast<uint16_t>(bytes.size()));
 }
 
@@ -219,23 +279,31 @@ pc::DosResult HostFileSystem::close(uint16_t handle) {
     OpenFile file = std::move(found->second);
     open_.erase(found);
     if (file.printer) {
-        print(file.printed);
+        noteClosed(file, print(file.printed), true);
         return pc::DosResult::success();
     }
-    return ::close(file.descriptor) == 0 ? pc::DosResult::success() : pc::DosResult::failure(pc::DosError::accessDenied);
+    bool closed = ::close(file.descriptor) == 0;
+    if (!closed && !file.writeError)
+        file.writeError = errno;
+    noteClosed(file, std::nullopt, closed);
+    return closed ? pc::DosResult::success() : pc::DosResult::failure(pc::DosError::accessDenied);
 }
 
 // The job goes to the print command through a temporary file as its standard input; what the
 // command says goes nowhere, since the viewer owns the screen.
-void HostFileSystem::print(const std::vector<uint8_t>& bytes) const {
+std::optional<std::string> HostFileSystem::print(const std::vector<uint8_t>& bytes) const {
     const char* temporaryDirectory = std::getenv("TMPDIR");
     std::string path = std::string(temporaryDirectory && *temporaryDirectory ? temporaryDirectory : "/tmp") +
                        "/lectern-print-XXXXXX";
     int descriptor = ::mkstemp(path.data());
     if (descriptor < 0)
-        return;
-    bool written = writeAll(descriptor, bytes.data(), bytes.size());
+        return std::string("no temporary file for the job: ") + std::strerror(errno);
+    uint64_t writtenBytes = 0;
+    bool written = writeAll(descriptor, bytes.data(), bytes.size(), writtenBytes);
     ::close(descriptor);
+    std::optional<std::string> failure;
+    if (!written)
+        failure = std::string("the job's temporary file could not be written: ") + std::strerror(errno);
     if (written) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -244,14 +312,21 @@ void HostFileSystem::print(const std::vector<uint8_t>& bytes) const {
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         char* arguments[] = {const_cast<char*>(printCommand_.c_str()), nullptr};
         pid_t child = 0;
-        if (posix_spawn(&child, printCommand_.c_str(), &actions, nullptr, arguments, environ) == 0) {
+        int spawned = posix_spawn(&child, printCommand_.c_str(), &actions, nullptr, arguments, environ);
+        if (spawned == 0) {
             int status = 0;
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                failure = printCommand_ + " refused the job (exit status " +
+                          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")";
+        } else {
+            failure = printCommand_ + " cannot be run: " + std::strerror(spawned);
         }
         posix_spawn_file_actions_destroy(&actions);
     }
     ::unlink(path.c_str());
+    return failure;
 }
 
 }  // namespace lectern::terminal

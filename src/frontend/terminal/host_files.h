@@ -51,11 +51,18 @@ public:
     // The host's print command: "lp" where the search path has it, else empty.
     static std::string findPrintCommand();
 
+    // What became of each file or print job the program wrote or tried to, one sentence each, for
+    // the reader once the viewer has given the terminal back: the viewer itself says nothing.
+    const std::vector<std::string>& outcomes() const { return outcomes_; }
+
 private:
     struct OpenFile {
         int descriptor = -1;           // a host file
         bool printer = false;          // or a printer job, printed on close
         std::vector<uint8_t> printed;
+        std::string name;              // as the program gave it
+        uint64_t written = 0;          // bytes written through the handle
+        std::optional<int> writeError; // the errno of a write that failed
     };
     enum class Purpose : uint8_t { create, open };
     // DOS gives each program 20 handles; 0 to 4 are the standard devices.
@@ -68,7 +75,12 @@ private:
     std::optional<pc::DosError> clearedForWriting(const std::string& name, Purpose purpose, bool& exists);
     bool ask(const std::string& question);
     std::optional<uint16_t> freeHandle() const;
-    void print(const std::vector<uint8_t>& bytes) const;
+    // Prints the job; the print command's failure, if it failed.
+    std::optional<std::string> print(const std::vector<uint8_t>& bytes) const;
+    // A refused create or open. DOS programs try an open after a refused create of the same name,
+    // so a failure for the name just refused takes the place of the earlier one.
+    void noteRefusal(const std::string& name, const std::string& why);
+    void noteClosed(const OpenFile& file, std::optional<std::string> printFailure, bool closed);
 
     std::string printCommand_;
     FileAccess access_;
@@ -78,6 +90,8 @@ private:
     // without asking again.
     std::optional<std::string> declined_;
     std::map<uint16_t, OpenFile> open_;
+    std::vector<std::string> outcomes_;
+    std::optional<std::string> lastRefused_;  // the name of the last entry in outcomes_, if a refusal
 };
 
 // Whether a name is a plain DOS file name: one to eight name characters, then optionally a dot and

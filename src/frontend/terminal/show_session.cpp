@@ -49,7 +49,7 @@ Runner runnerFor(const ImageFile& image, Runner asked) {
     return image.matchesEmbeddedFixedPart ? asked : Runner::emulated;
 }
 
-Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings) {
+Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, const FileOutcomeReport& report) {
     auto machine = std::make_unique<pc::Machine>();
     machine->setTracing(false);
     machine->setServiceCallLimit(std::numeric_limits<uint64_t>::max());
@@ -88,6 +88,7 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings) 
         machine->setInputSource(nullptr);
         machine->onExec = nullptr;
     }
+    report(files.outcomes());
     if (endingSignal) {
         std::signal(*endingSignal, SIG_DFL);
         std::raise(*endingSignal);

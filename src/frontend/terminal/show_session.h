@@ -5,6 +5,9 @@
 // the session ends.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "frontend/terminal/command_policy.h"
 #include "frontend/terminal/reader_keys.h"
@@ -25,7 +28,11 @@ struct ShowSettings {
 
 // Runs the image until the program ends. A signal that ends the session is raised again once the
 // terminal is restored, so the caller sees the process end as the signal would have ended it.
-Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings);
+// fileOutcomes gets what became of each file or print job the program wrote (see HostFileSystem),
+// however the session ends, and before such a signal is raised: the report handed to it is called
+// with them once the terminal is the shell's again.
+using FileOutcomeReport = std::function<void(const std::vector<std::string>& fileOutcomes)>;
+Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, const FileOutcomeReport& report);
 
 // The runner for an image: the native core only for the fixed part this build embeds.
 Runner runnerFor(const ImageFile& image, Runner asked);
