@@ -143,11 +143,13 @@ int topLineNumber(const PaneText& text) {
 }
 
 // The shell command a pane runs: lectern show in the directory, and afterwards whether the terminal
-// modes are as they were before and how lectern ended.
-std::string showCommand(const std::string& directory, const std::string& arguments) {
+// modes are as they were before and how lectern ended. `feed` goes before lectern in a pipeline
+// ("cat doc.txt | "); `environment` adds variables or takes the place of those set here.
+std::string showCommand(const std::string& directory, const std::string& arguments, const std::string& feed = "",
+                        const std::string& environment = "") {
     // The trap keeps the shell alive when Ctrl+C ends lectern (it ends a script otherwise).
-    return "cd '" + directory + "' && trap : INT; printf 'before lectern\\n'; modes=$(stty -g); env LANG=C.UTF-8 "
-           "TERM=tmux-256color '" LECTERN_BINARY "' show " + arguments +
+    return "cd '" + directory + "' && trap : INT; printf 'before lectern\\n'; modes=$(stty -g); " + feed +
+           "env LANG=C.UTF-8 TERM=tmux-256color " + environment + " '" LECTERN_BINARY "' show " + arguments +
            "; status=$?; [ \"$modes\" = \"$(stty -g)\" ] && echo terminal-modes-restored; "
            "echo lectern-exit=$status; sleep 60";
 }
@@ -561,6 +563,176 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& directory) { std::ofstream(directory + "/inner/here.txt") << "here"; },
                   "here.txt exists: replace it? (Y/N)", "inner/here.txt"}),
     [](const ::testing::TestParamInfo<RiskyName>& info) { return info.param.name; });
+
+// Reading as a pager does: the document from a pipe, the keys from the terminal.
+TEST_F(TerminalTest, showsAPipedDocumentWithKeysFromTheTerminal) {
+    writeDocument("navigation.txt", navigationDocument());
+    TmuxPane pane(showCommand(directory, "-", "cat navigation.txt | "), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_NE(shown[0].find("STDIN"), std::string::npos) << "standard input is the title";
+    pane.sendKeys({"PgDn"});
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
+        << joined(shown);
+    pane.sendKeys({"Escape"});
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
+}
+
+// A paste comes in one burst, far more keys than a PC's keyboard buffer holds: it arrives whole.
+TEST_F(TerminalTest, takesAPasteIntoAPromptWhole) {
+    writeDocument("navigation.txt", navigationDocument());
+    TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    pane.sendKeys({"f"});
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); }, screenTimeout,
+                             shown));
+    const std::string pasted = "0123456789abcdefghijABCDEFGHIJ0123456789";
+    ASSERT_EQ(pasted.size(), 40u);
+    pane.type(pasted);
+    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return contains(text, "Enter string:  " + pasted); },
+                             screenTimeout, shown))
+        << joined(shown);
+}
+
+// Over a slow link the bytes of a cursor key can come apart; with ESCDELAY long enough an Esc waits
+// for the rest, and the key is Down rather than Esc and two letters.
+TEST_F(TerminalTest, waitsEscDelayForTheRestOfAKey) {
+    writeDocument("navigation.txt", navigationDocument());
+    TmuxPane pane(showCommand(directory, "navigation.txt", "", "ESCDELAY=1500"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    pane.sendKeys({"Escape"});
+    std::this_thread::sleep_for(milliseconds(300));
+    pane.type("[B");
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 2 of"); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_FALSE(contains(shown, "lectern-exit")) << joined(shown);
+}
+
+// The pager's keys act while the viewer waits for a command, never in a prompt.
+TEST_F(TerminalTest, takesThePagersKeysOnlyOutsidePrompts) {
+    writeDocument("navigation.txt", navigationDocument());
+    TmuxPane pane(showCommand(directory, "--less-keys navigation.txt"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    pane.type(" ");
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
+        << "Space pages down:\n" << joined(shown);
+    pane.type("/");
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); }, screenTimeout,
+                             shown))
+        << "/ opens the find prompt:\n" << joined(shown);
+    pane.type("q j");
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:  q j"); },
+                             screenTimeout, shown))
+        << "in the prompt q, Space and j are themselves:\n" << joined(shown);
+    pane.sendKeys({"Escape"});
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of") && footerRow(text) == 24; },
+                             screenTimeout, shown))
+        << joined(shown);
+    pane.type("q");
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        << "q leaves:\n" << joined(shown);
+}
+
+TEST_F(TerminalTest, showsTheKeysOverTheDocumentUntilAKey) {
+    writeDocument("navigation.txt", navigationDocument());
+    TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText document;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
+                             document));
+    for (const char* helpKey : {"?", "h"}) {
+        PaneText shown;
+        pane.type(helpKey);
+        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "Any key goes back to the document"); },
+                                 screenTimeout, shown))
+            << helpKey << ":\n" << joined(shown);
+        EXPECT_TRUE(contains(shown, "F1 to F10")) << joined(shown);
+        // The key that ends the help is taken: PgDn does not page.
+        pane.sendKeys({"PgDn"});
+        EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return screenPart(text) == screenPart(document); },
+                                 screenTimeout, shown))
+            << "the document as it was:\n" << joined(shown);
+    }
+}
+
+// After the viewer ends, the shell's screen says what T wrote where, or why it wrote nothing.
+TEST_F(TerminalTest, tellsWhatWritingWroteOnceTheViewerEnds) {
+    writeDocument("navigation.txt", navigationDocument());
+    writeDocument("here.txt", "here");
+    TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    for (const char* name : {"here.txt", "nowhere/there.txt"}) {
+        pane.sendKeys({"t"});
+        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "ENTER:"); }, screenTimeout, shown));
+        pane.sendKeys({"Home"});
+        pane.type(name);
+        pane.sendKeys({"Enter"});
+        if (std::string(name) == "here.txt") {
+            EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "here.txt exists: replace it?"); },
+                                     screenTimeout, shown))
+                << "the reader is asked first:\n" << joined(shown);
+            pane.sendKeys({"y"});
+        }
+        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
+                                 shown));
+    }
+    pane.sendKeys({"Escape"});
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        << joined(shown);
+    const std::string size = std::to_string(readFile(directory + "/here.txt").size());
+    EXPECT_TRUE(rowStartsWith(shown, 1, "lectern: wrote " + size + " bytes to \"here.txt\"")) << joined(shown);
+    EXPECT_TRUE(rowStartsWith(shown, 2, "lectern: nothing was written to \"nowhere/there.txt\": No such file or directory"))
+        << joined(shown);
+}
+
+TEST_F(TerminalTest, refusesATerminalThatCannotPlaceTheCursor) {
+    writeDocument("navigation.txt", navigationDocument());
+    TmuxPane pane(showCommand(directory, "navigation.txt", "", "TERM=dumb"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=1"); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_TRUE(rowStartsWith(shown, 1, "lectern: error: navigation.txt: the terminal type 'dumb' cannot place the cursor"))
+        << joined(shown);
+}
+
+// Text as people write it: typographic punctuation shows as its stand-ins, and a Latin-1 file read
+// as Latin-1 shows its letters.
+TEST_F(TerminalTest, showsTypographicPunctuationAndLatinOneLetters) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* options;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"curly quotes", "\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x94 it\xE2\x80\x99s so\xE2\x80\xA6\n", "",
+         "\"Quoted\" - it's so..."},
+        {"Latin-1", "Fran\xE7ois \xE0 Z\xFCrich\n", "--encoding latin1 ", "Fran\xC3\xA7ois \xC3\xA0 Z\xC3\xBCrich"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        writeDocument("text.txt", testCase.file);
+        TmuxPane pane(showCommand(directory, std::string(testCase.options) + "text.txt"), 80, 25);
+        ASSERT_TRUE(pane.started());
+        PaneText shown;
+        EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return rowStartsWith(text, 1, testCase.shown); },
+                                 screenTimeout, shown))
+            << joined(shown);
+    }
+}
 
 TEST_F(TerminalTest, asksForALargerTerminalUntilItIsResized) {
     writeDocument("navigation.txt", navigationDocument());
