@@ -299,7 +299,7 @@ int main(int argumentCount, char** arguments) {
     row("bytes written: Up (median)", [](const Figures& f) { return std::optional<double>(f.upBytes); }, "%.0f");
     row("bytes written: search, 7 letters", [](const Figures& f) { return std::optional<double>(f.searchBytes); }, "%.0f");
     row("key to last byte, median (ms)", [](const Figures& f) { return std::optional<double>(f.latencyMilliseconds); },
-        "%.1f");
+        "%.2f");
     row("CPU seconds over 10 s idle", [](const Figures& f) { return f.idleCpu; }, "%.2f");
     row("CPU seconds over 10 s auto-scroll", [](const Figures& f) { return f.autoScrollCpu; }, "%.2f");
     row("bytes written over 10 s auto-scroll", [](const Figures& f) { return f.autoScrollBytes; }, "%.0f");

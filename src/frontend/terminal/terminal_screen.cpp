@@ -183,6 +183,9 @@ bool TerminalScreen::start(MouseReports mouse) {
                         (paletteChanged_ ? capability("oc") : std::string()) + capability("rmcup");
     setEmergencyRestore(shellModes, leave);
     erase();
+    // ncurses writes what it has to set up; from here on the painter draws.
+    refresh();
+    painter_.start(depth_);
     return true;
 }
 
@@ -193,6 +196,7 @@ TerminalScreen::~TerminalScreen() {
         // The full-screen mode was left for a command already; only the terminal modes remain.
         reset_shell_mode();
     } else {
+        painter_.handBack();
         if (!mouseOff_.empty())
             putp(mouseOff_.c_str());
         curs_set(1);
@@ -244,50 +248,14 @@ bool TerminalScreen::fitsScreen() const { return LINES >= pc::screenRows && COLS
 void TerminalScreen::showSizeNotice() {
     std::string notice = "Make the terminal at least 80x25 (it is " + std::to_string(COLS) + "x" +
                          std::to_string(LINES) + ")";
+    painter_.handBack();
     erase();
-    curs_set(0);
-    cursorShown_ = false;
     mvaddnstr(0, 0, notice.c_str(), COLS);
+    // ncurses did not see what the painter drew: the whole screen is cleared.
+    clearok(curscr, TRUE);
     refresh();
     noticeShown_ = true;
-    forgetScreen();
-}
-
-int TerminalScreen::pairOf(int foreground, int background) {
-    auto colours = std::make_pair(foreground, background);
-    auto found = pairs_.find(colours);
-    if (found != pairs_.end())
-        return found->second;
-    int pair = alloc_pair(foreground, background);
-    if (pair < 0)
-        pair = 0;
-    pairs_[colours] = pair;
-    return pair;
-}
-
-TerminalScreen::CellLook TerminalScreen::lookOf(uint8_t attribute, Display display) {
-    std::optional<CellLook>& known = looks_[attribute];
-    if (known)
-        return *known;
-    CellStyle style = styleOf(attribute, display, depth_);
-    CellLook look;
-    if (style.bold)
-        look.attributes |= A_BOLD;
-    if (style.underline)
-        look.attributes |= A_UNDERLINE;
-    if (style.reverse)
-        look.attributes |= A_REVERSE;
-    look.pair = depth_ == ColourDepth::none ? 0 : pairOf(style.foreground, style.background);
-    known = look;
-    return look;
-}
-
-void TerminalScreen::drawCell(int row, int column, uint8_t character, uint8_t attribute, Display display) {
-    CellLook look = lookOf(attribute, display);
-    wchar_t text[2] = {static_cast<wchar_t>(glyphOf(character)), L'\0'};
-    cchar_t cell{};
-    setcchar(&cell, text, static_cast<attr_t>(look.attributes), 0, &look.pair);
-    mvadd_wch(row, column, &cell);
+    painter_.forget();
 }
 
 void TerminalScreen::present(const pc::Machine& machine, CursorUse cursor) {
@@ -300,49 +268,15 @@ void TerminalScreen::present(const pc::Machine& machine, CursorUse cursor) {
             showSizeNotice();
         return;
     }
-    if (noticeShown_) {
-        erase();
-        noticeShown_ = false;
-    }
+    noticeShown_ = false;
     Display display = machine.videoMode() == pc::monochromeTextMode ? Display::monochrome : Display::colour;
-    if (display != shownDisplay_) {
-        shownDisplay_ = display;
-        looks_.fill(std::nullopt);
-        forgetScreen();
-    }
     const uint8_t* video = overlay_ ? overlay_->data() : machine.videoMemory().data();
-    bool changed = false;
-    for (int cell = 0; cell < pc::screenCells; ++cell) {
-        uint8_t character = video[2 * cell];
-        uint8_t attribute = video[2 * cell + 1];
-        if (shadowValid_ && shadow_[2 * cell] == character && shadow_[2 * cell + 1] == attribute)
-            continue;
-        drawCell(cell / pc::screenColumns, cell % pc::screenColumns, character, attribute, display);
-        shadow_[2 * cell] = character;
-        shadow_[2 * cell + 1] = attribute;
-        changed = true;
-    }
-    shadowValid_ = true;
-
     // While the viewer waits for a command key the cursor marks nothing; anywhere else, while it
     // waits for a key, the cursor marks where typing goes.
     CursorPosition position = machine.cursor();
-    bool parked = waitsForCommandKey(machine);
     bool onScreen = position.row < pc::screenRows && position.column < pc::screenColumns;
-    bool show = cursor == CursorUse::shownWhenUseful && !parked && onScreen && !overlay_;
-    if (show) {
-        leaveok(stdscr, FALSE);
-        move(position.row, position.column);
-    } else {
-        leaveok(stdscr, TRUE);
-    }
-    if (!cursorShown_ || show != *cursorShown_) {
-        curs_set(show ? 1 : 0);
-        cursorShown_ = show;
-        changed = true;
-    }
-    if (changed || show)
-        refresh();
+    bool show = cursor == CursorUse::shownWhenUseful && !waitsForCommandKey(machine) && onScreen && !overlay_;
+    painter_.paint(video, display, show ? std::optional<CursorPosition>(position) : std::nullopt);
 }
 
 void TerminalScreen::showOverlay(const std::array<uint8_t, pc::screenCells * 2>& cells) { overlay_ = cells; }
@@ -353,15 +287,13 @@ void TerminalScreen::resized() {
         resizeterm(size.ws_row, size.ws_col);
     erase();
     noticeShown_ = false;
-    forgetScreen();
+    painter_.forget();
 }
 
-void TerminalScreen::repaint() {
-    clearok(curscr, TRUE);
-    forgetScreen();
-}
+void TerminalScreen::repaint() { painter_.forget(); }
 
 void TerminalScreen::handOver() {
+    painter_.handBack();
     if (!mouseOff_.empty())
         putp(mouseOff_.c_str());
     def_prog_mode();
@@ -403,9 +335,10 @@ void TerminalScreen::takeBack() {
     handedOver_ = false;
     if (!mouseOn_.empty())
         putp(mouseOn_.c_str());
+    // ncurses goes back to the full-screen mode as it refreshes; the painter then draws it all.
     clearok(curscr, TRUE);
-    forgetScreen();
-    cursorShown_.reset();
+    refresh();
+    painter_.forget();
 }
 
 }  // namespace lectern::terminal

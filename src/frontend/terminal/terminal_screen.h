@@ -1,8 +1,8 @@
 #pragma once
-// The emulated PC's screen on the terminal, drawn with ncurses: the 80x25 cells of video memory at
-// the terminal's top-left, each as its code page 437 glyph in the PC colours the terminal can show.
-// Only cells that changed since the last drawing are sent. A terminal smaller than 80x25 shows a
-// one-line notice instead until it is made large enough.
+// The emulated PC's screen on the terminal: the 80x25 cells of video memory at the terminal's
+// top-left, each as its code page 437 glyph in the PC colours the terminal can show. ncurses takes
+// the terminal over and gives it back; the painter sends only what changed since the last drawing.
+// A terminal smaller than 80x25 shows a one-line notice instead until it is made large enough.
 //
 // The screen can be handed over to a command run from the document and taken back afterwards; in
 // between, what the program writes on its screen is echoed as plain lines below the command's output,
@@ -19,6 +19,7 @@
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/palette.h"
 #include "base/result.h"
+#include "frontend/terminal/terminal_painter.h"
 #include "platform/pc/machine.h"
 
 struct screen;
@@ -72,26 +73,12 @@ private:
     void chooseColours();
     bool fitsScreen() const;
     void showSizeNotice();
-    // An attribute's ncurses attributes and colour pair, worked out once for each attribute.
-    struct CellLook {
-        unsigned long attributes = 0;  // attr_t
-        int pair = 0;
-    };
-    CellLook lookOf(uint8_t attribute, Display display);
-    void drawCell(int row, int column, uint8_t character, uint8_t attribute, Display display);
-    int pairOf(int foreground, int background);
     void echoPlainText(const pc::Machine& machine);
-    void forgetScreen() { shadowValid_ = false; }
 
     ::screen* screen_ = nullptr;
     ColourDepth depth_ = ColourDepth::none;
     bool paletteChanged_ = false;  // the terminal's palette holds the PC colours until the end
-    std::map<std::pair<int, int>, int> pairs_;
-    std::array<std::optional<CellLook>, 256> looks_{};
-    std::array<uint8_t, pc::screenCells * 2> shadow_{};
-    bool shadowValid_ = false;
-    Display shownDisplay_ = Display::colour;
-    std::optional<bool> cursorShown_;  // empty when the terminal's cursor state is not known
+    TerminalPainter painter_;
     bool noticeShown_ = false;
     bool handedOver_ = false;
     std::array<uint8_t, pc::screenCells * 2> handOverSnapshot_{};

@@ -75,37 +75,43 @@ uint8_t Machine::videoColumns() const {
 void Machine::setCursor(uint8_t row, uint8_t column) {
     if (!beginCall())
         return;
-    record("10.02 cursor " + position(row, column));
+    recordLazily([&] { return "10.02 cursor " + position(row, column); });
     cursor_ = CursorPosition{row, column};
 }
 
 CursorPosition Machine::readCursor() {
     if (!beginCall())
         return cursor_;
-    record("10.03 cursor -> " + position(cursor_.row, cursor_.column));
+    recordLazily([&] { return "10.03 cursor -> " + position(cursor_.row, cursor_.column); });
     return cursor_;
 }
 
 void Machine::scrollUp(const ScrollRequest& request) {
     if (!beginCall())
         return;
-    record("10.06 up " + std::to_string(request.lineCount) + " attr " + bareHexByte(request.attribute) + " " +
-           rectangle(request));
+    recordLazily([&] {
+        return "10.06 up " + std::to_string(request.lineCount) + " attr " + bareHexByte(request.attribute) + " " +
+               rectangle(request);
+    });
     scrollRectangle(request, true);
 }
 
 void Machine::scrollDown(const ScrollRequest& request) {
     if (!beginCall())
         return;
-    record("10.07 down " + std::to_string(request.lineCount) + " attr " + bareHexByte(request.attribute) + " " +
-           rectangle(request));
+    recordLazily([&] {
+        return "10.07 down " + std::to_string(request.lineCount) + " attr " + bareHexByte(request.attribute) + " " +
+               rectangle(request);
+    });
     scrollRectangle(request, false);
 }
 
 void Machine::writeCharacter(uint8_t character, uint8_t attribute, uint16_t count) {
     if (!beginCall())
         return;
-    record("10.09 char " + bareHexByte(character) + " attr " + bareHexByte(attribute) + " x" + std::to_string(count));
+    recordLazily([&] {
+        return "10.09 char " + bareHexByte(character) + " attr " + bareHexByte(attribute) + " x" + std::to_string(count);
+    });
     // The count runs on along the row and onto the rows below, as far as the screen goes.
     int start = cellOf(cursor_.row, cursor_.column);
     int end = std::min(start + count, screenCells);
@@ -116,7 +122,7 @@ void Machine::writeCharacter(uint8_t character, uint8_t attribute, uint16_t coun
 void Machine::teletype(uint8_t character) {
     if (!beginCall())
         return;
-    record("10.0E tty " + bareHexByte(character));
+    recordLazily([&] { return "10.0E tty " + bareHexByte(character); });
     teletypeOutput(character);
 }
 

@@ -126,7 +126,7 @@ std::optional<Keystroke> Machine::readKey() {
         endRun(RunEnd::keysSpent);
         return std::nullopt;
     }
-    record("16.00 key -> " + keyText(poll.keystroke));
+    recordLazily([&] { return "16.00 key -> " + keyText(poll.keystroke); });
     return poll.keystroke;
 }
 
@@ -136,7 +136,7 @@ std::optional<Keystroke> Machine::checkKey() {
     KeyPoll poll = input_->checkKey();
     switch (poll.state) {
     case KeyState::available:
-        record("16.01 check -> " + keyText(poll.keystroke));
+        recordLazily([&] { return "16.01 check -> " + keyText(poll.keystroke); });
         return poll.keystroke;
     case KeyState::none:
         record("16.01 check -> none");
@@ -157,7 +157,7 @@ uint32_t Machine::readTickCount() {
         fail("the clock was read on and on after the input had ended, without a key check");
         return 0;
     }
-    record("1A.00 ticks -> " + bareHexLong(*ticks));
+    recordLazily([&] { return "1A.00 ticks -> " + bareHexLong(*ticks); });
     return *ticks;
 }
 
@@ -173,7 +173,7 @@ uint8_t Machine::readPort(uint16_t port) {
     // Bit 0 is set while the display is in a retrace interval; alternating it makes every wait for
     // either edge end after one more read.
     auto value = static_cast<uint8_t>(statusReads_++ & 1);
-    record("port " + bareHexWord(port).substr(1) + " -> " + bareHexByte(value));
+    recordLazily([&] { return "port " + bareHexWord(port).substr(1) + " -> " + bareHexByte(value); });
     return value;
 }
 

@@ -176,6 +176,13 @@ private:
     enum class CallKind { keyboard, other };
     bool beginCall(CallKind kind = CallKind::other);
     void record(const std::string& entry) { trace_.record(entry); }
+    // For the calls a screen is drawn with, which come by the thousand: the entry is only made when
+    // the trace is kept.
+    template <typename Describe>
+    void recordLazily(Describe&& describe) {
+        if (trace_.enabled())
+            trace_.record(describe());
+    }
     void endRun(RunEnd end);
 
     // Video helpers, untraced, on cells numbered row * 80 + column.
