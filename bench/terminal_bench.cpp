@@ -286,11 +286,15 @@ int main(int argumentCount, char** arguments) {
         measure({"less", document}, terminalType, Viewer::less, true),
     };
     std::printf("terminal: %s in an 80x25 pseudo-terminal, TERM=%s\n", document.c_str(), terminalType.c_str());
-    printRow("", {"lectern show", "--emulate", "less"});
+    printRow("", {"lectern show", "--emulate", "less", "show / less"});
+    // The last column sets the native viewer beside less, measured in the same run.
     auto row = [&](const char* label, auto field, const char* format) {
         std::vector<std::string> cells;
         for (const Figures& entry : figures)
             cells.push_back(cell(field(entry), format));
+        std::optional<double> shown = field(figures[0]);
+        std::optional<double> peer = field(figures[2]);
+        cells.push_back(shown && peer && *peer > 0 ? cell(*shown / *peer, "%.2f") : "-");
         printRow(label, cells);
     };
     row("bytes written: start-up", [](const Figures& f) { return std::optional<double>(f.startUpBytes); }, "%.0f");

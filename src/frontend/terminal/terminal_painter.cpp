@@ -57,22 +57,18 @@ int appendToOutput(int character) {
     return character;
 }
 
+// Padding ("$<5>") goes through tputs; the sequences of terminals today have none and are copied.
 void emit(std::string& out, const std::string& sequence) {
     if (sequence.empty())
         return;
+    if (sequence.find("$<") == std::string::npos) {
+        out += sequence;
+        return;
+    }
     output = &out;
     tputs(sequence.c_str(), 1, appendToOutput);
 }
 
-void emit(std::string& out, const std::string& sequence, int first) {
-    if (!sequence.empty())
-        emit(out, tiparm(sequence.c_str(), first));
-}
-
-void emit(std::string& out, const std::string& sequence, int first, int second) {
-    if (!sequence.empty())
-        emit(out, tiparm(sequence.c_str(), first, second));
-}
 
 }  // namespace
 
@@ -118,6 +114,17 @@ TerminalPainter::Cell TerminalPainter::erasedCell() const {
     if (erasesInBackground_ && attribute_)
         return ' ' | static_cast<Cell>(*attribute_) << 8;
     return defaultBlank;
+}
+
+const std::string& TerminalPainter::formatted(const std::string& capability, int first, int second) {
+    static const std::string none;
+    if (capability.empty())
+        return none;
+    auto key = std::make_tuple(&capability, first, second);
+    auto found = formatted_.find(key);
+    if (found == formatted_.end())
+        found = formatted_.emplace(key, tiparm(capability.c_str(), first, second)).first;
+    return found->second;
 }
 
 void TerminalPainter::forget() { known_ = false; }
@@ -217,11 +224,11 @@ void TerminalPainter::scrollWindow(bool towardsTheEnd, const uint8_t* cells) {
     else
         resetAttributes();
     showCursor(false);
-    emit(out_, scrollRegion_, firstWindowRow, lastWindowRow);
+    emit(out_, formatted(scrollRegion_, firstWindowRow, lastWindowRow));
     position_.reset();
     moveTo(incoming, 0);
     emit(out_, towardsTheEnd ? scrollForward_ : scrollReverse_);
-    emit(out_, scrollRegion_, 0, LINES - 1);
+    emit(out_, formatted(scrollRegion_, 0, LINES - 1));
     position_.reset();
     int from = towardsTheEnd ? firstWindowRow : lastWindowRow;
     int step = towardsTheEnd ? 1 : -1;
@@ -296,19 +303,19 @@ void TerminalPainter::moveTo(int row, int column) {
         // Down a row by a line feed, never onto the last row, from where the next would scroll.
         move = "\r\n";
     } else {
-        emit(move, cursorAddress_, row, column);
+        emit(move, formatted(cursorAddress_, row, column));
         auto consider = [&move](std::string candidate) {
             if (move.empty() || candidate.size() < move.size())
                 move = std::move(candidate);
         };
         if (position_ && position_->row == row && !columnAddress_.empty()) {
             std::string across;
-            emit(across, columnAddress_, column);
+            emit(across, formatted(columnAddress_, column));
             consider(across);
         }
         if (position_ && column == 0 && !rowAddress_.empty()) {
             std::string down = "\r";
-            emit(down, rowAddress_, row);
+            emit(down, formatted(rowAddress_, row));
             consider(down);
         }
     }
@@ -335,9 +342,9 @@ void TerminalPainter::setAttribute(uint8_t attribute) {
         emit(out_, reverse_);
     if (depth_ != ColourDepth::none) {
         if (!before || before->foreground != style.foreground)
-            emit(out_, foreground_, style.foreground);
+            emit(out_, formatted(foreground_, style.foreground));
         if (!before || before->background != style.background)
-            emit(out_, background_, style.background);
+            emit(out_, formatted(background_, style.background));
     }
     attribute_ = attribute;
 }

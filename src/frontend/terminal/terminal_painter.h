@@ -12,8 +12,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "console/services.h"
 #include "frontend/terminal/palette.h"
@@ -63,6 +65,8 @@ private:
     void showCursor(bool shown);
     void flush();
     const CellStyle& styleOf(uint8_t attribute);
+    // A capability with its parameters filled in, worked out once for each set of them.
+    const std::string& formatted(const std::string& capability, int first, int second = 0);
 
     // Capabilities.
     std::string cursorAddress_, columnAddress_, rowAddress_, clearScreen_, clearToEnd_, scrollRegion_,
@@ -79,6 +83,7 @@ private:
     std::optional<uint8_t> attribute_;        // the attribute the terminal draws in; none: its own colours
     std::optional<CursorPosition> position_;  // none: not known
     std::optional<bool> cursorShown_;
+    std::map<std::tuple<const std::string*, int, int>, std::string> formatted_;
     std::string out_;
 };
 
