@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -170,6 +171,19 @@ protected:
         keys.push_back(key);
         pane.sendKeys({key.tmuxName});
         expectScreen(pane, expectedScreen(document, title, keys), shown);
+    }
+
+    // A pane that shows the navigation document, waiting at its first line; `feed` and `environment`
+    // as for showCommand.
+    std::unique_ptr<TmuxPane> showNavigation(const std::string& arguments, PaneText& shown, const std::string& feed = "",
+                                             const std::string& environment = "") {
+        writeDocument("navigation.txt", navigationDocument());
+        auto pane = std::make_unique<TmuxPane>(showCommand(directory, arguments, feed, environment), 80, 25);
+        EXPECT_TRUE(pane->started());
+        EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
+                                  shown))
+            << joined(shown);
+        return pane;
     }
 
     void expectScreen(TmuxPane& pane, const PaneText& expected, PaneText& shown) {
@@ -566,12 +580,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Reading as a pager does: the document from a pipe, the keys from the terminal.
 TEST_F(TerminalTest, showsAPipedDocumentWithKeysFromTheTerminal) {
-    writeDocument("navigation.txt", navigationDocument());
-    TmuxPane pane(showCommand(directory, "-", "cat navigation.txt | "), 80, 25);
-    ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
-        << joined(shown);
+    std::unique_ptr<TmuxPane> shownPane = showNavigation("-", shown, "cat navigation.txt | ");
+    TmuxPane& pane = *shownPane;
+    ASSERT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
     EXPECT_NE(shown[0].find("STDIN"), std::string::npos) << "standard input is the title";
     pane.sendKeys({"PgDn"});
     EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
@@ -584,11 +596,10 @@ TEST_F(TerminalTest, showsAPipedDocumentWithKeysFromTheTerminal) {
 
 // A paste comes in one burst, far more keys than a PC's keyboard buffer holds: it arrives whole.
 TEST_F(TerminalTest, takesAPasteIntoAPromptWhole) {
-    writeDocument("navigation.txt", navigationDocument());
-    TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
-    ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    std::unique_ptr<TmuxPane> shownPane = showNavigation("navigation.txt", shown);
+    TmuxPane& pane = *shownPane;
+    ASSERT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
     pane.sendKeys({"f"});
     ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); }, screenTimeout,
                              shown));
@@ -603,11 +614,10 @@ TEST_F(TerminalTest, takesAPasteIntoAPromptWhole) {
 // Over a slow link the bytes of a cursor key can come apart; with ESCDELAY long enough an Esc waits
 // for the rest, and the key is Down rather than Esc and two letters.
 TEST_F(TerminalTest, waitsEscDelayForTheRestOfAKey) {
-    writeDocument("navigation.txt", navigationDocument());
-    TmuxPane pane(showCommand(directory, "navigation.txt", "", "ESCDELAY=1500"), 80, 25);
-    ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    std::unique_ptr<TmuxPane> shownPane = showNavigation("navigation.txt", shown, "", "ESCDELAY=1500");
+    TmuxPane& pane = *shownPane;
+    ASSERT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
     pane.sendKeys({"Escape"});
     std::this_thread::sleep_for(milliseconds(300));
     pane.type("[B");
@@ -618,11 +628,10 @@ TEST_F(TerminalTest, waitsEscDelayForTheRestOfAKey) {
 
 // The pager's keys act while the viewer waits for a command, never in a prompt.
 TEST_F(TerminalTest, takesThePagersKeysOnlyOutsidePrompts) {
-    writeDocument("navigation.txt", navigationDocument());
-    TmuxPane pane(showCommand(directory, "--less-keys navigation.txt"), 80, 25);
-    ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    std::unique_ptr<TmuxPane> shownPane = showNavigation("--less-keys navigation.txt", shown);
+    TmuxPane& pane = *shownPane;
+    ASSERT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
     pane.type(" ");
     EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
         << "Space pages down:\n" << joined(shown);
@@ -644,12 +653,10 @@ TEST_F(TerminalTest, takesThePagersKeysOnlyOutsidePrompts) {
 }
 
 TEST_F(TerminalTest, showsTheKeysOverTheDocumentUntilAKey) {
-    writeDocument("navigation.txt", navigationDocument());
-    TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
-    ASSERT_TRUE(pane.started());
     PaneText document;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
-                             document));
+    std::unique_ptr<TmuxPane> shownPane = showNavigation("navigation.txt", document);
+    TmuxPane& pane = *shownPane;
+    ASSERT_TRUE(rowStartsWith(document, 1, "Line 1 of"));
     for (const char* helpKey : {"?", "h"}) {
         PaneText shown;
         pane.type(helpKey);
@@ -667,12 +674,11 @@ TEST_F(TerminalTest, showsTheKeysOverTheDocumentUntilAKey) {
 
 // After the viewer ends, the shell's screen says what T wrote where, or why it wrote nothing.
 TEST_F(TerminalTest, tellsWhatWritingWroteOnceTheViewerEnds) {
-    writeDocument("navigation.txt", navigationDocument());
     writeDocument("here.txt", "here");
-    TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
-    ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    std::unique_ptr<TmuxPane> shownPane = showNavigation("navigation.txt", shown);
+    TmuxPane& pane = *shownPane;
+    ASSERT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
     for (const char* name : {"here.txt", "nowhere/there.txt"}) {
         pane.sendKeys({"t"});
         ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "ENTER:"); }, screenTimeout, shown));
