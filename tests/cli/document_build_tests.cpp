@@ -79,9 +79,11 @@ TEST(DocumentBuildTest, TabsAreExpandedToTheColumnsShownAroundColourCodes) {
         {{}, "~1E        yellow~1F  back\r\n~~       ~#1x       marked\r\n"},
         {{"--tabs", "4"}, "~1E    yellow~1F  back\r\n~~   ~#1x   marked\r\n"},
         {{"--tabs", "keep"}, "~1E\tyellow~1F\tback\r\n~~\t~#1x\tmarked\r\n"},
+        // A named character set keeps the default tab stops.
+        {{"--encoding", "latin1"}, "~1E        yellow~1F  back\r\n~~       ~#1x       marked\r\n"},
     };
     for (const auto& [options, stored] : cases) {
-        SCOPED_TRACE(options.empty() ? "default" : options[1]);
+        SCOPED_TRACE(options.empty() ? "default" : options[0] + " " + options[1]);
         ScratchDirectory scratch;
         scratch.write("doc.txt", document);
         std::vector<std::string> arguments = {"build", "doc.txt"};
