@@ -108,6 +108,18 @@ TEST(KeyDecoder, holdsALoneEscUntilTheCallerSaysNoMoreCame) {
     EXPECT_EQ(keys[0], TerminalKey::ofCharacter(0x1B));
 }
 
+// Mouse reports in SGR form: the wheel is a key of its own, with or without modifiers; every other
+// report vanishes whole.
+TEST(KeyDecoder, takesTheWheelFromMouseReportsAndDropsTheRest) {
+    KeyDecoder decoder;
+    const std::string bytes = "\x1b[<64;10;5M\x1b[<0;3;4M\x1b[<0;3;4m\x1b[<69;1;1M\x1b[<35;2;2Ma";
+    std::vector<TerminalKey> keys = decoder.decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::vector<TerminalKey> expected = {TerminalKey::ofNamed(NamedKey::wheelUp), TerminalKey::ofNamed(NamedKey::wheelDown),
+                                         TerminalKey::ofCharacter('a')};
+    EXPECT_EQ(keys, expected);
+    EXPECT_FALSE(pcKeystrokeOf(expected[0])) << "a PC has no wheel";
+}
+
 TEST(KeyDecoder, prefersTheTerminalsOwnSequences) {
     KeyDecoder decoder;
     // A terminal whose description sends something unusual for F1 gets it understood.
