@@ -75,9 +75,10 @@ protected:
 TEST_F(HostFiles, createEmptiesAFileTheReaderLetsItReplace) {
     writeFile("out.txt", "old text that is longer");
     HostFileSystem files("", FileAccess::reader, directory);
-    answerAll(files, true);
+    const std::vector<std::string>& questions = answerAll(files, true);
     pc::DosResult handle = files.create("out.txt");
     ASSERT_TRUE(handle.ok());
+    EXPECT_EQ(questions, std::vector<std::string>{"out.txt exists: replace it? (Y/N)"});
     EXPECT_EQ(handle.value, 5);
     pc::DosResult written = files.write(handle.value, bytes("new\r\n"));
     EXPECT_TRUE(written.ok());
