@@ -60,42 +60,36 @@ uint64_t callsBetweenKeyboardCalls(uint64_t chain, size_t documentLength) {
 constexpr uint64_t longestRun = 1'000'000;
 const std::string longestRunReason = "the program made more than " + std::to_string(longestRun) + " service calls";
 
-// A window clear, as clearWindow asks the BIOS for it.
-bool isWindowClear(const std::string& line) {
-    return line.rfind("10.07 down 0 attr ", 0) == 0 && line.size() > 21 && line.compare(20, std::string::npos, " 1,0-23,79") == 0;
+// Each redirection costs a pass, and each pass starts with a window clear; a chain stops where it
+// ends or repeats.
+void checkRedrawsBetweenKeyboardCalls(const pc::CallCounts& counts, uint64_t chain) {
+    if (counts.mostClearsWithoutKeyboard > chain + 2)
+        fail("the window was drawn " + std::to_string(counts.mostClearsWithoutKeyboard) +
+             " times without a look at the keyboard");
 }
 
-bool isKeyboardCall(const std::string& line) { return line.rfind("16.0", 0) == 0; }
-
-// Each redirection costs a pass; a chain stops where it ends or repeats.
-void checkRedrawsBetweenKeyboardCalls(const std::vector<std::string>& trace, uint64_t chain) {
-    uint64_t clears = 0;
-    for (const std::string& line : trace) {
-        if (isKeyboardCall(line)) {
-            clears = 0;
-        } else if (isWindowClear(line) && ++clears > chain + 2) {
-            fail("the window was drawn " + std::to_string(clears) + " times without a look at the keyboard");
-        }
-    }
+// Compared a range at a time: a loop over the segment's bytes, instrumented for coverage, would
+// take a good part of every run.
+void checkUntouched(size_t from, size_t to, const uint8_t* after, const uint8_t* before) {
+    if (std::equal(after + from, after + to, before + from))
+        return;
+    size_t offset = static_cast<size_t>(std::mismatch(after + from, after + to, before + from).first - after);
+    char where[64];
+    std::snprintf(where, sizeof where, "the viewer wrote at %04zXh, outside its record", offset);
+    fail(where);
 }
 
 void checkUntouched(pc::Machine& machine, pc::Machine& loaded) {
-    const auto& after = machine.programMemory();
-    const auto& before = loaded.programMemory();
-    for (size_t offset = 0; offset < after.size(); ++offset) {
-        if (offset == imageDataOffset)
-            offset = imageDataEnd;
-        if (after[offset] != before[offset]) {
-            char where[64];
-            std::snprintf(where, sizeof where, "the viewer wrote at %04zXh, outside its record", offset);
-            fail(where);
-        }
-    }
+    const uint8_t* after = machine.programMemory().data();
+    const uint8_t* before = loaded.programMemory().data();
+    checkUntouched(0, imageDataOffset, after, before);
+    checkUntouched(imageDataEnd, pc::programMemorySize, after, before);
     require(machine.environmentMemory() == loaded.environmentMemory(), "the viewer wrote into its environment");
 }
 
 std::unique_ptr<pc::Machine> prepareMachine(const fuzz::ViewerInput& input) {
     auto machine = std::make_unique<pc::Machine>();
+    machine->setTraceMode(pc::TraceMode::counts);  // the lines would cost many times the run
     machine->setVideoMode(input.videoMode);
     if (!machine->setEnvironment(input.environment))
         fail("the environment does not fit");
@@ -130,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(machine->script().spent(), "the run ended before its key script");
     if (outcome.end == pc::RunEnd::exited)
         require(outcome.exitCode == 0, "the viewer exited with a code other than 0");
-    checkRedrawsBetweenKeyboardCalls(machine->trace(), chain);
+    checkRedrawsBetweenKeyboardCalls(machine->callCounts(), chain);
 
     std::unique_ptr<pc::Machine> loaded = prepareMachine(input);
     pc::LoadResult load = pc::loadExecutable(*loaded, executable);

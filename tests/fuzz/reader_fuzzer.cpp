@@ -60,7 +60,7 @@ std::vector<pc::ScriptedKey> showingKeys() {
 
 void show(const ImageFile& image) {
     auto machine = std::make_unique<pc::Machine>();
-    machine->setTracing(false);
+    machine->setTraceMode(pc::TraceMode::off);
     machine->setKeys(showingKeys());
     machine->setServiceCallLimit(20'000'000);
     pc::runNative(*machine, image.fileBytes);

@@ -665,6 +665,49 @@ TEST(Trace, TwoRunsOfTheSameCallsGiveTheSameTrace) {
                              }));
 }
 
+struct TraceModeCase {
+    const char* name;
+    TraceMode mode;
+    size_t lines;
+    CallCounts counts;  // calls, keyboard calls, window clears, most clears without a keyboard call
+};
+
+class TraceModes : public ::testing::TestWithParam<TraceModeCase> {};
+
+TEST_P(TraceModes, TheCountingModeCountsAsTheLinesModeDoesWithoutALine) {
+    Machine machine;
+    machine.setTraceMode(GetParam().mode);
+    driveSomeCalls(machine);
+    EXPECT_EQ(machine.trace().size(), GetParam().lines);
+    const CallCounts& counts = machine.callCounts();
+    const CallCounts& expected = GetParam().counts;
+    EXPECT_EQ(counts.calls, expected.calls);
+    EXPECT_EQ(counts.keyboardCalls, expected.keyboardCalls);
+    EXPECT_EQ(counts.windowClears, expected.windowClears);
+    EXPECT_EQ(counts.mostClearsWithoutKeyboard, expected.mostClearsWithoutKeyboard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TraceModes,
+                         ::testing::Values(TraceModeCase{"Lines", TraceMode::lines, 24, {24, 10, 1, 1}},
+                                           TraceModeCase{"Counts", TraceMode::counts, 0, {24, 10, 1, 1}},
+                                           TraceModeCase{"Off", TraceMode::off, 0, {0, 0, 0, 0}}),
+                         [](const ::testing::TestParamInfo<TraceModeCase>& info) { return std::string(info.param.name); });
+
+TEST(Trace, AKeyboardCallStartsTheCountOfWindowClearsAgain) {
+    Machine machine;
+    machine.setTraceMode(TraceMode::counts);
+    machine.setKeys({{letterA, 0}});
+    const ScrollRequest clear{0, 0x1F, 1, 0, 23, 79};
+    const ScrollRequest oneLine{1, 0x1F, 1, 0, 23, 79};
+    machine.scrollDown(clear);
+    machine.scrollUp(oneLine);  // moves the window's rows: no clear
+    machine.scrollUp(clear);
+    machine.checkKey();
+    machine.scrollDown(clear);
+    EXPECT_EQ(machine.callCounts().windowClears, 3u);
+    EXPECT_EQ(machine.callCounts().mostClearsWithoutKeyboard, 2u);
+}
+
 TEST(Trace, AProgramThatNeverStopsCallingEndsAsAFault) {
     Machine machine;
     machine.setServiceCallLimit(100);

@@ -51,7 +51,7 @@ CapturedScreen screenOf(const pc::Machine& machine, terminal::Display display) {
 Result<CapturedScreen> captureScreen(const ImageFile& image, const std::vector<Keystroke>& keys,
                                      terminal::Display display) {
     auto machine = std::make_unique<pc::Machine>();
-    machine->setTracing(false);
+    machine->setTraceMode(pc::TraceMode::off);
     if (display == terminal::Display::monochrome)
         machine->setVideoMode(pc::monochromeTextMode);
     pc::Status environment = machine->setEnvironment(dosEnvironment);

@@ -51,7 +51,7 @@ Runner runnerFor(const ImageFile& image, Runner asked) {
 
 Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, const FileOutcomeReport& report) {
     auto machine = std::make_unique<pc::Machine>();
-    machine->setTracing(false);
+    machine->setTraceMode(pc::TraceMode::off);
     machine->setServiceCallLimit(std::numeric_limits<uint64_t>::max());
     if (settings.monitor == Monitor::monochrome)
         machine->setVideoMode(pc::monochromeTextMode);

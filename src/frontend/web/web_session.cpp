@@ -59,7 +59,7 @@ using namespace lectern;
 // The page calls it asynchronously: it returns to the page's event loop whenever the program waits.
 extern "C" EMSCRIPTEN_KEEPALIVE int lecternRun(const uint8_t* image, size_t size, int monochrome) {
     auto machine = std::make_unique<pc::Machine>();
-    machine->setTracing(false);
+    machine->setTraceMode(pc::TraceMode::off);
     machine->setServiceCallLimit(UINT64_MAX);
     if (monochrome)
         machine->setVideoMode(pc::monochromeTextMode);

@@ -4,6 +4,8 @@
 #include "platform/pc/machine.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 
 namespace lectern::pc {
@@ -22,8 +24,14 @@ int cellOf(int row, int column) { return row * screenColumns + column; }
 
 std::string position(int row, int column) { return std::to_string(row) + "," + std::to_string(column); }
 
-std::string rectangle(const ScrollRequest& request) {
-    return position(request.topRow, request.leftColumn) + "-" + position(request.bottomRow, request.rightColumn);
+// "1 attr 1F 1,0-23,79": the line count, the fill and the rectangle.
+std::string scrollText(const ScrollRequest& request) {
+    return std::to_string(request.lineCount) + " attr " + bareHexByte(request.attribute) + " " +
+           position(request.topRow, request.leftColumn) + "-" + position(request.bottomRow, request.rightColumn);
+}
+
+CallKind kindOf(const ScrollRequest& request) {
+    return request.lineCount == 0 ? CallKind::windowClear : CallKind::other;
 }
 
 }  // namespace
@@ -54,7 +62,7 @@ uint8_t Machine::attributeAt(int cell) const {
 uint8_t Machine::readVideoMode() {
     if (!beginCall())
         return videoMode_;
-    record("10.0F mode -> " + bareHexByte(videoMode_));
+    record([&] { return "10.0F mode -> " + bareHexByte(videoMode_); });
     return videoMode_;
 }
 
@@ -75,33 +83,31 @@ uint8_t Machine::videoColumns() const {
 void Machine::setCursor(uint8_t row, uint8_t column) {
     if (!beginCall())
         return;
-    recordLazily([&] { return "10.02 cursor " + position(row, column); });
+    record([&] { return "10.02 cursor " + position(row, column); });
     cursor_ = CursorPosition{row, column};
 }
 
 CursorPosition Machine::readCursor() {
     if (!beginCall())
         return cursor_;
-    recordLazily([&] { return "10.03 cursor -> " + position(cursor_.row, cursor_.column); });
+    record([&] { return "10.03 cursor -> " + position(cursor_.row, cursor_.column); });
     return cursor_;
 }
 
 void Machine::scrollUp(const ScrollRequest& request) {
-    if (!beginCall())
+    if (!beginCall(kindOf(request)))
         return;
-    recordLazily([&] {
-        return "10.06 up " + std::to_string(request.lineCount) + " attr " + bareHexByte(request.attribute) + " " +
-               rectangle(request);
+    record([&] {
+        return "10.06 up " + scrollText(request);
     });
     scrollRectangle(request, true);
 }
 
 void Machine::scrollDown(const ScrollRequest& request) {
-    if (!beginCall())
+    if (!beginCall(kindOf(request)))
         return;
-    recordLazily([&] {
-        return "10.07 down " + std::to_string(request.lineCount) + " attr " + bareHexByte(request.attribute) + " " +
-               rectangle(request);
+    record([&] {
+        return "10.07 down " + scrollText(request);
     });
     scrollRectangle(request, false);
 }
@@ -109,7 +115,7 @@ void Machine::scrollDown(const ScrollRequest& request) {
 void Machine::writeCharacter(uint8_t character, uint8_t attribute, uint16_t count) {
     if (!beginCall())
         return;
-    recordLazily([&] {
+    record([&] {
         return "10.09 char " + bareHexByte(character) + " attr " + bareHexByte(attribute) + " x" + std::to_string(count);
     });
     // The count runs on along the row and onto the rows below, as far as the screen goes.
@@ -122,7 +128,7 @@ void Machine::writeCharacter(uint8_t character, uint8_t attribute, uint16_t coun
 void Machine::teletype(uint8_t character) {
     if (!beginCall())
         return;
-    recordLazily([&] { return "10.0E tty " + bareHexByte(character); });
+    record([&] { return "10.0E tty " + bareHexByte(character); });
     teletypeOutput(character);
 }
 
@@ -138,17 +144,17 @@ void Machine::scrollRectangle(const ScrollRequest& request, bool up) {
         return;
     int height = bottom - top + 1;
     int lines = request.lineCount == 0 || request.lineCount >= height ? height : request.lineCount;
-    auto copyRow = [&](int from, int to) {
-        for (int column = left; column <= right; ++column) {
-            int source = cellOf(from, column);
-            putCell(cellOf(to, column), video_[static_cast<size_t>(source) * 2],
-                    video_[static_cast<size_t>(source) * 2 + 1]);
-        }
-    };
-    auto blankRow = [&](int row) {
-        for (int column = left; column <= right; ++column)
-            putCell(cellOf(row, column), blankCharacter, request.attribute);
-    };
+    // The rectangle now lies on the screen, so each of its rows is one range of bytes: every drawing
+    // pass clears the window, and cell by cell that took a good part of a fuzz run.
+    const size_t rowLength = static_cast<size_t>(right - left + 1) * 2;
+    auto rowBytes = [&](int row) { return video_.data() + static_cast<size_t>(cellOf(row, left)) * 2; };
+    auto copyRow = [&](int from, int to) { std::memcpy(rowBytes(to), rowBytes(from), rowLength); };
+    std::array<uint8_t, screenColumns * 2> blank;
+    for (size_t index = 0; index < rowLength; index += 2) {
+        blank[index] = blankCharacter;
+        blank[index + 1] = request.attribute;
+    }
+    auto blankRow = [&](int row) { std::memcpy(rowBytes(row), blank.data(), rowLength); };
     if (up) {
         for (int row = top; row + lines <= bottom; ++row)
             copyRow(row + lines, row);

@@ -49,7 +49,7 @@ void Machine::writeString(uint16_t segment, uint16_t offset) {
             break;
         text.push_back(byte);
     }
-    record("21.09 " + quoted(text));
+    record([&] { return "21.09 " + quoted(text); });
     for (uint8_t byte : text)
         consoleOutput(byte);
     standardOutput_.insert(standardOutput_.end(), text.begin(), text.end());
@@ -60,7 +60,9 @@ DosResult Machine::createFile(uint16_t segment, uint16_t nameOffset) {
         return DosResult::failure(DosError::accessDenied);
     std::optional<std::string> name = readName(segment, nameOffset);
     DosResult result = name ? fileSystem_->create(*name) : DosResult::failure(DosError::pathNotFound);
-    record("21.3C create " + (name ? quoted(*name) : std::string("(no NUL)")) + " -> " + resultText(result));
+    record([&] {
+        return "21.3C create " + (name ? quoted(*name) : std::string("(no NUL)")) + " -> " + resultText(result);
+    });
     return result;
 }
 
@@ -73,7 +75,9 @@ DosResult Machine::openFile(uint16_t segment, uint16_t nameOffset, uint8_t acces
     }
     std::optional<std::string> name = readName(segment, nameOffset);
     DosResult result = name ? fileSystem_->open(*name) : DosResult::failure(DosError::fileNotFound);
-    record("21.3D open " + (name ? quoted(*name) : std::string("(no NUL)")) + " -> " + resultText(result));
+    record([&] {
+        return "21.3D open " + (name ? quoted(*name) : std::string("(no NUL)")) + " -> " + resultText(result);
+    });
     return result;
 }
 
@@ -86,8 +90,10 @@ DosResult Machine::writeFile(uint16_t handle, uint16_t segment, uint16_t bufferO
     if (!running())
         return DosResult::failure(DosError::invalidHandle);
     DosResult result = fileSystem_->write(handle, bytes);
-    record("21.40 write " + std::to_string(handle) + " " + std::to_string(byteCount) + " bytes " +
-           bareHexLong(fingerprint(bytes)) + " -> " + resultText(result));
+    record([&] {
+        return "21.40 write " + std::to_string(handle) + " " + std::to_string(byteCount) + " bytes " +
+               bareHexLong(fingerprint(bytes)) + " -> " + resultText(result);
+    });
     return result;
 }
 
@@ -95,7 +101,9 @@ DosResult Machine::closeFile(uint16_t handle) {
     if (!beginCall())
         return DosResult::failure(DosError::invalidHandle);
     DosResult result = fileSystem_->close(handle);
-    record("21.3E close " + std::to_string(handle) + " -> " + (result.ok() ? "ok" : resultText(result)));
+    record([&] {
+        return "21.3E close " + std::to_string(handle) + " -> " + (result.ok() ? "ok" : resultText(result));
+    });
     return result;
 }
 
@@ -109,8 +117,10 @@ DosResult Machine::resizeMemory(uint16_t blockSegment, uint16_t paragraphs) {
         result = DosResult::failure(DosError::insufficientMemory);
     else
         memoryBlockParagraphs_ = paragraphs;
-    record("21.4A resize " + bareHexWord(blockSegment) + " " + bareHexWord(paragraphs) + " -> " +
-           (result.ok() ? "ok" : resultText(result)));
+    record([&] {
+        return "21.4A resize " + bareHexWord(blockSegment) + " " + bareHexWord(paragraphs) + " -> " +
+               (result.ok() ? "ok" : resultText(result));
+    });
     return result;
 }
 
@@ -135,7 +145,7 @@ DosResult Machine::execute(uint16_t pathSegment, uint16_t pathOffset, uint16_t b
 
     uint32_t blockEnd = static_cast<uint32_t>(memoryBlockParagraphs_) * 16;
     if (blockEnd < loadedImageEnd_) {
-        record(entry);
+        record([&] { return entry; });
         fail("EXEC after the memory block was cut to " + bareHexWord(memoryBlockParagraphs_) +
              " paragraphs, below the loaded image, which ends at " + bareHexLong(loadedImageEnd_) +
              ": the command would be loaded over it");
@@ -147,15 +157,15 @@ DosResult Machine::execute(uint16_t pathSegment, uint16_t pathOffset, uint16_t b
         result = DosResult::failure(DosError::fileNotFound);
     else if (memoryBlockParagraphs_ >= largestProgramBlock)
         result = DosResult::failure(DosError::insufficientMemory);
-    record(entry + " -> " + (result.ok() ? "ran" : resultText(result)));
+    record([&] { return entry + " -> " + (result.ok() ? "ran" : resultText(result)); });
     if (!result.ok())
         return result;
     execs_.push_back(exec);
     if (onExec) {
-        bool tracing = trace_.enabled();
-        trace_.setEnabled(false);
+        TraceMode mode = trace_.mode();
+        trace_.setMode(TraceMode::off);
         onExec(*this, execs_.back());
-        trace_.setEnabled(tracing);
+        trace_.setMode(mode);
     }
     return result;
 }
@@ -163,7 +173,7 @@ DosResult Machine::execute(uint16_t pathSegment, uint16_t pathOffset, uint16_t b
 void Machine::exit(uint8_t code) {
     if (!beginCall())
         return;
-    record("21.4C exit " + bareHexByte(code));
+    record([&] { return "21.4C exit " + bareHexByte(code); });
     exitCode_ = code;
     endRun(RunEnd::exited);
 }
@@ -171,7 +181,7 @@ void Machine::exit(uint8_t code) {
 void Machine::terminate() {
     if (!beginCall())
         return;
-    record("20 exit");
+    record([&] { return "20 exit"; });
     exitCode_ = 0;
     endRun(RunEnd::exited);
 }

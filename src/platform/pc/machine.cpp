@@ -122,11 +122,11 @@ std::optional<Keystroke> Machine::readKey() {
         return std::nullopt;
     KeyPoll poll = input_->readKey();
     if (poll.state != KeyState::available) {
-        record("16.00 key -> end of input");
+        record([&] { return "16.00 key -> end of input"; });
         endRun(RunEnd::keysSpent);
         return std::nullopt;
     }
-    recordLazily([&] { return "16.00 key -> " + keyText(poll.keystroke); });
+    record([&] { return "16.00 key -> " + keyText(poll.keystroke); });
     return poll.keystroke;
 }
 
@@ -136,15 +136,15 @@ std::optional<Keystroke> Machine::checkKey() {
     KeyPoll poll = input_->checkKey();
     switch (poll.state) {
     case KeyState::available:
-        recordLazily([&] { return "16.01 check -> " + keyText(poll.keystroke); });
+        record([&] { return "16.01 check -> " + keyText(poll.keystroke); });
         return poll.keystroke;
     case KeyState::none:
-        record("16.01 check -> none");
+        record([&] { return "16.01 check -> none"; });
         return std::nullopt;
     case KeyState::inputEnded:
         break;
     }
-    record("16.01 check -> end of input");
+    record([&] { return "16.01 check -> end of input"; });
     endRun(RunEnd::keysSpent);
     return std::nullopt;
 }
@@ -157,7 +157,7 @@ uint32_t Machine::readTickCount() {
         fail("the clock was read on and on after the input had ended, without a key check");
         return 0;
     }
-    recordLazily([&] { return "1A.00 ticks -> " + bareHexLong(*ticks); });
+    record([&] { return "1A.00 ticks -> " + bareHexLong(*ticks); });
     return *ticks;
 }
 
@@ -173,7 +173,7 @@ uint8_t Machine::readPort(uint16_t port) {
     // Bit 0 is set while the display is in a retrace interval; alternating it makes every wait for
     // either edge end after one more read.
     auto value = static_cast<uint8_t>(statusReads_++ & 1);
-    recordLazily([&] { return "port " + bareHexWord(port).substr(1) + " -> " + bareHexByte(value); });
+    record([&] { return "port " + bareHexWord(port).substr(1) + " -> " + bareHexByte(value); });
     return value;
 }
 
@@ -183,17 +183,22 @@ bool Machine::beginCall(CallKind kind) {
     if (!running())
         return false;
     if (++serviceCalls_ > serviceCallLimit_) {
-        fail("the program made more than " + std::to_string(serviceCallLimit_) + " service calls");
+        failPastLimit(serviceCallLimit_, "");
         return false;
     }
     if (kind == CallKind::keyboard) {
         callsWithoutKeyboard_ = 0;
     } else if (++callsWithoutKeyboard_ > callsWithoutKeyboardLimit_) {
-        fail("the program made more than " + std::to_string(callsWithoutKeyboardLimit_) +
-             " service calls without reading or checking the keyboard");
+        failPastLimit(callsWithoutKeyboardLimit_, " without reading or checking the keyboard");
         return false;
     }
+    trace_.count(kind);
     return true;
+}
+
+// Apart from beginCall, which every call goes through, so that its frame holds no text.
+void Machine::failPastLimit(uint64_t limit, const char* calls) {
+    fail("the program made more than " + std::to_string(limit) + " service calls" + calls);
 }
 
 void Machine::endRun(RunEnd end) {
@@ -204,14 +209,14 @@ void Machine::endRun(RunEnd end) {
 void Machine::endByReader(const std::string& reason) {
     if (!running())
         return;
-    record("ended by the reader: " + reason);
+    record([&] { return "ended by the reader: " + reason; });
     runEnd_ = RunEnd::keysSpent;
 }
 
 void Machine::fail(const std::string& reason) {
     if (!running())
         return;
-    record("fault: " + reason);
+    record([&] { return "fault: " + reason; });
     faultReason_ = reason;
     runEnd_ = RunEnd::fault;
 }

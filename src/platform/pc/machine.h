@@ -2,7 +2,8 @@
 // The emulated PC: one model of the machine that the native core, the x86 runner and the terminal
 // front end all drive. Video memory, program memory and the environment block are host buffers
 // that stay where they are for the machine's life, so the x86 runner can map them straight into
-// its guest. Every service call is recorded in the trace, so two runs can be compared call by call.
+// its guest. Every service call is recorded in the trace, so two runs can be compared call by call;
+// runs made by the thousand keep only its counts.
 //
 // The services follow the BIOS and DOS functions the viewer uses. After any service call the caller
 // looks at runEnd(): once the run has ended (the program exited, the key script is spent, or the
@@ -154,8 +155,10 @@ public:
     void endByReader(const std::string& reason);
     const std::string& faultReason() const { return faultReason_; }
     std::optional<uint8_t> exitCode() const { return exitCode_; }
+    // The trace keeps lines unless told otherwise; the counts are kept in the lines mode too.
+    void setTraceMode(TraceMode mode) { trace_.setMode(mode); }
     const std::vector<std::string>& trace() const { return trace_.lines(); }
-    void setTracing(bool enabled) { trace_.setEnabled(enabled); }
+    const CallCounts& callCounts() const { return trace_.counts(); }
     const std::vector<ExecRecord>& execs() const { return execs_; }
     const std::vector<uint8_t>& standardOutput() const { return standardOutput_; }
     VirtualFileSystem& virtualFiles() { return virtualFiles_; }
@@ -173,15 +176,12 @@ public:
 private:
     // Counts the call and tells whether it is to be served. A keyboard call starts the count of calls
     // without one again.
-    enum class CallKind { keyboard, other };
     bool beginCall(CallKind kind = CallKind::other);
-    void record(const std::string& entry) { trace_.record(entry); }
-    // For the calls a screen is drawn with, which come by the thousand: the entry is only made when
-    // the trace is kept.
-    template <typename Describe>
-    void recordLazily(Describe&& describe) {
-        if (trace_.enabled())
-            trace_.record(describe());
+    void failPastLimit(uint64_t limit, const char* calls);
+    // makeLine gives the call's trace line; it is called only when the trace keeps lines.
+    template <typename MakeLine>
+    void record(MakeLine makeLine) {
+        trace_.record(makeLine);
     }
     void endRun(RunEnd end);
 

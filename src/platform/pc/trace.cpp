@@ -2,11 +2,29 @@
 
 #include "platform/pc/trace.h"
 
+#include <algorithm>
+
 namespace lectern::pc {
 
-void Trace::record(const std::string& entry) {
-    if (!enabled_)
+void Trace::count(CallKind kind) {
+    if (mode_ == TraceMode::off)
         return;
+    ++counts_.calls;
+    switch (kind) {
+    case CallKind::keyboard:
+        ++counts_.keyboardCalls;
+        clearsWithoutKeyboard_ = 0;
+        break;
+    case CallKind::windowClear:
+        ++counts_.windowClears;
+        counts_.mostClearsWithoutKeyboard = std::max(counts_.mostClearsWithoutKeyboard, ++clearsWithoutKeyboard_);
+        break;
+    case CallKind::other:
+        break;
+    }
+}
+
+void Trace::recordLine(const std::string& entry) {
     if (repeats_ > 0 && entry == lastEntry_) {
         ++repeats_;
         lines_.back() = lastEntry_ + " x" + std::to_string(repeats_);
@@ -21,6 +39,8 @@ void Trace::clear() {
     lines_.clear();
     lastEntry_.clear();
     repeats_ = 0;
+    counts_ = CallCounts{};
+    clearsWithoutKeyboard_ = 0;
 }
 
 std::string quoted(const std::vector<uint8_t>& bytes) {

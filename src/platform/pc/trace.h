@@ -3,6 +3,9 @@
 // and its result. A run of identical lines is kept as one line with a repeat count (" x17"), so that
 // busy polling stays short; two runs that make the same calls give the same trace.
 //
+// Making the lines costs far more than serving the calls, so a trace can keep counts alone: runs
+// made by the thousand (the fuzz targets) look only at how many calls of which kind came when.
+//
 // The lines, numbers in hex unless said otherwise (rows, columns, counts and handles in decimal):
 //   10.0F mode -> 03                  10.02 cursor 1,0              10.03 cursor -> 1,0
 //   10.06 up 1 attr 1F 1,0-23,79      10.07 down 0 attr 17 24,0-24,79
@@ -23,20 +26,49 @@
 
 namespace lectern::pc {
 
+enum class TraceMode {
+    lines,   // the counts and a line per call
+    counts,  // the counts alone
+    off,     // nothing
+};
+
+// The kinds of call the counts tell apart. A window clear is a scroll with a line count of 0, which
+// blanks its whole rectangle: each drawing pass of the window starts with one.
+enum class CallKind { keyboard, windowClear, other };
+
+struct CallCounts {
+    uint64_t calls = 0;
+    uint64_t keyboardCalls = 0;  // 16h 00h and 01h
+    uint64_t windowClears = 0;
+    // The most window clears between two keyboard calls (or before the first, or after the last).
+    uint64_t mostClearsWithoutKeyboard = 0;
+};
+
 class Trace {
 public:
-    void record(const std::string& entry);
-    void setEnabled(bool enabled) { enabled_ = enabled; }
-    bool enabled() const { return enabled_; }
+    void setMode(TraceMode mode) { mode_ = mode; }
+    TraceMode mode() const { return mode_; }
+    void count(CallKind kind);
+    // makeLine is called only when the trace keeps lines, so the counting modes build no text.
+    template <typename MakeLine>
+    void record(MakeLine makeLine) {
+        if (mode_ == TraceMode::lines)
+            recordLine(makeLine());
+    }
     // The lines, repeats folded in ("1A.00 ticks -> 00000003 x16").
     const std::vector<std::string>& lines() const { return lines_; }
+    const CallCounts& counts() const { return counts_; }
     void clear();
 
 private:
+    void recordLine(const std::string& entry);
+
     std::vector<std::string> lines_;
     std::string lastEntry_;
     uint32_t repeats_ = 0;  // how many times lastEntry_ has been recorded in a row
-    bool enabled_ = true;
+    CallCounts counts_;
+    uint64_t clearsWithoutKeyboard_ = 0;
+    TraceMode mode_ = TraceMode::lines;
 };
 
 // Formatting helpers for trace lines; numbers are written with the bare hex of base/hex_text.h.
