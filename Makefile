@@ -2,7 +2,8 @@
 #   make demo    build, make docs/manual.txt into $(BUILD_DIR)/MANUAL.EXE, describe it and show it
 #   make test    build and run every test, and again with AddressSanitizer and UBSan
 #   make bench   build and run the benchmarks in bench/
-#   make fuzz    run each fuzz target for FUZZ_SECONDS (default 60) in a clang build
+#   make fuzz    run each fuzz target for FUZZ_SECONDS (default 60) in a clang build, one worker a core
+#   make fuzz-night  run each fuzz target until it has made ten million executions
 #   make install build lectern and install it (stripped), its man page and the manual under PREFIX
 #                (default /usr/local), below DESTDIR when that is set
 #   make mutants put each hand-made fault of tools/mutants.txt into a copy and run the quick suites
@@ -13,6 +14,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 500
+FUZZ_NIGHT_EXECUTIONS ?= 10000000
 MUTANTS_DIR ?= build-mutants
 MUTANT_JOBS ?= 2
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev libunicorn-dev dosbox tmux \
@@ -20,6 +22,7 @@ PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurse
     nlohmann-json3-dev python3
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+FUZZ_WORKERS ?= $(JOBS)
 LECTERN := $(BUILD_DIR)/lectern
 PREFIX ?= /usr/local
 
@@ -30,7 +33,8 @@ test: WARNINGS_AS_ERRORS := ON
 # What make demo needs; make test builds everything.
 DEMO_TARGETS := lectern
 
-.PHONY: demo test bench fuzz install mutants clean packages configure configure-sanitize configure-fuzz build build-sanitize
+.PHONY: demo test bench fuzz fuzz-night install mutants clean packages configure configure-sanitize configure-fuzz \
+    build build-sanitize
 
 # dpkg -s also knows packages that were removed and left their configuration: only "install ok
 # installed" counts. apt-get update runs once, and only when something is to be installed.
@@ -98,11 +102,17 @@ bench: configure
 	ninja -C $(BUILD_DIR) lectern
 	@for script in bench/*.sh; do "$$script" $(BUILD_DIR) || exit 1; done
 
-# Each fuzz target for FUZZ_SECONDS, from its seeds and what earlier runs added (FUZZ_SECONDS=28800
-# for a night); inputs that fail are kept in $(FUZZ_DIR)/fuzz/findings.
+# Each fuzz target for FUZZ_SECONDS on FUZZ_WORKERS processes, from its seeds and what earlier runs
+# kept in $(FUZZ_DIR)/fuzz/corpus, into which the new finds are merged; inputs that fail are kept in
+# $(FUZZ_DIR)/fuzz/findings.
 fuzz: configure-fuzz
 	ninja -C $(FUZZ_DIR) fuzz_targets
-	tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) seconds $(FUZZ_SECONDS)
+	FUZZ_WORKERS=$(FUZZ_WORKERS) tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) seconds $(FUZZ_SECONDS)
+
+# The same, each target until its workers have made FUZZ_NIGHT_EXECUTIONS executions together.
+fuzz-night: configure-fuzz
+	ninja -C $(FUZZ_DIR) fuzz_targets
+	FUZZ_WORKERS=$(FUZZ_WORKERS) tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) executions $(FUZZ_NIGHT_EXECUTIONS)
 
 # Slow (half an hour with two jobs), so make test leaves it out: run it after changing the viewer or
 # its tests. Each job builds its own copy in $(MUTANTS_DIR); MUTANT_JOBS=4 at most.
