@@ -1,9 +1,11 @@
 // Writes the seed corpora of the fuzz targets from the behaviour suites' fixtures: their documents,
 // stored settings and key scripts in each target's input format, and for the reader the images
-// built from them, with damaged copies of a few. Run it with the corpus folder to (re)write it:
+// built from them, with damaged and hostile copies of a small one. Run it with the corpus folder to (re)write it:
 //   make_seeds tests/fuzz/corpus
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -106,6 +108,11 @@ std::vector<Seed> seeds() {
         {"graphics-mode", "text\n", {}, {}, 0x13},
         {"empty", "", [](KeyScript& k) { k.press("End").press("F").type("x").press("Enter"); }, {}},
         {"long-line", std::string(300, 'x') + "~/Q\r\nlone cr\rno end", [](KeyScript& k) { k.press("Right", 52).press("Left"); }, {}},
+        // Stored names that lead out of the current directory, written at once with T and Enter.
+        {"save-as-absolute", "text\n", [](KeyScript& k) { k.press("T").press("Enter"); },
+         [](StoredSettings& s) { s.saveAsName = "/root/.bashrc"; }},
+        {"save-as-parent", "text\n", [](KeyScript& k) { k.press("T").press("Enter"); },
+         [](StoredSettings& s) { s.saveAsName = "../x"; }},
     };
 }
 
@@ -135,9 +142,23 @@ fuzz::ViewerInput viewerInputOf(const Seed& seed) {
 // The file offset of a record item.
 size_t fileOffsetOf(uint16_t imageOffset) { return mzHeaderSize + imageOffset - imageOrigin; }
 
+using NamedImages = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+void patch(std::vector<uint8_t>& image, uint16_t imageOffset, const std::vector<uint8_t>& bytes) {
+    std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(fileOffsetOf(imageOffset)));
+}
+
+std::vector<uint8_t> withHeader(std::vector<uint8_t> image, const std::function<void(MzHeader&)>& change) {
+    MzHeader header = decodeHeader(image.data());
+    change(header);
+    std::array<uint8_t, mzHeaderSize> bytes = encodeHeader(header);
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return image;
+}
+
 // Damaged copies of a built image, each the way a file goes wrong.
-std::vector<std::pair<std::string, std::vector<uint8_t>>> damagedCopies(const std::vector<uint8_t>& image) {
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> copies;
+NamedImages damagedCopies(const std::vector<uint8_t>& image) {
+    NamedImages copies;
     std::vector<uint8_t> copy = image;
     copy.pop_back();
     copies.emplace_back("truncated", copy);
@@ -151,11 +172,91 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> damagedCopies(const st
     copy[fileOffsetOf(LECTERN_IMAGE_OFFSET(lineTable))] ^= 2;
     copies.emplace_back("line-table-word", copy);
     copy = image;
-    copy[fileOffsetOf(LECTERN_IMAGE_OFFSET(searchField))] = 0xFF;  // the field's capacity
-    copies.emplace_back("search-capacity", copy);
-    copy = image;
     copy[fileOffsetOf(LECTERN_IMAGE_OFFSET(topLine)) + 1] = 0x80;
     copies.emplace_back("top-line", copy);
+    return copies;
+}
+
+// The entry stub is CLD, MOV SP and a CALL (E8, then a displacement from the next instruction) to
+// the start-up's first instruction.
+constexpr uint16_t stubCallOffset = imageOrigin + 4;
+
+uint16_t stubCallTarget(const std::vector<uint8_t>& image) {
+    size_t call = fileOffsetOf(stubCallOffset);
+    if (image[call] != 0xE8) {
+        std::fprintf(stderr, "make_seeds: the entry stub has no CALL at %04Xh\n", stubCallOffset);
+        std::exit(1);
+    }
+    auto displacement = static_cast<uint16_t>(image[call + 1] | image[call + 2] << 8);
+    return static_cast<uint16_t>(stubCallOffset + 3 + displacement);
+}
+
+// x86 code at `at` that creates the file `name`, writes `content` into it and exits; DS is the
+// image's segment when the start-up runs.
+std::vector<uint8_t> createAndWrite(uint16_t at, const std::string& name, const std::string& content) {
+    constexpr uint16_t codeSize = 30;
+    const auto nameAt = static_cast<uint16_t>(at + codeSize);
+    const auto contentAt = static_cast<uint16_t>(nameAt + name.size() + 1);
+    const auto low = [](uint16_t word) { return static_cast<uint8_t>(word); };
+    const auto high = [](uint16_t word) { return static_cast<uint8_t>(word >> 8); };
+    const auto length = static_cast<uint16_t>(content.size());
+    std::vector<uint8_t> code = {
+        0xBA, low(nameAt), high(nameAt),        // mov dx, name
+        0x31, 0xC9,                             // xor cx, cx: no attributes
+        0xB4, 0x3C, 0xCD, 0x21,                 // create
+        0x89, 0xC3,                             // mov bx, ax: the handle
+        0xB9, low(length), high(length),        // mov cx, length
+        0xBA, low(contentAt), high(contentAt),  // mov dx, content
+        0xB4, 0x40, 0xCD, 0x21,                 // write
+        0xB4, 0x3E, 0xCD, 0x21,                 // close
+        0xB8, 0x00, 0x4C, 0xCD, 0x21,           // exit 0
+    };
+    code.insert(code.end(), name.begin(), name.end());
+    code.push_back(0);
+    code.insert(code.end(), content.begin(), content.end());
+    return code;
+}
+
+// Copies of a built image patched as an attacker would: texts that drive a terminal, capacities
+// and header words the viewer or DOS trusts, and code of another's in place of the viewer's.
+NamedImages hostileCopies(const std::vector<uint8_t>& image) {
+    NamedImages copies;
+    const std::pair<const char*, std::string> versions[] = {
+        {"version-title", "\x1B]0;owned\x07"},
+        {"version-clipboard", "\x1B]52;c;b3duZWQK\x07"},
+        {"version-clear", "\x1B[2J\x1B[H\x9B" "31m\x08\x0D"},
+    };
+    for (const auto& [name, version] : versions) {
+        std::vector<uint8_t> copy = image;
+        patch(copy, static_cast<uint16_t>(bannerOffset + sizeof "Lectern " - 1), bytesOf(version));
+        copies.emplace_back(name, copy);
+    }
+    const std::pair<const char*, uint16_t> fields[] = {
+        {"capacity-file-name", LECTERN_IMAGE_OFFSET(fileNameField)},
+        {"capacity-search", LECTERN_IMAGE_OFFSET(searchField)},
+        {"capacity-line-number", LECTERN_IMAGE_OFFSET(lineNumberField)},
+    };
+    for (const auto& [name, field] : fields) {
+        std::vector<uint8_t> copy = image;
+        patch(copy, field, {0xFF});
+        copies.emplace_back(name, copy);
+    }
+    copies.emplace_back("stack-in-prefix", withHeader(image, [](MzHeader& header) { header.initialStackPointer = 0x0040; }));
+    copies.emplace_back("stack-odd", withHeader(image, [](MzHeader& header) { header.initialStackPointer = 0xFFFF; }));
+    copies.emplace_back("stack-segment-elsewhere", withHeader(image, [](MzHeader& header) { header.initialStackSegment = 0x2000; }));
+    copies.emplace_back("minalloc-all", withHeader(image, [](MzHeader& header) { header.minimumExtraParagraphs = 0xFFFF; }));
+
+    const uint16_t startUp = stubCallTarget(image);
+    const std::pair<const char*, std::vector<uint8_t>> programs[] = {
+        {"code-endless-loop", {0xEB, 0xFE}},
+        {"code-create-absolute", createAndWrite(startUp, "/tmp/lectern-owned.sh", "echo owned\n")},
+        {"code-create-parent", createAndWrite(startUp, "../x", "owned\r\n")},
+    };
+    for (const auto& [name, code] : programs) {
+        std::vector<uint8_t> copy = image;
+        patch(copy, startUp, code);
+        copies.emplace_back(name, copy);
+    }
     return copies;
 }
 
@@ -200,6 +301,8 @@ int main(int argc, char** argv) {
     Result<BuiltImage, BuildError> small = buildImage(bytesOf("text\nmore\n"), {});
     for (const auto& [name, bytes] : damagedCopies(small.value().fileBytes))
         writeFile(root / "reader" / ("damaged-" + name + ".EXE"), bytes);
+    for (const auto& [name, bytes] : hostileCopies(small.value().fileBytes))
+        writeFile(root / "reader" / ("hostile-" + name + ".EXE"), bytes);
     writeFile(root / "reader" / "not-mz.txt", bytesOf("A document\nof two lines\n"));
     std::vector<uint8_t> otherProgram(1024, 0x90);
     const uint8_t otherHeader[] = {'M', 'Z', 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00};
