@@ -4,6 +4,7 @@
 #include "platform/pc/machine.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lectern::pc {
 namespace {
@@ -33,10 +34,16 @@ Machine::Machine() {
 
 void Machine::setVideoMode(uint8_t mode) {
     videoMode_ = mode;
-    for (size_t cell = 0; cell < video_.size(); cell += 2) {
-        video_[cell] = blankCharacter;
-        video_[cell + 1] = defaultAttribute;
+    // A block of blank cells copied over and over: the fuzz targets set a mode in every run, and
+    // cell by cell the 32 KiB took a good part of a short one.
+    std::array<uint8_t, 256> blank;
+    static_assert(videoMemorySize % sizeof blank == 0, "the block tiles video memory");
+    for (size_t cell = 0; cell < blank.size(); cell += 2) {
+        blank[cell] = blankCharacter;
+        blank[cell + 1] = defaultAttribute;
     }
+    for (size_t offset = 0; offset < video_.size(); offset += blank.size())
+        std::memcpy(&video_[offset], blank.data(), blank.size());
     cursor_ = CursorPosition{0, 0};
 }
 
