@@ -51,14 +51,11 @@ const CommandHelp htmlCommandHelp = {
 };
 
 CommandResult runHtmlCommand(const std::vector<std::string>& arguments) {
-    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, htmlOptions());
-    if (!parsing)
-        return parsing.error();
-    const ParsedArguments& parsed = parsing.value();
-    Result<std::string, Failure> file = viewerFileOf(parsed);
-    if (!file)
-        return file.error();
-    const std::string path = file.value();
+    Result<ViewerArguments, Failure> given = parseViewerArguments(arguments, htmlOptions());
+    if (!given)
+        return given.error();
+    const ParsedArguments& parsed = given.value().parsed;
+    const std::string& path = given.value().path;
     const std::string outputPath = parsed.value("output").value_or(pathBeside(path, ".html"));
     Replace replace = parsed.has("force") ? Replace::allowed : Replace::never;
 

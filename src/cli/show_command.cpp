@@ -100,14 +100,11 @@ const CommandHelp showCommandHelp = {
 };
 
 CommandResult runShowCommand(const std::vector<std::string>& arguments) {
-    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, showOptions());
-    if (!parsing)
-        return parsing.error();
-    const ParsedArguments& parsed = parsing.value();
-    Result<std::string, Failure> file = viewerFileOf(parsed);
-    if (!file)
-        return file.error();
-    const std::string path = file.value();
+    Result<ViewerArguments, Failure> given = parseViewerArguments(arguments, showOptions());
+    if (!given)
+        return given.error();
+    const ParsedArguments& parsed = given.value().parsed;
+    const std::string& path = given.value().path;
 
     Result<ImageFile, Failure> image = readViewerImage(path, parsed);
     if (!image)

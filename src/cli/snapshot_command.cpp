@@ -98,14 +98,11 @@ const CommandHelp snapshotCommandHelp = {
 };
 
 CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
-    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, snapshotOptions());
-    if (!parsing)
-        return parsing.error();
-    const ParsedArguments& parsed = parsing.value();
-    Result<std::string, Failure> file = viewerFileOf(parsed);
-    if (!file)
-        return file.error();
-    const std::string path = file.value();
+    Result<ViewerArguments, Failure> given = parseViewerArguments(arguments, snapshotOptions());
+    if (!given)
+        return given.error();
+    const ParsedArguments& parsed = given.value().parsed;
+    const std::string& path = given.value().path;
     Result<PictureFormat, Failure> format = formatOf(parsed);
     if (!format)
         return format.error();

@@ -80,10 +80,16 @@ std::vector<OptionDefinition> documentOptionDefinitions() {
     return options;
 }
 
-Result<std::string, Failure> viewerFileOf(const ParsedArguments& parsed) {
-    if (parsed.positional.size() != 1)
-        return wrongUsage(parsed.positional.empty() ? "no file given" : "give one file");
-    return parsed.positional[0];
+Result<ViewerArguments, Failure> parseViewerArguments(const std::vector<std::string>& arguments,
+                                                      const std::vector<OptionDefinition>& options) {
+    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, options);
+    if (!parsing)
+        return parsing.error();
+    const std::vector<std::string>& positional = parsing.value().positional;
+    if (positional.size() != 1)
+        return wrongUsage(positional.empty() ? "no file given" : "give one file");
+    std::string path = positional[0];
+    return ViewerArguments{std::move(parsing.value()), std::move(path)};
 }
 
 Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed) {

@@ -13,8 +13,15 @@ namespace lectern::cli {
 // The options of lectern build that do not name an output file: those that apply to a document.
 std::vector<OptionDefinition> documentOptionDefinitions();
 
-// The one FILE the command is given, or the usage error for none or more than one.
-Result<std::string, Failure> viewerFileOf(const ParsedArguments& parsed);
+// What a command that shows one FILE is given: its options and that FILE.
+struct ViewerArguments {
+    ParsedArguments parsed;
+    std::string path;
+};
+
+// The arguments parsed by the options, with the one FILE; a usage error for none or more than one.
+Result<ViewerArguments, Failure> parseViewerArguments(const std::vector<std::string>& arguments,
+                                                      const std::vector<OptionDefinition>& options);
 
 // Reads FILE (parsed.positional[0]); document options given for an executable are a usage error.
 Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed);
