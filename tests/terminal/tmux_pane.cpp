@@ -134,6 +134,23 @@ int TmuxPane::processId() const {
     return lines.empty() ? -1 : std::atoi(lines[0].c_str());
 }
 
+namespace {
+
+std::string procText(const std::string& path) {
+    std::string text;
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return text;
+    char buffer[512];
+    ssize_t count = 0;
+    while ((count = ::read(descriptor, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<size_t>(count));
+    ::close(descriptor);
+    return count < 0 ? std::string() : text;
+}
+
+}  // namespace
+
 int childNamed(int parent, const std::string& name) {
     DIR* processes = opendir("/proc");
     if (!processes)
@@ -143,9 +160,9 @@ int childNamed(int parent, const std::string& name) {
         int process = std::atoi(entry->d_name);
         if (process <= 0)
             continue;
-        // /proc/PID/stat: "PID (NAME) STATE PPID ..."
-        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // /proc/PID/stat: "PID (NAME) STATE PPID ...". A process that ends while it is read fails
+        // the read (ESRCH), which a stream would throw for: read it with read(2) and pass over it.
+        std::string text = procText(std::string("/proc/") + entry->d_name + "/stat");
         size_t open = text.find('(');
         size_t close = text.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close + 4 > text.size())
