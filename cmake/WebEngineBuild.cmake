@@ -10,11 +10,7 @@ add_executable(lectern_web_engine
     ${LECTERN_CORE_SOURCES}
     ${LECTERN_NATIVE_SOURCES}
     ${LECTERN_PC_SOURCES}
-    src/frontend/terminal/key_table.cpp
-    src/frontend/terminal/glyphs.cpp
-    src/frontend/terminal/palette.cpp
-    src/frontend/terminal/tick_clock.cpp
-    src/frontend/refused_command.cpp
+    ${LECTERN_COMMON_SOURCES}
     src/text/utf8_text.cpp
     src/image/mz_header.cpp
     src/frontend/web/page_calls.cpp

@@ -6,7 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/executable.h"
 #include "base/hex_text.h"
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 #include "image/layout_items.h"
 #include "image/reader.h"
 

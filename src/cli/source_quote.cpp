@@ -4,7 +4,7 @@
 
 #include "cli/source_quote.h"
 
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 #include "text/utf8_text.h"
 
 namespace lectern::cli {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/terminal/key_decoder.h"
-#include "frontend/terminal/key_table.h"
+#include "frontend/common/key_table.h"
 
 namespace lectern::terminal {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "frontend/terminal/glyphs.h"
-#include "frontend/terminal/palette.h"
+#include "frontend/common/glyphs.h"
+#include "frontend/common/palette.h"
 
 namespace lectern::terminal {
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 #include "image/builder.h"
 #include "text/prepared_document.h"
 #include "image/reader.h"

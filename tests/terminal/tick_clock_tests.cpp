@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/terminal/tick_clock.h"
+#include "frontend/common/tick_clock.h"
 
 namespace lectern::terminal {
 namespace {

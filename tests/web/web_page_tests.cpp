@@ -14,8 +14,8 @@
 
 #include "browser_tab.h"
 #include "frontend/font/cp437_font.h"
-#include "frontend/terminal/glyphs.h"
-#include "frontend/terminal/palette.h"
+#include "frontend/common/glyphs.h"
+#include "frontend/common/palette.h"
 #include "headless_chromium.h"
 #include "image/reader.h"
 #include "platform/pc/machine.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/font/psf_font.h"
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 #include "base/hex_text.h"
 
 namespace lectern::font {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "frontend/terminal/palette.h"
+#include "frontend/common/palette.h"
 
 namespace lectern::snapshot {
 

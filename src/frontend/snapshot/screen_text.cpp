@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "frontend/snapshot/screen_picture.h"
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 
 namespace lectern::snapshot {
 namespace {

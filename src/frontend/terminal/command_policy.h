@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "frontend/refused_command.h"
+#include "frontend/common/refused_command.h"
 #include "platform/pc/machine.h"
 
 namespace lectern::terminal {

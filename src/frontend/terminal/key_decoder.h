@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/terminal/terminal_key.h"
+#include "frontend/common/terminal_key.h"
 
 namespace lectern::terminal {
 

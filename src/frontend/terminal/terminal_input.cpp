@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "frontend/terminal/help_screen.h"
-#include "frontend/terminal/key_table.h"
+#include "frontend/common/key_table.h"
 
 namespace lectern::terminal {
 namespace {

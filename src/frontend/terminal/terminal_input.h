@@ -20,7 +20,7 @@
 #include "frontend/terminal/reader_keys.h"
 #include "frontend/terminal/signal_watch.h"
 #include "frontend/terminal/terminal_screen.h"
-#include "frontend/terminal/tick_clock.h"
+#include "frontend/common/tick_clock.h"
 #include "platform/pc/input_source.h"
 #include "platform/pc/machine.h"
 

@@ -14,7 +14,7 @@
 #include <term.h>
 
 #include "console/screen.h"
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 
 namespace lectern::terminal {
 namespace {

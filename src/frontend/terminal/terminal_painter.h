@@ -18,7 +18,7 @@
 #include <tuple>
 
 #include "console/services.h"
-#include "frontend/terminal/palette.h"
+#include "frontend/common/palette.h"
 #include "platform/pc/machine.h"
 
 namespace lectern::terminal {

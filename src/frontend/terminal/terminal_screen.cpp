@@ -20,7 +20,7 @@
 #include <term.h>
 
 #include "console/screen.h"
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 #include "frontend/terminal/reader_keys.h"
 #include "frontend/terminal/signal_watch.h"
 

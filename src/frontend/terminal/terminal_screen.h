@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "frontend/terminal/key_decoder.h"
-#include "frontend/terminal/palette.h"
+#include "frontend/common/palette.h"
 #include "base/result.h"
 #include "frontend/terminal/terminal_painter.h"
 #include "platform/pc/machine.h"

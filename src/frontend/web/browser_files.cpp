@@ -2,7 +2,7 @@
 
 #include "frontend/web/browser_files.h"
 
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 #include "frontend/web/page_calls.h"
 
 namespace lectern::web {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "frontend/terminal/tick_clock.h"
+#include "frontend/common/tick_clock.h"
 #include "platform/pc/input_source.h"
 #include "platform/pc/machine.h"
 

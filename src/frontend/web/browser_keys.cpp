@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "frontend/terminal/key_table.h"
+#include "frontend/common/key_table.h"
 #include "text/utf8_text.h"
 
 namespace lectern::web {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/services.h"
-#include "frontend/terminal/terminal_key.h"
+#include "frontend/common/terminal_key.h"
 
 namespace lectern::web {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 #include "frontend/web/page_assets.h"
 
 namespace lectern::web {

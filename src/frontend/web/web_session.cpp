@@ -10,8 +10,8 @@
 
 #include <emscripten.h>
 
-#include "frontend/refused_command.h"
-#include "frontend/terminal/palette.h"
+#include "frontend/common/refused_command.h"
+#include "frontend/common/palette.h"
 #include "frontend/web/browser_files.h"
 #include "frontend/web/browser_input.h"
 #include "frontend/web/browser_keys.h"

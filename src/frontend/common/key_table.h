@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "console/services.h"
-#include "frontend/terminal/terminal_key.h"
+#include "frontend/common/terminal_key.h"
 
 namespace lectern::terminal {
 

@@ -1,6 +1,6 @@
 // The refused command's notice.
 
-#include "frontend/refused_command.h"
+#include "frontend/common/refused_command.h"
 
 namespace lectern::frontend {
 namespace {

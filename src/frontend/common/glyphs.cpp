@@ -1,6 +1,6 @@
 // Code page 437 in Unicode. The table is the whole character set, row by row of sixteen.
 
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 
 #include "text/utf8_text.h"
 

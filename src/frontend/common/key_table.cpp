@@ -1,12 +1,12 @@
 // The key table. Every keystroke is written as the word the BIOS returns in AX: the scan code in the
 // high byte, the character code in the low byte (4800h is Up, 1F13h is Ctrl+S).
 
-#include "frontend/terminal/key_table.h"
+#include "frontend/common/key_table.h"
 
 #include <array>
 #include <cstdint>
 
-#include "frontend/terminal/glyphs.h"
+#include "frontend/common/glyphs.h"
 
 namespace lectern::terminal {
 namespace {

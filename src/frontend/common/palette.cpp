@@ -1,6 +1,6 @@
 // The PC palette and its nearest terminal colours.
 
-#include "frontend/terminal/palette.h"
+#include "frontend/common/palette.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 // The tick clock. The PC's timer runs at 1193182 Hz and counts a tick every 65536 of its cycles.
 
-#include "frontend/terminal/tick_clock.h"
+#include "frontend/common/tick_clock.h"
 
 #include <ctime>
 
