@@ -79,7 +79,7 @@ CommandResult runHtmlCommand(const std::vector<std::string>& arguments) {
     if (!font)
         return badInput(font::Cp437Font::defaultDirectory, font.error().fault);
 
-    web::Display display = parsed.has("mono") ? web::Display::monochrome : web::Display::colour;
+    common::Display display = parsed.has("mono") ? common::Display::monochrome : common::Display::colour;
     std::string page = web::webPage(image.value(), font.value(), display);
     return writeOutputFile(outputPath, std::vector<uint8_t>(page.begin(), page.end()), replace);
 }

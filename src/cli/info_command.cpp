@@ -38,7 +38,7 @@ std::string escaped(const uint8_t* bytes, size_t size) {
         } else if (byte >= 0x20 && byte < 0x7F) {
             text.push_back(static_cast<char>(byte));
         } else if (textForm == TextForm::glyphs && !showsNoGlyph(byte)) {
-            text += terminal::utf8Of(terminal::glyphOf(byte));
+            text += common::utf8Of(common::glyphOf(byte));
         } else {
             text += "\\x" + hexText(byte, 2).substr(0, 2);
         }

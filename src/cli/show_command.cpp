@@ -111,8 +111,8 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
         return image.error();
 
     terminal::ShowSettings settings;
-    settings.runner = parsed.has("emulate") ? terminal::Runner::emulated : terminal::Runner::native;
-    settings.monitor = parsed.has("mono") ? terminal::Monitor::monochrome : terminal::Monitor::colour;
+    settings.runner = parsed.has("emulate") ? common::Runner::emulated : common::Runner::native;
+    settings.display = parsed.has("mono") ? common::Display::monochrome : common::Display::colour;
     settings.commands = parsed.has("allow-commands") ? terminal::CommandPolicy::run : terminal::CommandPolicy::refuse;
     settings.readerKeys.lessKeys = lessKeysAsked(parsed) ? terminal::LessKeys::on : terminal::LessKeys::off;
     settings.readerKeys.mouseWheel = parsed.has("mouse");

@@ -122,7 +122,7 @@ CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
     Result<ImageFile, Failure> image = readViewerImage(path, parsed);
     if (!image)
         return image.error();
-    terminal::Display display = parsed.has("mono") ? terminal::Display::monochrome : terminal::Display::colour;
+    common::Display display = parsed.has("mono") ? common::Display::monochrome : common::Display::colour;
     Result<snapshot::CapturedScreen> screen = snapshot::captureScreen(image.value(), keys.value(), display);
     if (!screen)
         return badInput(path, screen.error().fault);

@@ -22,7 +22,7 @@ bool changesTheTerminal(char32_t codePoint) {
 
 char32_t shownCharacter(char32_t codePoint) {
     if (codePoint < 0x20 || codePoint == 0x7F)
-        return terminal::glyphOf(static_cast<uint8_t>(codePoint));
+        return common::glyphOf(static_cast<uint8_t>(codePoint));
     if (changesTheTerminal(codePoint))
         return U'?';
     return codePoint;
@@ -78,7 +78,7 @@ std::optional<SourceQuote> quoteSource(const std::vector<uint8_t>& file, SourceE
             codePoint = decoded.valid ? decoded.codePoint : U'?';
             length = decoded.length;
         } else if (encoding == SourceEncoding::codePage437) {
-            codePoint = terminal::glyphOf(file[offset]);
+            codePoint = common::glyphOf(file[offset]);
         }
         offset += length;
         appendUtf8(quote.text, shownCharacter(codePoint));

@@ -7,7 +7,7 @@
 #include "frontend/common/glyphs.h"
 #include "frontend/common/palette.h"
 
-namespace lectern::terminal {
+namespace lectern::common {
 namespace {
 
 TEST(Glyphs, showTheControlRangeAsThePcSymbols) {
@@ -96,4 +96,4 @@ TEST(Palette, usesReverseVideoWithoutColours) {
 }
 
 }  // namespace
-}  // namespace lectern::terminal
+}  // namespace lectern::common

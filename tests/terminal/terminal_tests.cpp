@@ -102,7 +102,7 @@ PaneText expectedScreen(const std::string& document, const std::string& title, c
     EXPECT_EQ(machine.runEnd(), pc::RunEnd::keysSpent) << machine.faultReason();
     PaneText screen;
     for (int row = 0; row < screenRows; ++row) {
-        std::string line = terminal::utf8Text(machine.videoMemory().data() + row * pc::screenColumns * 2,
+        std::string line = common::utf8Text(machine.videoMemory().data() + row * pc::screenColumns * 2,
                                               pc::screenColumns, 2);
         line.erase(line.find_last_not_of(' ') + 1);
         screen.push_back(line);

@@ -4,7 +4,7 @@
 
 #include "frontend/common/tick_clock.h"
 
-namespace lectern::terminal {
+namespace lectern::common {
 namespace {
 
 using std::chrono::nanoseconds;
@@ -42,4 +42,4 @@ TEST(TickClock, goesBackToZeroAtMidnight) {
 }
 
 }  // namespace
-}  // namespace lectern::terminal
+}  // namespace lectern::common

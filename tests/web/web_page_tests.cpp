@@ -55,12 +55,12 @@ const Key spaceKey{{"Space", " ", 0}, "Space"};
 std::string screenText(const std::vector<uint8_t>& cells) {
     std::string text;
     for (int row = 0; row < pc::screenRows; ++row)
-        text += terminal::utf8Text(cells.data() + row * pc::screenColumns * 2, pc::screenColumns, 2) + "\n";
+        text += common::utf8Text(cells.data() + row * pc::screenColumns * 2, pc::screenColumns, 2) + "\n";
     return text;
 }
 
 std::string rowText(const std::vector<uint8_t>& cells, int row) {
-    std::string text = terminal::utf8Text(cells.data() + row * pc::screenColumns * 2, pc::screenColumns, 2);
+    std::string text = common::utf8Text(cells.data() + row * pc::screenColumns * 2, pc::screenColumns, 2);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
@@ -398,7 +398,7 @@ TEST_F(WebPageTest, drawsThePcColoursAndGlyphs) {
     std::vector<uint8_t> cells = pageCells(tab);
 
     uint8_t headerAttribute = cells[1];
-    terminal::CellStyle header = terminal::styleOf(headerAttribute, terminal::Display::colour, terminal::ColourDepth::direct);
+    common::CellStyle header = common::styleOf(headerAttribute, common::Display::colour, common::ColourDepth::direct);
     EXPECT_EQ(picture->at(left + 2, top + 1), rgbOf(header.background)) << "the header bar's colour";
 
     // The "W" of the title in the header.

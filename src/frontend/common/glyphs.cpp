@@ -4,7 +4,7 @@
 
 #include "text/utf8_text.h"
 
-namespace lectern::terminal {
+namespace lectern::common {
 namespace {
 
 constexpr std::array<char32_t, 256> codePage437 = {
@@ -59,4 +59,4 @@ std::string utf8Text(const uint8_t* characters, size_t count, size_t stride) {
     return text;
 }
 
-}  // namespace lectern::terminal
+}  // namespace lectern::common

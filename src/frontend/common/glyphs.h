@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace lectern::terminal {
+namespace lectern::common {
 
 // Every byte 00h to FFh as the Unicode character of its glyph. 00h (which the PC shows as an empty
 // cell) is a blank; the control range is the PC's symbols, the arrows 18h to 1Bh among them.
@@ -23,4 +23,4 @@ std::string utf8Of(char32_t codePoint);
 // A row of video memory characters as UTF-8 text, for plain output and for tests.
 std::string utf8Text(const uint8_t* characters, size_t count, size_t stride = 1);
 
-}  // namespace lectern::terminal
+}  // namespace lectern::common

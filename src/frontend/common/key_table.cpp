@@ -8,7 +8,7 @@
 
 #include "frontend/common/glyphs.h"
 
-namespace lectern::terminal {
+namespace lectern::common {
 namespace {
 
 // A key the BIOS gives nothing for.
@@ -176,4 +176,4 @@ std::optional<Keystroke> pcKeystrokeOf(const TerminalKey& key) {
     return key.kind == TerminalKey::Kind::named ? named(key) : character(key);
 }
 
-}  // namespace lectern::terminal
+}  // namespace lectern::common

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace lectern::terminal {
+namespace lectern::common {
 namespace {
 
 // The colour display's palette, with brown's green halved as the colour adapter makes it.
@@ -154,4 +154,4 @@ CellStyle styleOf(uint8_t attribute, Display display, ColourDepth depth) {
     return display == Display::monochrome ? monochromeStyle(attribute, depth) : colourStyle(attribute, depth);
 }
 
-}  // namespace lectern::terminal
+}  // namespace lectern::common

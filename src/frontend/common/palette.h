@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 
-namespace lectern::terminal {
+#include "frontend/common/display.h"
+
+namespace lectern::common {
 
 struct Rgb {
     uint8_t red = 0;
@@ -22,10 +24,6 @@ enum class ColourDepth : uint8_t {
     palette256,  // xterm's 256 colours: the nearest fixed one to each PC colour
     direct,      // 24-bit colour numbers (0xRRGGBB): the PC colours exactly
 };
-
-// What kind of display the emulated PC drives: a colour one, or a monochrome one (mode 7), whose
-// attributes mean intensity, underline and reverse video and which is drawn in greys.
-enum class Display : uint8_t { colour, monochrome };
 
 // A cell's look in terminal terms: colour numbers for the depth asked for (meaningless for
 // ColourDepth::none) and the attributes to add.
@@ -52,4 +50,4 @@ int paletteEntryOf(uint8_t colourNumber);
 // nibble the background, whose top bit (the blink bit) shows as a bright background.
 CellStyle styleOf(uint8_t attribute, Display display, ColourDepth depth);
 
-}  // namespace lectern::terminal
+}  // namespace lectern::common

@@ -2,7 +2,7 @@
 
 #include "frontend/common/refused_command.h"
 
-namespace lectern::frontend {
+namespace lectern::common {
 namespace {
 
 void teletypeText(pc::Machine& machine, const std::string& text) {
@@ -27,4 +27,4 @@ void showRefusedCommand(pc::Machine& machine, const std::string& commandLine, co
     teletypeText(machine, reason);
 }
 
-}  // namespace lectern::frontend
+}  // namespace lectern::common

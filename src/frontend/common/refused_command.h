@@ -7,7 +7,7 @@
 
 #include "platform/pc/machine.h"
 
-namespace lectern::frontend {
+namespace lectern::common {
 
 // The command line the document gave: the text DOS would hand the command interpreter after its
 // "/C" switch.
@@ -17,4 +17,4 @@ std::string commandLineOf(const pc::ExecRecord& exec);
 // for, then why it was not run: lines of text, each ended by CR LF.
 void showRefusedCommand(pc::Machine& machine, const std::string& commandLine, const std::string& reason);
 
-}  // namespace lectern::frontend
+}  // namespace lectern::common

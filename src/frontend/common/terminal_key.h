@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace lectern::terminal {
+namespace lectern::common {
 
 enum class NamedKey : uint8_t {
     up, down, left, right, home, end, pageUp, pageDown, insert, deleteKey, backTab,
@@ -56,4 +56,4 @@ struct TerminalKey {
     }
 };
 
-}  // namespace lectern::terminal
+}  // namespace lectern::common

@@ -6,7 +6,7 @@
 
 #include "platform/pc/input_source.h"
 
-namespace lectern::terminal {
+namespace lectern::common {
 namespace {
 
 constexpr uint64_t timerHertz = 1193182;
@@ -48,4 +48,4 @@ TickClock::TimePoint TickClock::timeOfTick(uint64_t tick) const {
 
 uint32_t TickClock::timeOfDay(uint64_t tick) { return static_cast<uint32_t>(tick % pc::ticksPerDay); }
 
-}  // namespace lectern::terminal
+}  // namespace lectern::common

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace lectern::terminal {
+namespace lectern::common {
 
 class TickClock {
 public:
@@ -31,4 +31,4 @@ private:
     TimePoint origin_;
 };
 
-}  // namespace lectern::terminal
+}  // namespace lectern::common

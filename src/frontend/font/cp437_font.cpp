@@ -57,7 +57,7 @@ Result<Cp437Font> Cp437Font::load(const std::filesystem::path& directory) {
     }
     Cp437Font composed;
     for (unsigned character = 0; character < 256; ++character) {
-        char32_t codePoint = terminal::glyphOf(static_cast<uint8_t>(character));
+        char32_t codePoint = common::glyphOf(static_cast<uint8_t>(character));
         std::optional<Glyph> glyph = findGlyph(fonts, codePoint);
         if (!glyph)
             return Error{"has no console font with the glyph of " + hexByte(static_cast<uint8_t>(character)) +

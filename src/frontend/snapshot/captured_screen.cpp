@@ -8,15 +8,15 @@
 namespace lectern::snapshot {
 namespace {
 
-terminal::Rgb rgbOf(int direct) {
-    return terminal::Rgb{static_cast<uint8_t>(direct >> 16), static_cast<uint8_t>(direct >> 8),
+common::Rgb rgbOf(int direct) {
+    return common::Rgb{static_cast<uint8_t>(direct >> 16), static_cast<uint8_t>(direct >> 8),
                          static_cast<uint8_t>(direct)};
 }
 
 }  // namespace
 
-CellColours coloursOf(uint8_t attribute, terminal::Display display) {
-    terminal::CellStyle style = terminal::styleOf(attribute, display, terminal::ColourDepth::direct);
+CellColours coloursOf(uint8_t attribute, common::Display display) {
+    common::CellStyle style = common::styleOf(attribute, display, common::ColourDepth::direct);
     CellColours colours{rgbOf(style.foreground), rgbOf(style.background), style.underline};
     if (style.reverse)
         std::swap(colours.foreground, colours.background);

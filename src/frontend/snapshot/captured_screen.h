@@ -20,7 +20,7 @@ struct Cell {
 
 struct CapturedScreen {
     std::array<Cell, screenRows * screenColumns> cells{};
-    terminal::Display display = terminal::Display::colour;
+    common::Display display = common::Display::colour;
     unsigned cursorRow = 0;
     unsigned cursorColumn = 0;
 
@@ -33,11 +33,11 @@ struct CapturedScreen {
 // a monochrome display underlines it. The blink bit shows as a bright background, as on a PC whose
 // BIOS has blinking switched off.
 struct CellColours {
-    terminal::Rgb foreground;
-    terminal::Rgb background;
+    common::Rgb foreground;
+    common::Rgb background;
     bool underline = false;
 };
 
-CellColours coloursOf(uint8_t attribute, terminal::Display display);
+CellColours coloursOf(uint8_t attribute, common::Display display);
 
 }  // namespace lectern::snapshot

@@ -21,7 +21,7 @@ struct Pixels {
     unsigned height = 0;
     std::vector<uint8_t> rgb;
 
-    terminal::Rgb at(unsigned x, unsigned y) const;
+    common::Rgb at(unsigned x, unsigned y) const;
 };
 Pixels pixelsOf(const CapturedScreen& screen, const font::Cp437Font& font, CursorDrawn cursor);
 

@@ -7,7 +7,7 @@ namespace {
 
 constexpr unsigned cursorFirstRow = 14;  // the BIOS default cursor: scan lines 14 and 15 of 16
 
-void put(Pixels& pixels, unsigned x, unsigned y, terminal::Rgb colour) {
+void put(Pixels& pixels, unsigned x, unsigned y, common::Rgb colour) {
     size_t offset = (static_cast<size_t>(y) * pixels.width + x) * 3;
     pixels.rgb[offset] = colour.red;
     pixels.rgb[offset + 1] = colour.green;
@@ -29,9 +29,9 @@ void drawCell(Pixels& pixels, const font::Cp437Font& font, unsigned row, unsigne
 
 }  // namespace
 
-terminal::Rgb Pixels::at(unsigned x, unsigned y) const {
+common::Rgb Pixels::at(unsigned x, unsigned y) const {
     size_t offset = (static_cast<size_t>(y) * width + x) * 3;
-    return terminal::Rgb{rgb[offset], rgb[offset + 1], rgb[offset + 2]};
+    return common::Rgb{rgb[offset], rgb[offset + 1], rgb[offset + 2]};
 }
 
 Pixels pixelsOf(const CapturedScreen& screen, const font::Cp437Font& font, CursorDrawn cursor) {

@@ -4,14 +4,11 @@
 
 #include <memory>
 
-#include "frontend/terminal/show_session.h"
-#include "platform/native/run.h"
-#include "platform/x86/runner.h"
+#include "frontend/common/viewer_machine.h"
+#include "frontend/common/viewer_session.h"
 
 namespace lectern::snapshot {
 namespace {
-
-const std::vector<std::string> dosEnvironment = {pc::defaultInterpreter};
 
 std::vector<pc::ScriptedKey> scriptOf(const std::vector<Keystroke>& keys) {
     std::vector<pc::ScriptedKey> script;
@@ -20,21 +17,7 @@ std::vector<pc::ScriptedKey> scriptOf(const std::vector<Keystroke>& keys) {
     return script;
 }
 
-pc::RunEnd run(pc::Machine& machine, const ImageFile& image, std::string& faultReason) {
-    if (terminal::runnerFor(image, terminal::Runner::native) == terminal::Runner::native) {
-        pc::RunOutcome outcome = pc::runNative(machine, image.fileBytes);
-        faultReason = outcome.faultReason;
-        return outcome.end;
-    }
-    x86::RunOptions options;
-    // Another fixed part may keep its stack elsewhere.
-    options.stackArea.reset();
-    x86::RunResult result = x86::runExecutable(machine, image.fileBytes, options);
-    faultReason = result.faultReason;
-    return result.end;
-}
-
-CapturedScreen screenOf(const pc::Machine& machine, terminal::Display display) {
+CapturedScreen screenOf(const pc::Machine& machine, common::Display display) {
     CapturedScreen screen;
     screen.display = display;
     for (unsigned row = 0; row < screenRows; ++row)
@@ -49,19 +32,16 @@ CapturedScreen screenOf(const pc::Machine& machine, terminal::Display display) {
 }  // namespace
 
 Result<CapturedScreen> captureScreen(const ImageFile& image, const std::vector<Keystroke>& keys,
-                                     terminal::Display display) {
-    auto machine = std::make_unique<pc::Machine>();
-    machine->setTraceMode(pc::TraceMode::off);
-    if (display == terminal::Display::monochrome)
-        machine->setVideoMode(pc::monochromeTextMode);
-    pc::Status environment = machine->setEnvironment(dosEnvironment);
-    if (!environment)
-        return Error{environment.message()};
+                                     common::Display display) {
+    Result<std::unique_ptr<pc::Machine>> opened = common::openViewerMachine(display, common::ServiceCalls::limited);
+    if (!opened)
+        return opened.error();
+    std::unique_ptr<pc::Machine> machine = std::move(opened.value());
     machine->setKeys(scriptOf(keys));
-    std::string faultReason;
-    pc::RunEnd end = run(*machine, image, faultReason);
-    if (end == pc::RunEnd::fault)
-        return Error{"the viewer failed: " + faultReason};
+    common::ViewerEnding ending =
+        common::runViewer(*machine, image, common::runnerFor(image, common::Runner::native));
+    if (ending.end == pc::RunEnd::fault)
+        return Error{"the viewer failed: " + ending.faultReason};
     return screenOf(*machine, display);
 }
 

@@ -14,6 +14,6 @@
 namespace lectern::snapshot {
 
 Result<CapturedScreen> captureScreen(const ImageFile& image, const std::vector<Keystroke>& keys,
-                                     terminal::Display display);
+                                     common::Display display);
 
 }  // namespace lectern::snapshot

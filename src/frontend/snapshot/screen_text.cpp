@@ -10,7 +10,7 @@ namespace lectern::snapshot {
 namespace {
 
 bool sameColours(const CellColours& first, const CellColours& second) {
-    auto same = [](terminal::Rgb a, terminal::Rgb b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
+    auto same = [](common::Rgb a, common::Rgb b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
     return same(first.foreground, second.foreground) && same(first.background, second.background) &&
            first.underline == second.underline;
 }
@@ -23,7 +23,7 @@ std::string ansiColours(const CellColours& colours) {
     return sequence;
 }
 
-std::string cssColour(terminal::Rgb colour) {
+std::string cssColour(common::Rgb colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
     return text;
@@ -35,12 +35,12 @@ std::string spanStart(const CellColours& colours) {
 }
 
 std::string htmlCharacter(uint8_t character) {
-    char32_t glyph = terminal::glyphOf(character);
+    char32_t glyph = common::glyphOf(character);
     switch (glyph) {
     case U'&': return "&amp;";
     case U'<': return "&lt;";
     case U'>': return "&gt;";
-    default: return terminal::utf8Of(glyph);
+    default: return common::utf8Of(glyph);
     }
 }
 
@@ -71,7 +71,7 @@ std::string rowsAsRuns(const CapturedScreen& screen, Start start, const char* en
 
 std::string ansiTextOf(const CapturedScreen& screen) {
     return rowsAsRuns(screen, ansiColours, "\x1b[0m",
-                      [](uint8_t character) { return terminal::utf8Of(terminal::glyphOf(character)); });
+                      [](uint8_t character) { return common::utf8Of(common::glyphOf(character)); });
 }
 
 std::string htmlOf(const CapturedScreen& screen) {

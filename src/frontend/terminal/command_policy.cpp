@@ -47,7 +47,7 @@ void runInShell(const std::string& commandLine, SignalWatch& signals) {
 }  // namespace
 
 void showRefusedCommand(pc::Machine& machine, const std::string& commandLine) {
-    frontend::showRefusedCommand(machine, commandLine,
+    common::showRefusedCommand(machine, commandLine,
                                  "It was not run. Documents run commands only when lectern show is started with\r\n"
                                  "--allow-commands.\r\n");
 }

@@ -18,7 +18,7 @@ class TerminalScreen;
 
 enum class CommandPolicy : uint8_t { refuse, run };
 
-using frontend::commandLineOf;
+using common::commandLineOf;
 
 // Writes the refusal at the program's cursor, through the machine's teletype.
 void showRefusedCommand(pc::Machine& machine, const std::string& commandLine);

@@ -6,64 +6,27 @@
 #include <limits>
 #include <memory>
 
+#include "frontend/common/viewer_machine.h"
 #include "frontend/terminal/host_files.h"
 #include "frontend/terminal/reader_question.h"
 #include "frontend/terminal/signal_watch.h"
 #include "frontend/terminal/terminal_input.h"
 #include "frontend/terminal/terminal_screen.h"
-#include "platform/native/run.h"
-#include "platform/x86/runner.h"
 
 namespace lectern::terminal {
-namespace {
-
-// The environment a DOS program finds: the command interpreter the viewer hands commands to.
-const std::vector<std::string> dosEnvironment = {pc::defaultInterpreter};
-
-struct Ending {
-    pc::RunEnd end = pc::RunEnd::running;
-    std::string faultReason;
-};
-
-Ending run(pc::Machine& machine, const ImageFile& image, Runner runner, TerminalInput& input) {
-    if (runner == Runner::native) {
-        pc::RunOutcome outcome = pc::runNative(machine, image.fileBytes);
-        return Ending{outcome.end, outcome.faultReason};
-    }
-    x86::RunOptions options;
-    // A reader may read for hours.
-    options.instructionBudget = std::numeric_limits<uint64_t>::max();
-    // Another fixed part may keep its stack elsewhere.
-    if (!image.matchesEmbeddedFixedPart)
-        options.stackArea.reset();
-    // Foreign code may loop without ever asking for a key: the reader can still end it.
-    options.readerEndsRun = [&input] { return input.readerEndsRun(); };
-    options.endRequestFlag = SignalWatch::endingSignalFlag();
-    x86::RunResult result = x86::runExecutable(machine, image.fileBytes, options);
-    return Ending{result.end, result.faultReason};
-}
-
-}  // namespace
-
-Runner runnerFor(const ImageFile& image, Runner asked) {
-    return image.matchesEmbeddedFixedPart ? asked : Runner::emulated;
-}
 
 Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, const FileOutcomeReport& report) {
-    auto machine = std::make_unique<pc::Machine>();
-    machine->setTraceMode(pc::TraceMode::off);
-    machine->setServiceCallLimit(std::numeric_limits<uint64_t>::max());
-    if (settings.monitor == Monitor::monochrome)
-        machine->setVideoMode(pc::monochromeTextMode);
-    pc::Status environment = machine->setEnvironment(dosEnvironment);
-    if (!environment)
-        return Error{environment.message()};
-    const Runner runner = runnerFor(image, settings.runner);
+    Result<std::unique_ptr<pc::Machine>> openedMachine =
+        common::openViewerMachine(settings.display, common::ServiceCalls::unlimited);
+    if (!openedMachine)
+        return openedMachine.error();
+    std::unique_ptr<pc::Machine> machine = std::move(openedMachine.value());
+    const common::Runner runner = common::runnerFor(image, settings.runner);
     HostFileSystem files(HostFileSystem::findPrintCommand(),
-                         runner == Runner::native ? FileAccess::reader : FileAccess::confined);
+                         runner == common::Runner::native ? FileAccess::reader : FileAccess::confined);
     machine->setFileSystem(&files);
 
-    Ending ending;
+    common::ViewerEnding ending;
     std::optional<int> endingSignal;
     bool terminalClosed = false;
     {
@@ -81,7 +44,13 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
         machine->onExec = execHandlerFor(settings.commands, *screen, signals);
         ReaderQuestion question(*machine, *screen, input);
         files.setConfirmation([&question](const std::string& text) { return question.ask(text); });
-        ending = run(*machine, image, runner, input);
+        common::EmulatedRunWatch watch;
+        // A reader may read for hours, and foreign code may loop without ever asking for a key:
+        // the reader can still end it.
+        watch.instructionBudget = std::numeric_limits<uint64_t>::max();
+        watch.readerEndsRun = [&input] { return input.readerEndsRun(); };
+        watch.endRequestFlag = SignalWatch::endingSignalFlag();
+        ending = common::runViewer(*machine, image, runner, watch);
         files.setConfirmation(nullptr);
         endingSignal = input.endingSignal();
         terminalClosed = input.terminalClosed();

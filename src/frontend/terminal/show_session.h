@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/display.h"
+#include "frontend/common/viewer_session.h"
 #include "frontend/terminal/command_policy.h"
 #include "frontend/terminal/reader_keys.h"
 #include "image/reader.h"
@@ -16,12 +18,9 @@
 
 namespace lectern::terminal {
 
-enum class Runner : uint8_t { native, emulated };
-enum class Monitor : uint8_t { colour, monochrome };
-
 struct ShowSettings {
-    Runner runner = Runner::native;
-    Monitor monitor = Monitor::colour;
+    common::Runner runner = common::Runner::native;
+    common::Display display = common::Display::colour;
     CommandPolicy commands = CommandPolicy::refuse;
     ReaderKeySettings readerKeys;
 };
@@ -33,8 +32,5 @@ struct ShowSettings {
 // with them once the terminal is the shell's again.
 using FileOutcomeReport = std::function<void(const std::vector<std::string>& fileOutcomes)>;
 Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, const FileOutcomeReport& report);
-
-// The runner for an image: the native core only for the fixed part this build embeds.
-Runner runnerFor(const ImageFile& image, Runner asked);
 
 }  // namespace lectern::terminal

@@ -26,6 +26,8 @@
 
 namespace lectern::terminal {
 
+using common::TickClock;
+
 // Every key read from the terminal is kept until the program takes it: a paste arrives whole. (A PC's
 // keyboard buffer holds 15 keys and loses the rest; here its 15 places are taken to be refilled from
 // the keys the terminal sent as the program takes keys, which the program cannot tell apart from a

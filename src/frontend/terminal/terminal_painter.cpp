@@ -45,7 +45,7 @@ const std::string& glyphText(uint8_t character) {
     static const std::array<std::string, 256> texts = [] {
         std::array<std::string, 256> made;
         for (unsigned byte = 0; byte < made.size(); ++byte)
-            made[byte] = utf8Of(glyphOf(static_cast<uint8_t>(byte)));
+            made[byte] = common::utf8Of(common::glyphOf(static_cast<uint8_t>(byte)));
         return made;
     }();
     return texts[character];
@@ -99,7 +99,7 @@ void TerminalPainter::start(ColourDepth depth) {
 const CellStyle& TerminalPainter::styleOf(uint8_t attribute) {
     std::optional<CellStyle>& style = styles_[attribute];
     if (!style)
-        style = terminal::styleOf(attribute, display_, depth_);
+        style = common::styleOf(attribute, display_, depth_);
     return *style;
 }
 

@@ -23,6 +23,10 @@
 
 namespace lectern::terminal {
 
+using common::CellStyle;
+using common::ColourDepth;
+using common::Display;
+
 class TerminalPainter {
 public:
     // Reads the terminal's capabilities; ncurses must have set the terminal up.

@@ -222,8 +222,8 @@ void TerminalScreen::chooseColours() {
             // ncurses takes thousandths and the terminal bytes: rounding up keeps AAh at AAh.
             auto thousandths = [](uint8_t level) { return (level * 1000 + 254) / 255; };
             for (uint8_t colour = 0; colour < 16; ++colour) {
-                Rgb rgb = pcColour(colour);
-                init_extended_color(paletteEntryOf(colour), thousandths(rgb.red), thousandths(rgb.green),
+                common::Rgb rgb = common::pcColour(colour);
+                init_extended_color(common::paletteEntryOf(colour), thousandths(rgb.red), thousandths(rgb.green),
                                     thousandths(rgb.blue));
             }
             paletteChanged_ = true;
@@ -318,7 +318,7 @@ void TerminalScreen::echoPlainText(const pc::Machine& machine) {
         size_t length = pc::screenColumns * 2;
         if (std::memcmp(video + start, handOverSnapshot_.data() + start, length) == 0)
             continue;
-        std::string line = utf8Text(video + start, pc::screenColumns, 2);
+        std::string line = common::utf8Text(video + start, pc::screenColumns, 2);
         line.erase(line.find_last_not_of(' ') + 1);
         text += "\r\n" + line;
     }

@@ -26,6 +26,9 @@ struct screen;
 
 namespace lectern::terminal {
 
+using common::ColourDepth;
+using common::Display;
+
 // Whether the hardware cursor is worth showing: while the program waits for a key the reader types
 // into a prompt, not while it waits for time to pass.
 enum class CursorUse : uint8_t { hidden, shownWhenUseful };

@@ -14,7 +14,7 @@ std::string printedText(const std::vector<uint8_t>& bytes) {
     for (size_t at = 0; at < bytes.size(); ++at) {
         if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n')
             continue;
-        text += bytes[at] == '\n' ? std::string("\n") : terminal::utf8Of(terminal::glyphOf(bytes[at]));
+        text += bytes[at] == '\n' ? std::string("\n") : common::utf8Of(common::glyphOf(bytes[at]));
     }
     return text;
 }

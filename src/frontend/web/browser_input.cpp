@@ -54,7 +54,7 @@ std::optional<uint32_t> BrowserInput::readTickCount() {
         lastTick_ = tick;
         sameTickReads_ = 1;
     }
-    return terminal::TickClock::timeOfDay(tick);
+    return common::TickClock::timeOfDay(tick);
 }
 
 void BrowserInput::type(Keystroke keystroke) {

@@ -43,7 +43,7 @@ private:
     pc::KeyPoll firstKey() const { return pc::KeyPoll{pc::KeyState::available, keys_.front()}; }
 
     const pc::Machine& machine_;
-    terminal::TickClock clock_;
+    common::TickClock clock_;
     std::deque<Keystroke> keys_;
     uint64_t lastTick_ = 0;
     int sameTickReads_ = 0;

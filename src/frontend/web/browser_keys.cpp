@@ -11,9 +11,9 @@
 namespace lectern::web {
 namespace {
 
-using terminal::Modifiers;
-using terminal::NamedKey;
-using terminal::TerminalKey;
+using common::Modifiers;
+using common::NamedKey;
+using common::TerminalKey;
 
 // The named keys by the names KeyboardEvent gives them: the keypad by `code` (where the key is),
 // the rest by `key` (what it means), so that the keypad with NumLock off gives the cursor keys.
@@ -175,7 +175,7 @@ std::optional<Keystroke> keystrokeOf(const std::string& code, const std::string&
     std::optional<TerminalKey> terminalKey = terminalKeyOf(code, key, modifiersOf(modifiers));
     if (!terminalKey)
         return std::nullopt;
-    return terminal::pcKeystrokeOf(*terminalKey);
+    return common::pcKeystrokeOf(*terminalKey);
 }
 
 std::vector<Keystroke> keystrokesOfPaste(const std::string& text) {
@@ -193,7 +193,7 @@ std::vector<Keystroke> keystrokesOfPaste(const std::string& text) {
             character = U' ';
         if (character < 0x20 || character == deleteCharacter)
             continue;
-        if (std::optional<Keystroke> keystroke = terminal::pcKeystrokeOf(TerminalKey::ofCharacter(character)))
+        if (std::optional<Keystroke> keystroke = common::pcKeystrokeOf(TerminalKey::ofCharacter(character)))
             keystrokes.push_back(*keystroke);
     }
     return keystrokes;

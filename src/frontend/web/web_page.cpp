@@ -57,14 +57,14 @@ std::vector<uint8_t> fontBytes(const font::Cp437Font& font) {
 // The document's title as UTF-8: the code page 437 text of the header bar.
 std::string titleOf(const ImageFile& image) {
     std::string title = image.title();
-    return terminal::utf8Text(reinterpret_cast<const uint8_t*>(title.data()), title.size());
+    return common::utf8Text(reinterpret_cast<const uint8_t*>(title.data()), title.size());
 }
 
-std::string dataOf(const ImageFile& image, const font::Cp437Font& font, Display display) {
+std::string dataOf(const ImageFile& image, const font::Cp437Font& font, common::Display display) {
     const std::vector<uint8_t> glyphs = fontBytes(font);
     std::string_view wasm = pageAssets().engineWasm;
     return std::string("{\"title\":") + jsonStringOf(titleOf(image)) +
-           ",\"monochrome\":" + (display == Display::monochrome ? "true" : "false") +
+           ",\"monochrome\":" + (display == common::Display::monochrome ? "true" : "false") +
            ",\"image\":\"" + base64Of(image.fileBytes.data(), image.fileBytes.size()) + "\"" +
            ",\"font\":\"" + base64Of(glyphs.data(), glyphs.size()) + "\"" +
            ",\"engine\":\"" + base64Of(reinterpret_cast<const uint8_t*>(wasm.data()), wasm.size()) + "\"}";
@@ -134,7 +134,7 @@ std::string jsonStringOf(const std::string& text) {
     return json + "\"";
 }
 
-std::string webPage(const ImageFile& image, const font::Cp437Font& font, Display display) {
+std::string webPage(const ImageFile& image, const font::Cp437Font& font, common::Display display) {
     const PageAssets& assets = pageAssets();
     return filledIn(assets.pageTemplate, {{
         {"VERSION", LECTERN_VERSION},

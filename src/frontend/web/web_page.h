@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "frontend/common/display.h"
 #include "frontend/font/cp437_font.h"
 #include "image/reader.h"
 
 namespace lectern::web {
 
-enum class Display : uint8_t { colour, monochrome };
-
 // The page for an image whose fixed part is the one this build embeds (the engine is its twin).
-std::string webPage(const ImageFile& image, const font::Cp437Font& font, Display display);
+std::string webPage(const ImageFile& image, const font::Cp437Font& font, common::Display display);
 
 // Bytes in base64, as the page carries them.
 std::string base64Of(const uint8_t* bytes, size_t size);

@@ -10,8 +10,9 @@
 
 #include <emscripten.h>
 
-#include "frontend/common/refused_command.h"
 #include "frontend/common/palette.h"
+#include "frontend/common/refused_command.h"
+#include "frontend/common/viewer_machine.h"
 #include "frontend/web/browser_files.h"
 #include "frontend/web/browser_input.h"
 #include "frontend/web/browser_keys.h"
@@ -20,9 +21,6 @@
 
 namespace lectern::web {
 namespace {
-
-// The environment a DOS program finds: the command interpreter the viewer hands commands to.
-const std::vector<std::string> dosEnvironment = {pc::defaultInterpreter};
 
 constexpr char refusalReason[] = "It was not run: a web page does not run commands.\r\n";
 
@@ -41,10 +39,10 @@ struct CellColours {
 };
 CellColours cellColours[256];
 
-void fillCellColours(terminal::Display display) {
+void fillCellColours(common::Display display) {
     for (int attribute = 0; attribute < 256; ++attribute) {
-        terminal::CellStyle style =
-            terminal::styleOf(static_cast<uint8_t>(attribute), display, terminal::ColourDepth::direct);
+        common::CellStyle style =
+            common::styleOf(static_cast<uint8_t>(attribute), display, common::ColourDepth::direct);
         cellColours[attribute] = CellColours{static_cast<uint32_t>(style.foreground),
                                              static_cast<uint32_t>(style.background), style.underline ? 1u : 0u};
     }
@@ -58,20 +56,20 @@ using namespace lectern;
 // Runs the image until the program ends; 0 when it exited, 1 on a fault (lecternFault says which).
 // The page calls it asynchronously: it returns to the page's event loop whenever the program waits.
 extern "C" EMSCRIPTEN_KEEPALIVE int lecternRun(const uint8_t* image, size_t size, int monochrome) {
-    auto machine = std::make_unique<pc::Machine>();
-    machine->setTraceMode(pc::TraceMode::off);
-    machine->setServiceCallLimit(UINT64_MAX);
-    if (monochrome)
-        machine->setVideoMode(pc::monochromeTextMode);
-    web::fillCellColours(monochrome ? terminal::Display::monochrome : terminal::Display::colour);
-    // The environment is a fixed one that always fits.
-    (void)machine->setEnvironment(web::dosEnvironment);
+    const common::Display display = monochrome ? common::Display::monochrome : common::Display::colour;
+    Result<std::unique_ptr<pc::Machine>> opened = common::openViewerMachine(display, common::ServiceCalls::unlimited);
+    if (!opened) {
+        web::lastFault = opened.error().fault;
+        return 1;
+    }
+    std::unique_ptr<pc::Machine> machine = std::move(opened.value());
+    web::fillCellColours(display);
     web::BrowserFiles files;
     machine->setFileSystem(&files);
     web::BrowserInput input(*machine);
     machine->setInputSource(&input);
     machine->onExec = [](pc::Machine& running, const pc::ExecRecord& exec) {
-        frontend::showRefusedCommand(running, frontend::commandLineOf(exec), web::refusalReason);
+        common::showRefusedCommand(running, common::commandLineOf(exec), web::refusalReason);
     };
     web::activeInput = &input;
     pc::RunOutcome outcome = pc::runNative(*machine, std::vector<uint8_t>(image, image + size));
