@@ -1,6 +1,9 @@
 # Fails when a folder of the viewer core includes a folder above it, or anything outside the core
 # but the image record and the target's segment accessor. The core's folders point only down:
 #   core -> render -> search -> prompt -> console -> shared -> the record (image/layout.h, image/segment.h)
+# The faces point down too: frontend/common lies below the terminal, the snapshot, the web page and
+# the font, and includes none of them; the snapshot, the web page, the font and cli include nothing
+# of the terminal (ncurses), but for cli's way into show, the show session.
 # Run as: cmake -DSOURCE_DIR=<a tree with src/> -P CheckCoreLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -31,6 +34,47 @@ foreach(index RANGE ${last_layer})
                 list(JOIN allowed ", " allowed_text)
                 list(APPEND faults "${shown} includes \"${header}\": ${layer}/ may include only ${allowed_text} and the image record")
             endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+# The headers a file includes in quotes.
+function(quoted_includes source result)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    set(headers "")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+        list(APPEND headers "${header}")
+    endforeach()
+    set(${result} "${headers}" PARENT_SCOPE)
+endfunction()
+
+# Each folder, and the folders of headers it must not include.
+set(face_rules
+    "frontend/common=frontend/terminal,frontend/snapshot,frontend/web,frontend/font"
+    "frontend/snapshot=frontend/terminal"
+    "frontend/web=frontend/terminal"
+    "frontend/font=frontend/terminal"
+    "cli=frontend/terminal")
+set(terminal_entry frontend/terminal/show_session.h)
+foreach(rule IN LISTS face_rules)
+    string(REPLACE "=" ";" rule "${rule}")
+    list(GET rule 0 folder)
+    list(GET rule 1 forbidden)
+    string(REPLACE "," ";" forbidden "${forbidden}")
+    file(GLOB_RECURSE sources "${SOURCE_DIR}/src/${folder}/*.h" "${SOURCE_DIR}/src/${folder}/*.cpp")
+    foreach(source IN LISTS sources)
+        quoted_includes("${source}" headers)
+        foreach(header IN LISTS headers)
+            if(folder STREQUAL "cli" AND header STREQUAL terminal_entry)
+                continue()
+            endif()
+            foreach(below IN LISTS forbidden)
+                if(header MATCHES "^${below}/")
+                    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+                    list(APPEND faults "${shown} includes \"${header}\": ${folder}/ may not include ${below}/")
+                endif()
+            endforeach()
         endforeach()
     endforeach()
 endforeach()
