@@ -83,17 +83,21 @@ Stage waitForKey() {
     return readKey().character == escapeCharacter ? Stage::quit : Stage::goOn;
 }
 
-// The argument is read to its end even though at most 63 characters of it are kept, so that a
-// refused jump lets the drawing go on after it. The search folds the field's text and sets
-// searchLength in either case.
+// Copying stops once the field's 63 characters are copied, and the read position rests right after
+// them: a refused jump lets the drawing go on from there, so the rest of a longer argument is drawn.
+// (None of the 63 ends the argument, so the position after them is the text's start plus 63.) The
+// search folds the field's text and sets searchLength in either case.
 Stage searchJump(uint16_t& position) {
     InputField<searchFieldCapacity>& field = image().searchField;
     field.capacity = searchFieldCapacity;
+    uint16_t textStart = position;
     uint8_t copied = readArgumentText(position, field.text, searchFieldCapacity);
-    if (copied < searchFieldCapacity)
+    if (copied < searchFieldCapacity) {
         field.text[copied] = 0;
-    else
+    } else {
         field.terminator = 0;
+        position = static_cast<uint16_t>(textStart + searchFieldCapacity);
+    }
     int16_t drawnFrom = image().topLine;
     int16_t drawnAt = image().columnOffset;
     ++image().topLine;

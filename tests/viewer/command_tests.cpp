@@ -376,23 +376,35 @@ TEST(Commands, RunOnTheTopPageRunsOnceForEveryWayToTheTop) {
     }
 }
 
-// A search jump stopped as a repeat lets the drawing go on after its whole argument, and leaves the
-// field as a search leaves it: folded, with searchLength its length.
-TEST(Commands, StoppedSearchJumpSkipsItsWholeArgument) {
-    Scenario scenario;
-    std::string argument;
-    for (int index = 0; index < 70; ++index)
-        argument += static_cast<char>('a' + index % 26);
-    scenario.document = documentWith(40, {{0, "~/{" + argument + "}after"}}, "line");
-    ScenarioRun run = runScenario(scenario);
-    EXPECT_EQ(run.record().topLine, 0);
-    EXPECT_EQ(run.row(1), "after" + std::string(75, ' '));
-    EXPECT_EQ(run.record().searchLength, 63);
-    std::string folded;
-    for (char c : argument.substr(0, 63))
-        folded += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.record().searchField.text), 63), folded);
-    EXPECT_EQ(run.record().searchField.terminator, 0);
+// A search jump stopped as a repeat copies at most 63 characters of its argument and leaves the rest
+// unread, so the drawing goes on from there and draws it; the field is left as a search leaves it:
+// folded, with searchLength its length.
+TEST(Commands, StoppedSearchJumpDrawsWhatItDidNotRead) {
+    struct Case {
+        const char* name;
+        std::string text;   // found only in the command's own line
+        std::string after;  // what follows the text in that line
+        std::string drawn;  // row 1 from column 0
+    };
+    std::string sixtyThree;
+    for (int index = 0; index < 63; ++index)
+        sixtyThree += static_cast<char>('a' + index % 26);
+    for (const Case& example : std::vector<Case>{
+             {"longer than the field", sixtyThree + "REST", "}shown", "REST}shown"},
+             {"as long as the field", sixtyThree, "}shown", "}shown"},
+             {"shorter than the field", "alone", "}shown", "shown"}}) {
+        Scenario scenario;
+        scenario.document = documentWith(40, {{0, "~/{" + example.text + example.after}}, "line");
+        ScenarioRun run = runScenario(scenario);
+        EXPECT_EQ(run.record().topLine, 0) << example.name;
+        EXPECT_EQ(run.row(1), example.drawn + std::string(80 - example.drawn.size(), ' ')) << example.name;
+        std::string kept = example.text.substr(0, 63);
+        EXPECT_EQ(run.record().searchLength, kept.size()) << example.name;
+        std::string folded;
+        for (char c : kept)
+            folded += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(run.record().searchField.text)), folded) << example.name;
+    }
 }
 
 }  // namespace
