@@ -12,7 +12,9 @@
 // shared/redirections.h, finds a repeat of L redirections after a lead-in of M within
 // 2 * max(M, L) + L + 1 of them. A stopped redirection takes the form the commands have at their
 // limits: nothing moves and the drawing goes on, so the window is drawn and the viewer waits for a
-// key. Every redirection after it is refused the same way until the viewer has waited.
+// key. Every redirection after it is refused the same way until the viewer has waited, but for a
+// jump request the stopped pass leaves: "~/3" above a "~/T" on the top page still jumps, once the
+// repeating "~/T" is stopped. The jump takes the chain up again with a check of its own.
 //
 // "~/X" on the top page runs its DOS command once each time the view comes to the top, whatever
 // brought it there (a key, start-up, "~/T", "~/Z", a jump): the key read after the command starts a

@@ -7,7 +7,11 @@
 namespace lectern {
 namespace {
 
-constexpr uint8_t stoppedChain = 0xFF;  // in checkpointStage: the chain has come back to its checkpoint
+// checkpointStage holds the checkpoint's stage (goOn before the first checkpoint), with takenUp set
+// once a stopped chain has been taken up again; all its other bits are set once the chain has come
+// back to its checkpoint. No stage reaches either.
+constexpr uint8_t takenUp = 0x80;
+constexpr uint8_t stoppedChain = 0x7F;
 
 // The state is compared and copied as two double words and the stage: topLine with columnOffset,
 // and pendingMotion to pendingBookmark.
@@ -24,11 +28,17 @@ uint32_t requestsNow() { return recordDword(&flags().pendingMotion); }
 
 bool mayRedirect(Stage stage) {
     ImageData& data = image();
-    if (data.checkpointStage == stoppedChain)
+    uint8_t checkpoint = data.checkpointStage;
+    if (checkpoint == stoppedChain && stage == Stage::cycleDispatch) {
+        // A jump request that the stopped pass left pending: the chain is taken up with a new check.
+        data.redirectionsSinceWait = 0;
+        checkpoint = takenUp;
+    }
+    if ((checkpoint & stoppedChain) == stoppedChain)
         return false;
-    if (data.checkpointView == viewNow() && data.checkpointRequests == requestsNow() &&
-        data.checkpointStage == static_cast<uint8_t>(stage)) {
-        data.checkpointStage = stoppedChain;
+    uint8_t stageInRound = static_cast<uint8_t>(static_cast<uint8_t>(stage) | (checkpoint & takenUp));
+    if (data.checkpointView == viewNow() && data.checkpointRequests == requestsNow() && checkpoint == stageInRound) {
+        data.checkpointStage = static_cast<uint8_t>(checkpoint | stoppedChain);
         return false;
     }
     uint16_t count = ++data.redirectionsSinceWait;
@@ -36,7 +46,7 @@ bool mayRedirect(Stage stage) {
     if ((count & static_cast<uint16_t>(count - 1)) == 0) {
         data.checkpointView = viewNow();
         data.checkpointRequests = requestsNow();
-        data.checkpointStage = static_cast<uint8_t>(stage);
+        data.checkpointStage = stageInRound;
     }
     return true;
 }

@@ -15,6 +15,12 @@
 //
 // From the repeat on, every redirection is refused until the viewer waits again: refusing only the
 // one that closed the circle would leave the rest of the circle to run round another way.
+//
+// A jump request (a bookmark, "~/Z") that the pass which stopped leaves for cycleDispatch was not
+// part of what repeated: the chain is taken up again for it, once, with a new check, so that the
+// jump is made. Should that second round come back to a state it was in as well, the jump is part
+// of the circle, and everything is refused until the wait. Every chain still ends, within two
+// rounds of the bound above.
 
 #include <stdint.h>
 
@@ -23,7 +29,8 @@
 namespace lectern {
 
 // Whether the redirection to `stage`, from the state the viewer is in now, may be made; it is
-// counted when it may. False once the chain has come back to its checkpoint.
+// counted when it may. False once the chain has come back to its checkpoint, except that the first
+// stop is lifted for cycleDispatch (the jump requests).
 bool mayRedirect(Stage stage);
 
 // A new chain begins: the viewer has waited for a key or a tick (or, for the stored search request,

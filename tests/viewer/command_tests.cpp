@@ -376,6 +376,45 @@ TEST(Commands, RunOnTheTopPageRunsOnceForEveryWayToTheTop) {
     }
 }
 
+// A bookmark request made in a pass whose repetition is stopped is still taken once the window is
+// drawn: the stop refuses the repetition, not the jump that follows it.
+TEST(Commands, BookmarkRequestSurvivesAStoppedRepetition) {
+    struct Case {
+        const char* name;
+        LineReplacements repeating;
+    };
+    for (const Case& example : std::vector<Case>{
+             {"a return to the top on the top page", {{3, "Back to top ~/T here"}}},
+             {"a request for the top on the top page", {{3, "Back to top ~/Z here"}}},
+             // Down in row 5 and up in row 20 of the top page: the view swings between 4 and 5.
+             {"moves that undo each other", {{4, "Down ~/D here"}, {19, "Up ~/U here"}}}}) {
+        LineReplacements lines = example.repeating;
+        lines.push_back({1, "Jump ~/3 later"});
+        lines.push_back({50, "~#3Three"});
+        Scenario scenario;
+        scenario.document = documentWith(60, lines, "line");
+        ScenarioRun run = runScenario(scenario);
+        EXPECT_EQ(run.machine().runEnd(), pc::RunEnd::keysSpent) << example.name;
+        EXPECT_EQ(run.record().topLine, 50) << example.name;
+        EXPECT_EQ(run.row(24).substr(63, 8), "Row=0051") << example.name;
+        EXPECT_EQ(run.row(1), "Three" + std::string(75, ' ')) << example.name;
+        EXPECT_EQ(run.row(10).substr(0, 7), "line 59") << example.name;
+        EXPECT_EQ(run.record().flags.pendingBookmark, 0) << example.name;
+    }
+}
+
+// The jump that follows a stopped repetition is watched as well: when its page brings the
+// repetition back, the chain stops for good at the top and the viewer waits for a key.
+TEST(Commands, JumpIntoTheRepetitionItFollowedStopsThere) {
+    Scenario scenario;
+    scenario.document = documentWith(60, {{1, "Jump ~/3 later"}, {3, "~/T"}, {50, "~#3Three ~/T"}}, "line");
+    ScenarioRun run = runScenario(scenario);
+    EXPECT_EQ(run.machine().runEnd(), pc::RunEnd::keysSpent);
+    EXPECT_EQ(run.record().topLine, 0);
+    EXPECT_EQ(run.row(22).substr(0, 7), "line 21");
+    EXPECT_LE(windowClears(run), 6u);  // the start-up drawing included
+}
+
 // A search jump stopped as a repeat copies at most 63 characters of its argument and leaves the rest
 // unread, so the drawing goes on from there and draws it; the field is left as a search leaves it:
 // folded, with searchLength its length.
