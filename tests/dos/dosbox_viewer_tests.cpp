@@ -275,6 +275,63 @@ TEST(DosboxViewerScript, RunsAChainOfDownsInEveryLineToTheLastPage) {
     EXPECT_EQ(run.exitCode(0), 0);
 }
 
+// A repetition that the cycle check stops, with a bookmark request made in the same pass: the view
+// jumps to the bookmark all the same. And a search jump stopped the same way, whose argument is
+// longer than the 63 characters it copies: the drawing goes on with the rest it left unread. Each
+// document is run in turn in one DOSBox run, each waiting for the hook's Esc in the end.
+TEST(DosboxViewerScript, JumpsToABookmarkAfterAStoppedRepetitionAndDrawsAnUnreadSearchRest) {
+    // Sixty numbered lines, some of them replaced.
+    auto sixtyLinesWith = [](const std::vector<std::pair<int, std::string>>& replaced) {
+        std::string document;
+        for (int line = 0; line < 60; ++line) {
+            std::string content = "Line " + std::to_string(line);
+            for (const auto& [at, replacement] : replaced) {
+                if (at == line)
+                    content = replacement;
+            }
+            document += content + "\n";
+        }
+        return document;
+    };
+    std::string sixtyThree;
+    for (int index = 0; index < 63; ++index)
+        sixtyThree += static_cast<char>('a' + index % 26);
+    struct Case {
+        const char* name;
+        std::string document;
+        const char* footerRow;
+        std::string firstRow;
+    };
+    const std::vector<Case> cases = {
+        {"TOP", sixtyLinesWith({{1, "Jump ~/3 later"}, {3, "Back to top ~/T here"}, {50, "~#3Three"}}), "Row=0051", "Three"},
+        {"TOPREQ", sixtyLinesWith({{1, "Jump ~/3 later"}, {3, "Back to top ~/Z here"}, {50, "~#3Three"}}), "Row=0051",
+         "Three"},
+        {"PINGPONG", sixtyLinesWith({{1, "Jump ~/3 later"}, {4, "~/D"}, {19, "~/U"}, {50, "~#3Three"}}), "Row=0051", "Three"},
+        {"SEARCH", sixtyLinesWith({{0, "~/{" + sixtyThree + "REST}shown"}}), "Row=0001", "REST}shown"},
+    };
+    DosboxScript script;
+    script.setMode(3).hookKeyboard(snapshotBase);
+    std::vector<Executable> executables;
+    for (const Case& example : cases) {
+        executables.push_back(buildDocument(example.document, example.name));
+        ASSERT_TRUE(executables.back().error.empty()) << executables.back().error;
+        std::string program = std::string(example.name) + ".EXE";
+        script.addFile(program, executables.back().image.fileBytes).runProgram(program);
+    }
+    DosboxRun run = runDosbox(script);
+    ASSERT_TRUE(run.completed()) << run.failure();
+
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const Case& example = cases[index];
+        std::optional<SavedScreen> shown = run.screen(snapshotName(snapshotBase, static_cast<int>(index + 1)));
+        ASSERT_TRUE(shown.has_value()) << example.name;
+        EXPECT_EQ(shown->textRow(1), padded(example.firstRow)) << example.name << "\n" << shown->text();
+        EXPECT_EQ(shown->textRow(footerRow).substr(63, 8), example.footerRow) << example.name;
+        EXPECT_EQ(differenceFromEmulatedPc(executables[index].image.fileBytes, {}, *shown), "") << example.name;
+        EXPECT_EQ(run.exitCode(index), 0) << example.name;
+    }
+}
+
 // ---- Scripted documents and external actions: a command of DOSBox's own interpreter, and T.
 
 TEST(DosboxViewerExternalActions, RunsCommandsThroughComspecAndWaitsForAKeyAfterEach) {
