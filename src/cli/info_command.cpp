@@ -92,11 +92,10 @@ std::string motionText(uint8_t motion) {
 }
 
 std::string builtByText(const ImageFile& image) {
-    // The reader takes only numbers and dots for a version; it is escaped all the same.
-    std::string version =
-        image.version.empty()
-            ? "an unnamed Lectern version"
-            : "Lectern " + escaped(reinterpret_cast<const uint8_t*>(image.version.data()), image.version.size());
+    // A version holds only numbers and dots; any other banner line is shown quoted, whatever it holds.
+    std::string version = !image.version.empty()   ? "Lectern " + image.version
+                          : image.toolLine.empty() ? "an unnamed Lectern version"
+                                                   : "a Lectern viewer whose banner reads " + quoted(image.toolLine);
     if (image.matchesEmbeddedFixedPart)
         return version + ", the same viewer as this lectern embeds";
     return version + ", with viewer code other than this lectern embeds";

@@ -30,8 +30,10 @@ MzHeader lecternHeader(uint32_t imageLength) {
 
     MzHeader header;
     header.signature = mzSignature;
-    header.lastPageBytes = static_cast<uint16_t>(fileLength % mzPageSize);
     header.pageCount = static_cast<uint16_t>((fileLength + mzPageSize - 1) / mzPageSize);
+    // The bytes of the last page, so that (pages - 1) * 512 + e_cblp is the file's length: 512 for a
+    // full last page, where DOS would also take 0.
+    header.lastPageBytes = static_cast<uint16_t>(fileLength - (header.pageCount - 1u) * mzPageSize);
     header.relocationCount = 0;
     header.headerParagraphs = mzHeaderParagraphs;
     header.minimumExtraParagraphs = static_cast<uint16_t>(segmentParagraphs - imageParagraphs);

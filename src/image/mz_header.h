@@ -21,7 +21,7 @@ constexpr uint16_t imageToFileDistance = 0x0100 - mzHeaderSize;  // C0h
 
 struct MzHeader {
     uint16_t signature = 0;            // "MZ", read as a little-endian word
-    uint16_t lastPageBytes = 0;        // e_cblp: bytes used in the last page, 0 for a full one
+    uint16_t lastPageBytes = 0;        // e_cblp: bytes used in the last page, 512 (or 0) for a full one
     uint16_t pageCount = 0;            // e_cp
     uint16_t relocationCount = 0;      // e_crlc
     uint16_t headerParagraphs = 0;     // e_cparhdr

@@ -20,7 +20,8 @@ constexpr char toolLinePrefix[] = "Lectern ";
 Error fault(std::string text) { return Error{std::move(text)}; }
 
 Result<Nothing> checkHeader(const std::vector<uint8_t>& file, const MzHeader& header) {
-    if (header.lastPageBytes >= mzPageSize || header.pageCount == 0)
+    // e_cblp 0 and 512 both say the last page is full: DOS reads 0 as a whole page.
+    if (header.lastPageBytes > mzPageSize || header.pageCount == 0)
         return fault("the MZ header's page counts are invalid (e_cp " + hexWord(header.pageCount) + ", e_cblp " +
                      hexWord(header.lastPageBytes) + ")");
     uint32_t declared = fileLengthFromPages(header);
@@ -139,27 +140,30 @@ bool matchesEmbedded(const ImageFile& image) {
            sameImageBytes(image, fixedPart, viewerCodeOffset, static_cast<uint16_t>(image.documentStart - viewerCodeOffset));
 }
 
-// The tool line reads "Lectern X.Y.Z ..." with a version of dot-separated numbers, as this builder
-// writes it; a line without the name is an unnamed version. Anything else in the version is refused,
-// since the version is shown to whoever inspects the file.
-Result<std::string> versionOf(const ImageFile& image) {
-    const size_t prefixLength = sizeof(toolLinePrefix) - 1;
+// The banner's first line, its trailing blanks removed. Its wording is the builder's own: only
+// the lines' order and roles are fixed, so no wording is refused.
+std::string toolLineOf(const ImageFile& image) {
     std::string line;
     for (uint16_t index = 0; index < bannerToolLineWidth; ++index)
         line.push_back(static_cast<char>(image.imageByte(static_cast<uint16_t>(bannerOffset + index))));
-    if (line.compare(0, prefixLength, toolLinePrefix) != 0)
+    return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+// The version of a tool line that reads "Lectern X.Y.Z ..." (dot-separated numbers, then a blank or
+// the line's end), as this builder writes it; empty for any other line.
+std::string versionIn(const std::string& toolLine) {
+    const size_t prefixLength = sizeof(toolLinePrefix) - 1;
+    if (toolLine.compare(0, prefixLength, toolLinePrefix) != 0)
         return std::string();
-    std::string version = line.substr(prefixLength, line.find(' ', prefixLength) - prefixLength);
+    std::string version = toolLine.substr(prefixLength, toolLine.find(' ', prefixLength) - prefixLength);
     bool digitBefore = false;
     for (char character : version) {
         bool digit = character >= '0' && character <= '9';
         if (!digit && (character != '.' || !digitBefore))
-            return fault(notLectern + std::string("its banner names no version of the form 1.2.3"));
+            return std::string();
         digitBefore = digit;
     }
-    if (!digitBefore)
-        return fault(notLectern + std::string("its banner names no version of the form 1.2.3"));
-    return version;
+    return digitBefore ? version : std::string();
 }
 
 // The editor writes up to a field's capacity and never its terminating NUL: a capacity other than
@@ -246,10 +250,8 @@ Result<ImageFile> readImage(std::vector<uint8_t> fileBytes) {
     Result<Nothing> fields = checkInputFields(image.record);
     if (!fields)
         return fields.error();
-    Result<std::string> version = versionOf(image);
-    if (!version)
-        return version.error();
-    image.version = version.value();
+    image.toolLine = toolLineOf(image);
+    image.version = versionIn(image.toolLine);
 
     Result<Nothing> words = checkDocumentWords(image);
     if (!words)

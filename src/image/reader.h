@@ -19,7 +19,10 @@ struct ImageFile {
     MzHeader header;
     ImageData record{};           // a copy of the record, as stored
     uint16_t documentStart = 0;   // where this image's fixed part ends
-    std::string version;          // the Lectern version named in the banner, empty if none
+    // The banner's first line as stored (any bytes, trailing blanks removed: quote it to show it),
+    // and the version it names when it reads "Lectern 1.2.3 ...", otherwise empty.
+    std::string toolLine;
+    std::string version;
     // The fixed part is a Lectern one: the entry stub, the banner's end and the record's texts are
     // those of every Lectern image. Only such a file is read.
     bool isLectern = false;

@@ -236,6 +236,81 @@ TEST(CliTest, TakesAnOutputInEveryFormOfTheOption) {
     }
 }
 
+// Images another builder could make, which DOS runs: a whole number of pages with either form of the
+// full last page, and banners worded otherwise. Each is described by info (its banner line quoted,
+// an escape sequence in it made harmless), extracted, and shown (by snapshot, which reads FILE as
+// show does).
+TEST(CliTest, ReadsEveryImageTheFormatAllows) {
+    // One line adds its text, its CR LF and a LineTable entry to the empty document's image.
+    Result<BuiltImage, BuildError> empty = buildImage({}, {});
+    ASSERT_FALSE(empty.isError());
+    const std::string line((mzPageSize - (empty.value().fileBytes.size() + 4) % mzPageSize) % mzPageSize, 'x');
+    auto withToolLine = [](std::string toolLine) {
+        return [toolLine](std::vector<uint8_t>& bytes) {
+            std::string padded = toolLine;
+            padded.resize(bannerToolLineWidth, ' ');
+            std::copy(padded.begin(), padded.end(), bytes.begin() + mzHeaderSize + bannerOffset - imageOrigin);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> change;
+        std::string builtBy;  // what info says after "built by"
+    };
+    const std::vector<Case> cases = {
+        {"e_cblp 0200h", [](std::vector<uint8_t>& bytes) { bytes[2] = 0x00, bytes[3] = 0x02; },
+         "Lectern " LECTERN_VERSION ", the same viewer"},
+        {"e_cblp 0", [](std::vector<uint8_t>& bytes) { bytes[2] = bytes[3] = 0; }, "Lectern " LECTERN_VERSION ", the same"},
+        {"a sentence", withToolLine("Lectern document viewer, version 1.0"),
+         "a Lectern viewer whose banner reads \"Lectern document viewer, version 1.0\", the same viewer"},
+        {"a suffix", withToolLine("Lectern 1.0-beta"), "a Lectern viewer whose banner reads \"Lectern 1.0-beta\""},
+        {"a v", withToolLine("Lectern v1.0"), "a Lectern viewer whose banner reads \"Lectern v1.0\""},
+        {"a short line", withToolLine("Lectern 1.0"), "Lectern 1.0, the same viewer"},
+        // ESC and BEL show as the PC's glyphs for them.
+        {"an escape sequence", withToolLine("Lectern \x1B]0;owned\x07"),
+         "a Lectern viewer whose banner reads \"Lectern \u2190]0;owned\u2022\""},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        Scratch scratch;
+        writeImage(scratch, "doc.EXE", line + "\n", example.change);
+        ASSERT_EQ(scratch.read("doc.EXE").size() % mzPageSize, 0u);
+
+        RunResult info = scratch.lectern({"info", scratch.path("doc.EXE")});
+        EXPECT_EQ(info.status, 0) << info.errors;
+        EXPECT_NE(info.output.find("built by               " + example.builtBy), std::string::npos) << info.output;
+        EXPECT_EQ(info.output.find('\x1B'), std::string::npos) << "no escape reaches the terminal";
+        RunResult raw = scratch.lectern({"info", "--raw", scratch.path("doc.EXE")});
+        EXPECT_EQ(raw.status, 0) << raw.errors;
+        EXPECT_EQ(raw.output.find('\x1B'), std::string::npos) << "nor with --raw";
+
+        RunResult extract = scratch.lectern({"extract", scratch.path("doc.EXE"), "-o", scratch.path("out.txt")});
+        EXPECT_EQ(extract.status, 0) << extract.errors;
+        EXPECT_EQ(scratch.read("out.txt"), line + "\r\n");
+
+        RunResult shown = scratch.lectern({"snapshot", scratch.path("doc.EXE"), "--format", "ansi"});
+        EXPECT_EQ(shown.status, 0) << shown.errors;
+        EXPECT_NE(shown.output.find(line.substr(0, 80)), std::string::npos);
+    }
+}
+
+// With --raw a banner line holding an escape sequence is printed quoted, its control bytes as \xNN.
+TEST(CliTest, RawInfoQuotesAToolLineHoldingEscape) {
+    Scratch scratch;
+    writeImage(scratch, "doc.EXE", "text\n", [](std::vector<uint8_t>& bytes) {
+        const std::string toolLine = "Lectern \x1B]0;owned\x07";
+        std::copy(toolLine.begin(), toolLine.end(), bytes.begin() + mzHeaderSize + bannerOffset - imageOrigin);
+        std::fill(bytes.begin() + mzHeaderSize + bannerOffset - imageOrigin + toolLine.size(),
+                  bytes.begin() + mzHeaderSize + bannerOffset - imageOrigin + bannerToolLineWidth, ' ');
+    });
+    RunResult raw = scratch.lectern({"info", "--raw", scratch.path("doc.EXE")});
+    EXPECT_EQ(raw.status, 0) << raw.errors;
+    EXPECT_NE(raw.output.find("built by               a Lectern viewer whose banner reads "
+                              "\"Lectern \\x1B]0;owned\\x07\", the same viewer"),
+              std::string::npos)
+        << raw.output;
+}
+
 // ---- Every way of getting it wrong: the message, the exit status, and nothing left behind.
 
 struct BadInputCase {
@@ -270,13 +345,6 @@ void writeImageWhoseTextLengthDisagrees(const Scratch& s) {
         bytes[mzHeaderSize + LECTERN_IMAGE_OFFSET(documentLength) - imageOrigin] += 2;
     });
 }
-// The banner's version holds an escape sequence that would set the terminal's title.
-void writeImageWithAnEscapingVersion(const Scratch& s) {
-    writeTwoLineImage(s, [](auto& bytes) {
-        const std::string sequence = "\x1B]0;owned\x07";
-        std::copy(sequence.begin(), sequence.end(), bytes.begin() + mzHeaderSize + bannerOffset + 8 - imageOrigin);
-    });
-}
 void writeShortFile(const Scratch& s) { s.write("doc.EXE", "MZ0123456789"); }
 void writeEmptyFile(const Scratch& s) { s.write("doc.EXE", ""); }
 void writeText(const Scratch& s) { s.write("doc.EXE", "A document\nof two lines\n"); }
@@ -303,8 +371,6 @@ const std::vector<DamagedFile> damagedFiles = {
     {"LengthsThatDisagree", writeImageWithATail, "the lengths disagree: the MZ header gives"},
     {"TextLengthThatDisagrees", writeImageWhoseTextLengthDisagrees, "damaged LineTable: entry 0 is "},
     {"DamagedLineTable", writeImageWithADamagedLineTable, "damaged LineTable: entry 1"},
-    {"VersionHoldingEscape", writeImageWithAnEscapingVersion,
-     "not a Lectern executable: its banner names no version of the form"},
     {"AnotherProgram", writeAnotherProgram, "not a Lectern executable"},
 };
 

@@ -43,7 +43,7 @@ TEST(ImageLengthTest, FileLengthIsTheHeaderAndTheImageAndThePageFieldsAgree) {
         "",
         "one line\n",
         "two\nlines\n",
-        lineOfLength(lineLengthForFileLength(mzPageSize, 0)),    // a full last page: e_cblp 0
+        lineOfLength(lineLengthForFileLength(mzPageSize, 0)),    // a full last page: e_cblp 512
         lineOfLength(lineLengthForFileLength(mzPageSize, 1)),
         lineOfLength(lineLengthForFileLength(mzPageSize, 511)),
         lineOfLength(lineLengthForFileLength(mzPageSize, 0) + mzPageSize),
@@ -56,8 +56,10 @@ TEST(ImageLengthTest, FileLengthIsTheHeaderAndTheImageAndThePageFieldsAgree) {
         EXPECT_EQ(built.fileBytes.size(), mzHeaderSize + imageLength);
 
         MzHeader header = decodeHeader(built.fileBytes.data());
-        EXPECT_LT(header.lastPageBytes, mzPageSize);
-        EXPECT_EQ(header.lastPageBytes, built.fileBytes.size() % mzPageSize);
+        // (pages - 1) * 512 + e_cblp is the file's length: e_cblp runs from 1 to 512.
+        EXPECT_GE(header.lastPageBytes, 1);
+        EXPECT_LE(header.lastPageBytes, mzPageSize);
+        EXPECT_EQ(header.lastPageBytes, (built.fileBytes.size() - 1) % mzPageSize + 1);
         EXPECT_EQ(header.pageCount, (built.fileBytes.size() + mzPageSize - 1) / mzPageSize);
         EXPECT_EQ(fileLengthFromPages(header), built.fileBytes.size());
     }

@@ -125,7 +125,7 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
          },
          "the lengths disagree: the MZ header gives"},
         {"one page too many", [](auto& file) { setFileWord(file, 0x04, static_cast<uint16_t>(file[4] + 1)); }, "truncated"},
-        {"last page over 511 bytes", [](auto& file) { setFileWord(file, 0x02, 0x0200); }, "page counts are invalid"},
+        {"last page over 512 bytes", [](auto& file) { setFileWord(file, 0x02, 0x0201); }, "page counts are invalid"},
         {"header of 2 paragraphs", [](auto& file) { setFileWord(file, 0x08, 2); }, "not a Lectern executable"},
         {"other entry point", [](auto& file) { setFileWord(file, 0x14, 0); }, "not a Lectern executable"},
         {"relocations", [](auto& file) { setFileWord(file, 0x06, 1); }, "not a Lectern executable"},
@@ -152,10 +152,6 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
          "writePrompt"},
         {"changed ScanCodeTable",
          [](auto& file) { file[LECTERN_IMAGE_OFFSET(scanCodeTable) - imageToFileDistance] = 0; }, "ScanCodeTable"},
-        {"version holding ESC", [](auto& file) { file[bannerOffset + 8 - imageToFileDistance] = 0x1B; },
-         "no version of the form"},
-        {"version of a dot only", [](auto& file) { file[bannerOffset + 8 - imageToFileDistance] = '.'; },
-         "no version of the form"},
         {"fileNameField capacity FFh",
          [](auto& file) { file[LECTERN_IMAGE_OFFSET(fileNameField) - imageToFileDistance] = 0xFF; },
          "fileNameField's capacity is 255, not 64"},
@@ -233,6 +229,51 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
         Result<ImageFile> image = readImage(file);
         ASSERT_TRUE(image.isError());
         EXPECT_NE(image.error().fault.find(testCase.expectedFault), std::string::npos) << image.error().fault;
+    }
+}
+
+// A file whose length is a whole number of pages, as the builder writes it (e_cblp 0200h, which
+// (pages - 1) * 512 + e_cblp makes the file's length) and with the 0 that DOS reads as a full page.
+TEST(ReaderTest, TakesEitherFormOfAFullLastPage) {
+    // One line adds its text, its CR LF and a LineTable entry to the empty document's image.
+    size_t emptyLength = build("").fileBytes.size() + 4;
+    std::string line((mzPageSize - emptyLength % mzPageSize) % mzPageSize, 'x');
+    BuiltImage built = build(line + "\n");
+    ASSERT_EQ(built.fileBytes.size() % mzPageSize, 0u);
+    for (uint16_t lastPageBytes : {uint16_t{0x0200}, uint16_t{0}}) {
+        SCOPED_TRACE("e_cblp " + std::to_string(lastPageBytes));
+        std::vector<uint8_t> file = built.fileBytes;
+        setFileWord(file, 0x02, lastPageBytes);
+        ImageFile image = readOrFail(file);
+        EXPECT_EQ(image.document(), bytesOf(line + "\r\n"));
+        EXPECT_TRUE(image.matchesEmbeddedFixedPart);
+    }
+}
+
+// The banner's first line is the builder's own wording: the reader takes the version from it when
+// it reads "Lectern 1.2.3 ...", and refuses no other line, whatever bytes it holds.
+TEST(ReaderTest, TakesAnyToolLineAndReadsTheVersionWhereItHasThatForm) {
+    struct Case {
+        std::string toolLine;
+        std::string version;
+    };
+    for (const Case& example : std::vector<Case>{{"Lectern document viewer, version 1.0", ""},
+                                                 {"Lectern 1.0-beta", ""},
+                                                 {"Lectern v1.0", ""},
+                                                 {"Lectern .1", ""},
+                                                 {"Lectern 1.0", "1.0"},
+                                                 {"Lectern 2.10.3 (c) someone", "2.10.3"},
+                                                 {"Lectern \x1B]0;owned\x07", ""},
+                                                 {"", ""}}) {
+        SCOPED_TRACE(example.toolLine);
+        std::vector<uint8_t> file = sampleImage();
+        std::string line = example.toolLine;
+        line.resize(bannerToolLineWidth, ' ');
+        std::copy(line.begin(), line.end(), file.begin() + bannerOffset - imageToFileDistance);
+        ImageFile image = readOrFail(file);
+        EXPECT_EQ(image.toolLine, example.toolLine);
+        EXPECT_EQ(image.version, example.version);
+        EXPECT_TRUE(image.matchesEmbeddedFixedPart);
     }
 }
 

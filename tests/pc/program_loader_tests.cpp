@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"TooShort", [](std::vector<uint8_t>& file) { file.resize(20); }, "too short"},
         RefusalCase{"NoSignature", [](std::vector<uint8_t>& file) { file[0] = 'X'; }, "signature"},
-        RefusalCase{"LastPageTooLong", [](std::vector<uint8_t>& file) { setWordAt(file, 0x02, 512); }, "page fields"},
+        RefusalCase{"LastPageTooLong", [](std::vector<uint8_t>& file) { setWordAt(file, 0x02, 513); }, "page fields"},
         RefusalCase{"NoPages", [](std::vector<uint8_t>& file) { setWordAt(file, 0x04, 0); }, "page fields"},
         RefusalCase{"LongerThanTheFile",
                     [](std::vector<uint8_t>& file) { setWordAt(file, 0x04, static_cast<uint16_t>(wordAt(file, 4) + 1)); },

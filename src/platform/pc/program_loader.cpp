@@ -75,7 +75,8 @@ LoadResult loadExecutable(Machine& machine, const std::vector<uint8_t>& file) {
     // DOS takes either byte order of the signature.
     if (header.signature != mzSignature && header.signature != 0x4D5A)
         return failure("no MZ signature at the start of the file");
-    if (header.pageCount == 0 || header.lastPageBytes >= mzPageSize)
+    // DOS takes e_cblp 0 and 512 alike for a full last page.
+    if (header.pageCount == 0 || header.lastPageBytes > mzPageSize)
         return failure("the header's page fields (" + number(header.pageCount) + " pages, " +
                        number(header.lastPageBytes) + " bytes in the last) describe no file length");
     uint32_t fileLength = fileLengthFromPages(header);
