@@ -2,12 +2,16 @@
 // emulated PC with virtual files and EXEC recorded. Besides the sanitizers' own checks, every run
 // must end when its key script does (or by the viewer's own exit), never by a fault; the viewer must
 // write nothing in its segment outside the record, nor in the environment; and between two looks
-// at the keyboard it must draw the window no more often than the cycle check of redirections allows.
+// at the keyboard it must stop any chain of redirections that comes back to a state it was in, as
+// the cycle check promises, so that a viewer that loops without reading a key fails here.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "fuzz_input.h"
 #include "image/builder.h"
@@ -29,44 +33,85 @@ void require(bool holds, const std::string& what) {
         fail(what);
 }
 
-// The longest chain of redirections the cycle check lets run between two looks at the keyboard. A
-// chain stops at its first repeat, which the check finds within three times the number of states
-// the chain can pass through; a chain that does not repeat ends sooner. A state is a topLine (0 to
-// lineCount), a columnOffset (the stored one, 0, or that of a bookmark marker), one of five stages,
-// and the requests and modes that commands set (pendingMotion: stored, 0, 1, FFh or FEh; textHidden:
-// stored, 0 or FFh; pendingBookmark: stored, 0 or a digit; quitRequested: 0, or set in the line of
-// the last redirection). The bound is loose: long chains meet the run's call limit below first.
-uint64_t longestChain(const std::vector<uint8_t>& document, uint16_t lineCount) {
-    uint64_t markers = 0;
-    for (size_t index = 0; index + 1 < document.size(); ++index)
-        markers += document[index] == '~' && document[index + 1] == '#';
-    const uint64_t requests = 5 * 3 * 12 * 2;
-    return 3 * (uint64_t{lineCount} + 1) * (markers + 2) * 5 * requests;
-}
-
 // The service calls one drawing pass can make: the window's 23 rows of 80 cells, each a cursor call
 // and a write or (direct) up to three status port reads, the header and the footer alike, and for
 // every document byte at most a share of a bar that a command in it redraws ("~/H{}" is 5 bytes for
-// 80 cells). A key's handling makes at most the pass it asked for and one per redirection, and a
-// tick wait of the slowest auto-scroll, 256 ticks of 16 polls, comes on top.
-uint64_t callsBetweenKeyboardCalls(uint64_t chain, size_t documentLength) {
+// 80 cells). A tick wait of the slowest auto-scroll, 256 ticks of 16 polls, may come on top.
+uint64_t callsPerStep(size_t documentLength) {
     const uint64_t callsPerPass = 25 * 80 * 4 + 50 * static_cast<uint64_t>(documentLength);
     const uint64_t tickWait = 256 * pc::pollsPerTick + 16;
-    return (chain + 3) * callsPerPass + tickWait;
+    return callsPerPass + tickWait;
 }
+
+// Watches the viewer between two looks at the keyboard. Each redirection a chain makes is followed
+// by a step of the drawing before the next one can be made: a window clear (a pass) or a scroll (a
+// one-line move). What follows a step is decided by the state the viewer is in at it: the view, the
+// requests and modes, the search text, and the kind of step. So a chain that has made R different
+// redirections has passed R different states at its steps, and the cycle check stops a chain whose
+// redirections come back to one within 3 R + 1 of them; a stopped chain may be taken up once for a
+// jump request, and the stored search starts one more chain before the first key. With two steps at
+// most for each redirection, the steps between two looks at the keyboard stay within
+// 2 * 2 * (2 * (3 D + 1) + 2) for D different states seen (and a step or two of quitting or running
+// a command), however long the chain. A viewer that
+// loops passes the same few states over and over, and fails as soon as the steps outrun them.
+// Between two steps (or looks at the keyboard) comes at most one pass and a tick wait.
+class StepWatch {
+public:
+    explicit StepWatch(size_t documentLength) : callsPerStep_(callsPerStep(documentLength)) {}
+
+    void operator()(pc::Machine& machine, pc::CallKind kind) {
+        checkCallsSinceLastStep(machine);
+        if (kind == pc::CallKind::keyboard) {
+            states_.clear();
+            steps_ = 0;
+            return;
+        }
+        states_.insert(stateAtStep(machine, kind));
+        ++steps_;
+        if (steps_ > mostSteps(states_.size()))
+            fail("the viewer made " + std::to_string(steps_) + " drawing steps without a look at the keyboard, in " +
+                 std::to_string(states_.size()) + " different states: it loops");
+    }
+
+    // Also at the end of a run, cut short or not: nothing may run on without a step.
+    void checkCallsSinceLastStep(const pc::Machine& machine) {
+        uint64_t calls = machine.callCounts().calls;
+        if (calls - callsAtLastStep_ > callsPerStep_ + 1)
+            fail("the viewer made " + std::to_string(calls - callsAtLastStep_) +
+                 " service calls without a drawing step or a look at the keyboard");
+        callsAtLastStep_ = calls;
+    }
+
+private:
+    // Two states more than seen: the step right after a key comes from its handler, whose path after
+    // the step may differ from a chain's in the same state, and so may a stopped pass's.
+    static uint64_t mostSteps(uint64_t states) { return 4 * (2 * (3 * (states + 2) + 1) + 2) + 2; }
+
+    // The record's bytes that decide what the viewer does next, and the kind of step.
+    static std::string stateAtStep(pc::Machine& machine, pc::CallKind kind) {
+        const uint8_t* record = machine.programMemory().data() + imageDataOffset;  // the segment from the PSP
+        std::string state(1, static_cast<char>(kind));
+        auto add = [&](size_t offset, size_t size) {
+            state.append(reinterpret_cast<const char*>(record + offset), size);
+        };
+        add(offsetof(ImageData, topLine), 2 * sizeof(int16_t));
+        add(offsetof(ImageData, flags) + offsetof(ViewerFlags, pendingMotion),
+            sizeof(ViewerFlags) - offsetof(ViewerFlags, pendingMotion));
+        add(offsetof(ImageData, autoScrollDirection), 1);
+        add(offsetof(ImageData, searchField), sizeof(ImageData::searchField));
+        return state;
+    }
+
+    uint64_t callsPerStep_;
+    uint64_t callsAtLastStep_ = 0;
+    uint64_t steps_ = 0;
+    std::unordered_set<std::string> states_;
+};
 
 // Keys that each set off a long chain make for long runs; one is cut short here, which is no
-// failure, since the bound above already holds for every key it read.
+// failure once the watch has found every step in time.
 constexpr uint64_t longestRun = 1'000'000;
 const std::string longestRunReason = "the program made more than " + std::to_string(longestRun) + " service calls";
-
-// Each redirection costs a pass, and each pass starts with a window clear; a chain stops where it
-// ends or repeats.
-void checkRedrawsBetweenKeyboardCalls(const pc::CallCounts& counts, uint64_t chain) {
-    if (counts.mostClearsWithoutKeyboard > chain + 2)
-        fail("the window was drawn " + std::to_string(counts.mostClearsWithoutKeyboard) +
-             " times without a look at the keyboard");
-}
 
 // Compared a range at a time: a loop over the segment's bytes, instrumented for coverage, would
 // take a good part of every run.
@@ -112,19 +157,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<pc::Machine> machine = prepareMachine(input);
     machine->setKeys(input.keys);
     machine->setServiceCallLimit(longestRun);
-    const uint64_t chain = longestChain(input.document, built.value().lineCount);
-    machine->setCallsWithoutKeyboardLimit(callsBetweenKeyboardCalls(chain, built.value().documentLength));
+    StepWatch watch(built.value().documentLength);
+    machine->onKeyboardOrScroll = [&watch](pc::Machine& running, pc::CallKind kind) { watch(running, kind); };
     pc::RunOutcome outcome = pc::runNative(*machine, executable);
+    watch.checkCallsSinceLastStep(*machine);
 
     if (outcome.end == pc::RunEnd::fault && outcome.faultReason == longestRunReason)
-        return 0;  // cut short, but every key so far was read in time: it was on its way to the end
+        return 0;  // cut short, but every step so far came in time: it was on its way to the end
     require(outcome.end != pc::RunEnd::fault, "the run ended in a fault: " + outcome.faultReason);
     require(outcome.end != pc::RunEnd::running, "the run did not end");
     if (outcome.end == pc::RunEnd::keysSpent)
         require(machine->script().spent(), "the run ended before its key script");
     if (outcome.end == pc::RunEnd::exited)
         require(outcome.exitCode == 0, "the viewer exited with a code other than 0");
-    checkRedrawsBetweenKeyboardCalls(machine->callCounts(), chain);
 
     std::unique_ptr<pc::Machine> loaded = prepareMachine(input);
     pc::LoadResult load = pc::loadExecutable(*loaded, executable);

@@ -455,6 +455,28 @@ TEST(Clock, ReadingOnAndOnAfterTheScriptWithoutAKeyCheckIsAFault) {
     EXPECT_EQ(machine.currentTick(), 3u);
 }
 
+// The watcher hears of the keyboard calls and the scrolls, clears among them, and of nothing else;
+// one that ends the run keeps the call from being served.
+TEST(KeyboardOrScrollWatcher, HearsOfKeyboardCallsAndScrollsBeforeTheyAreServed) {
+    Machine machine;
+    machine.setKeys({ScriptedKey{Keystroke{'a', 0x1E}, 0}});
+    std::vector<CallKind> heard;
+    machine.onKeyboardOrScroll = [&heard](Machine& watched, CallKind kind) {
+        heard.push_back(kind);
+        if (heard.size() == 4)
+            watched.fail("watched enough");
+    };
+    machine.scrollUp(ScrollRequest{0, 0x1F, 1, 0, 23, 79});
+    machine.setCursor(2, 0);
+    machine.writeCharacter('x', 0x1F, 1);
+    machine.scrollUp(ScrollRequest{1, 0x1F, 1, 0, 23, 79});
+    EXPECT_TRUE(machine.checkKey().has_value());
+    machine.scrollDown(ScrollRequest{1, 0x1F, 1, 0, 23, 79});
+    EXPECT_EQ(heard, (std::vector<CallKind>{CallKind::windowClear, CallKind::scroll, CallKind::keyboard, CallKind::scroll}));
+    EXPECT_EQ(machine.faultReason(), "watched enough");
+    EXPECT_EQ(machine.screenRow(1).substr(0, 1), "x");  // moved up by the first scroll, not back down
+}
+
 TEST(CallsWithoutKeyboard, AKeyCheckOrReadStartsTheCountAgainAndTheLimitEndsTheRun) {
     Machine machine;
     machine.setKeys({ScriptedKey{Keystroke{'a', 0x1E}, 0}, ScriptedKey{Keystroke{'b', 0x30}, 0}});

@@ -31,7 +31,7 @@ std::string scrollText(const ScrollRequest& request) {
 }
 
 CallKind kindOf(const ScrollRequest& request) {
-    return request.lineCount == 0 ? CallKind::windowClear : CallKind::other;
+    return request.lineCount == 0 ? CallKind::windowClear : CallKind::scroll;
 }
 
 }  // namespace

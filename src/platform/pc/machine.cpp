@@ -200,7 +200,9 @@ bool Machine::beginCall(CallKind kind) {
         return false;
     }
     trace_.count(kind);
-    return true;
+    if (kind != CallKind::other && onKeyboardOrScroll)
+        onKeyboardOrScroll(*this, kind);
+    return running();
 }
 
 // Apart from beginCall, which every call goes through, so that its frame holds no text.

@@ -92,6 +92,9 @@ public:
     // (16h 00h or 01h) is taken to be stuck in a loop that no key can end; the run ends as a fault.
     // Off unless set. Neither limit adds to the trace until it is reached.
     void setCallsWithoutKeyboardLimit(uint64_t calls) { callsWithoutKeyboardLimit_ = calls; }
+    // Told of every keyboard call and every scroll (window clears among them) as it is counted,
+    // before it is served: a watcher of the program's state at each step of its drawing.
+    std::function<void(Machine&, CallKind)> onKeyboardOrScroll;
     // Set by the loader: the memory block DOS gave the program and where its loaded image ends.
     void setProgramBlock(uint16_t paragraphs, uint32_t imageEnd);
 

@@ -19,6 +19,7 @@ void Trace::count(CallKind kind) {
         ++counts_.windowClears;
         counts_.mostClearsWithoutKeyboard = std::max(counts_.mostClearsWithoutKeyboard, ++clearsWithoutKeyboard_);
         break;
+    case CallKind::scroll:
     case CallKind::other:
         break;
     }

@@ -33,8 +33,9 @@ enum class TraceMode {
 };
 
 // The kinds of call the counts tell apart. A window clear is a scroll with a line count of 0, which
-// blanks its whole rectangle: each drawing pass of the window starts with one.
-enum class CallKind { keyboard, windowClear, other };
+// blanks its whole rectangle: each drawing pass of the window starts with one. A scroll moves lines
+// (a one-line move of the view makes one).
+enum class CallKind { keyboard, windowClear, scroll, other };
 
 struct CallCounts {
     uint64_t calls = 0;
