@@ -87,25 +87,27 @@ private:
     // the step may differ from a chain's in the same state, and so may a stopped pass's.
     static uint64_t mostSteps(uint64_t states) { return 4 * (2 * (3 * (states + 2) + 1) + 2) + 2; }
 
-    // The record's bytes that decide what the viewer does next, and the kind of step.
-    static std::string stateAtStep(pc::Machine& machine, pc::CallKind kind) {
+    // The record's bytes that decide what the viewer does next, and the kind of step, as a 64-bit
+    // FNV-1a hash: two states that met in it would only make the bound tighter, by one state.
+    static uint64_t stateAtStep(pc::Machine& machine, pc::CallKind kind) {
         const uint8_t* record = machine.programMemory().data() + imageDataOffset;  // the segment from the PSP
-        std::string state(1, static_cast<char>(kind));
+        uint64_t hash = 0xCBF29CE484222325u ^ static_cast<uint64_t>(kind);
         auto add = [&](size_t offset, size_t size) {
-            state.append(reinterpret_cast<const char*>(record + offset), size);
+            for (size_t index = 0; index < size; ++index)
+                hash = (hash ^ record[offset + index]) * 0x100000001B3u;
         };
         add(offsetof(ImageData, topLine), 2 * sizeof(int16_t));
         add(offsetof(ImageData, flags) + offsetof(ViewerFlags, pendingMotion),
             sizeof(ViewerFlags) - offsetof(ViewerFlags, pendingMotion));
         add(offsetof(ImageData, autoScrollDirection), 1);
         add(offsetof(ImageData, searchField), sizeof(ImageData::searchField));
-        return state;
+        return hash;
     }
 
     uint64_t callsPerStep_;
     uint64_t callsAtLastStep_ = 0;
     uint64_t steps_ = 0;
-    std::unordered_set<std::string> states_;
+    std::unordered_set<uint64_t> states_;
 };
 
 // Keys that each set off a long chain make for long runs; one is cut short here, which is no
