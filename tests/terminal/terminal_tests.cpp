@@ -385,6 +385,31 @@ TEST_F(TerminalTest, refusesADamagedExecutableAndLeavesTheTerminalAlone) {
     EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
 }
 
+// Images another builder could make are shown: a whole number of pages whose last one is counted
+// as 0 (DOS takes that for a full page), and a banner worded otherwise.
+TEST_F(TerminalTest, showsAnImageOfWholePagesWithAnotherBannerWording) {
+    // One line adds its text, its CR LF and a LineTable entry to the empty document's image.
+    Result<BuiltImage, BuildError> empty = buildImage({}, BuildOptions{});
+    ASSERT_TRUE(empty);
+    const std::string line((512 - (empty.value().fileBytes.size() + 4) % 512) % 512, 'x');
+    Result<BuiltImage, BuildError> built = buildImage(bytesOf(line + "\n"), BuildOptions{});
+    ASSERT_TRUE(built);
+    std::vector<uint8_t> file = built.value().fileBytes;
+    ASSERT_EQ(file.size() % 512, 0u);
+    file[2] = file[3] = 0;
+    std::string toolLine = "Lectern v1.0";
+    toolLine.resize(bannerToolLineWidth, ' ');
+    std::copy(toolLine.begin(), toolLine.end(), file.begin() + mzHeaderSize + bannerOffset - imageOrigin);
+    writeDocument("PAGES.EXE", std::string(file.begin(), file.end()));
+    TmuxPane pane(showCommand(directory, "PAGES.EXE"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return rowStartsWith(text, 1, line.substr(0, 80)); },
+                             screenTimeout, shown))
+        << joined(shown);
+    EXPECT_EQ(footerPosition(shown), "Row=0001,Col=001");
+}
+
 // An image whose code is not this build's (an older lectern, a patched one) runs its own code on the
 // x86 runner. Here the image's own copy of the name it looks for in the environment is changed, so
 // its code finds no command interpreter and runs no command, which the native core would not do.
