@@ -113,7 +113,7 @@ struct __attribute__((packed)) ImageData {
     uint32_t checkpointView;
     uint8_t writePrompt[118];
     InputField<fileNameFieldCapacity> fileNameField;
-    uint8_t checkpointStage;  // the checkpoint's stage; goOn before the first, stoppedChain after a repeat
+    uint8_t checkpointStage;  // the checkpoint's stage (goOn before the first) and the round; see redirections.cpp
     uint8_t textAttribute;
     uint8_t footerText[footerTextSize];
     uint8_t scanCodeTable[scanCodeCount];
