@@ -2,7 +2,7 @@
 
 #include "cli/arguments.h"
 
-#include <algorithm>
+#include "base/nearest_name.h"
 
 namespace lectern::cli {
 namespace {
@@ -13,21 +13,6 @@ const OptionDefinition* findLong(const std::vector<OptionDefinition>& definition
         if (definition.spelling == spelling && name == definition.longName)
             return &definition;
     return nullptr;
-}
-
-size_t editDistance(const std::string& first, const std::string& second) {
-    std::vector<size_t> previous(second.size() + 1), current(second.size() + 1);
-    for (size_t column = 0; column <= second.size(); ++column)
-        previous[column] = column;
-    for (size_t row = 1; row <= first.size(); ++row) {
-        current[0] = row;
-        for (size_t column = 1; column <= second.size(); ++column) {
-            size_t substitution = previous[column - 1] + (first[row - 1] == second[column - 1] ? 0 : 1);
-            current[column] = std::min({previous[column] + 1, current[column - 1] + 1, substitution});
-        }
-        std::swap(previous, current);
-    }
-    return previous[second.size()];
 }
 
 Failure unknownOption(const std::string& argument, const std::vector<OptionDefinition>& definitions) {
@@ -52,21 +37,6 @@ const OptionDefinition* findShort(const std::vector<OptionDefinition>& definitio
 
 std::string spelledName(const OptionDefinition& definition) {
     return (definition.spelling == OptionSpelling::singleDash ? "-" : "--") + std::string(definition.longName);
-}
-
-std::optional<std::string> closestName(const std::string& given, const std::vector<std::string>& candidates) {
-    // Up to a third of the name may be wrong, and at most three characters.
-    size_t allowed = std::min<size_t>(3, std::max<size_t>(1, given.size() / 3));
-    std::optional<std::string> closest;
-    size_t closestDistance = allowed + 1;
-    for (const std::string& candidate : candidates) {
-        size_t distance = editDistance(given, candidate);
-        if (distance < closestDistance) {
-            closest = candidate;
-            closestDistance = distance;
-        }
-    }
-    return closest;
 }
 
 std::optional<std::string> ParsedArguments::value(const std::string& longName) const {

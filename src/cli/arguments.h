@@ -41,10 +41,6 @@ struct ParsedArguments {
 Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& arguments,
                                                 const std::vector<OptionDefinition>& definitions);
 
-// The candidate nearest to `given` by edit distance, when it is near enough to be a slip of the
-// keyboard; for "did you mean" in messages.
-std::optional<std::string> closestName(const std::string& given, const std::vector<std::string>& candidates);
-
 // Whether the arguments ask for help rather than for the command's work.
 bool asksForHelp(const std::vector<std::string>& arguments);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/nearest_name.h"
 #include "cli/arguments.h"
 #include "cli/command.h"
 

@@ -39,10 +39,10 @@ Result<PictureFormat, Failure> formatOf(const ParsedArguments& parsed) {
 }
 
 Result<std::vector<Keystroke>, Failure> keysOf(const ParsedArguments& parsed) {
-    pc::KeyList keys = pc::keystrokesOf(parsed.value("keys").value_or(""));
-    if (keys.badWord)
-        return wrongUsage("--keys: '" + *keys.badWord + "' is neither a key name nor printable text");
-    return keys.keystrokes;
+    Result<std::vector<Keystroke>> keys = pc::keystrokesOf(parsed.value("keys").value_or(""));
+    if (!keys)
+        return wrongUsage("option '--keys': " + keys.error().fault);
+    return std::move(keys.value());
 }
 
 Result<std::vector<uint8_t>, Failure> pictureOf(const snapshot::CapturedScreen& screen, PictureFormat format,
@@ -79,8 +79,10 @@ const CommandHelp snapshotCommandHelp = {
     "\n"
     "KEYS are separated by spaces: a key name (Esc, Enter, Backspace, Tab, Space,\n"
     "Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, F1 to F10, Shift+F1,\n"
-    "Ctrl+S, Alt+S, Ctrl+U, Alt+U, Keypad0 to Keypad9 and KeypadPoint where named)\n"
-    "is that key; any other word is typed letter by letter.\n"
+    "Ctrl+S, Alt+S, Ctrl+U, Alt+U, Keypad0, Keypad2, Keypad4, Keypad7, Keypad9 and\n"
+    "KeypadPoint, or one printable character) is that key, and text in double\n"
+    "quotes is typed character by character, spaces included: 'F \"two words\"'.\n"
+    "Any other word is refused, with the key name nearest to it.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT    the file to write; ansi and html go to standard output\n"
@@ -94,7 +96,7 @@ const CommandHelp snapshotCommandHelp = {
     "                      for a text document, as for 'lectern build'\n"
     "\n"
     "Example:\n"
-    "  lectern snapshot docs/manual.txt -o page.png --keys \"PgDn PgDn F zebra Enter\"\n",
+    "  lectern snapshot docs/manual.txt -o page.png --keys 'PgDn PgDn F \"zebra\" Enter'\n",
 };
 
 CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {

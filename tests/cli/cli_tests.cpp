@@ -505,6 +505,9 @@ std::vector<BadInputCase> makeBadInputCases() {
         {"NoArguments", {}, {}, 2, "usage: lectern COMMAND [ARGUMENTS]\n", {}},
         {"UnknownCommand", {}, {"frobnicate"}, 2, "lectern: error: no command 'frobnicate'\n", {}},
         {"CommandMisspelt", {}, {"bild"}, 2, "lectern: error: no command 'bild'; did you mean 'build'?\n", {}},
+        // Two neighbours typed the wrong way round are one slip, as near as one wrong letter.
+        {"CommandLettersSwapped", {}, {"shwo"}, 2, "lectern: error: no command 'shwo'; did you mean 'show'?\n", {}},
+        {"CommandLettersSwappedInside", {}, {"lnit"}, 2, "lectern: error: no command 'lnit'; did you mean 'lint'?\n", {}},
         {"HelpOnAMisspeltCommand", {}, {"help", "extarct"}, 2,
          "lectern: error: no command 'extarct'; did you mean 'extract'?\n", {}},
         {"OptionMisspelt", writeDocument, {"build", "{dir}/doc.txt", "--titel=Manual"}, 2,

@@ -11,7 +11,9 @@ namespace lectern::testing {
 Keystroke namedKey(std::string_view name) {
     if (std::optional<Keystroke> key = pc::keystrokeNamed(name))
         return *key;
-    throw std::invalid_argument("no key is named " + std::string(name));
+    std::optional<std::string> nearest = pc::nearestKeyName(name);
+    throw std::invalid_argument("no key is named " + std::string(name) +
+                                (nearest ? "; did you mean " + *nearest + "?" : std::string()));
 }
 
 KeyScript& KeyScript::press(std::string_view name, int times) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cctype>
 
+#include "base/nearest_name.h"
+
 namespace lectern::pc {
 namespace {
 
@@ -30,6 +32,24 @@ constexpr std::array<NamedKeystroke, 36> namedKeystrokes{{
     {"Keypad2", '2', 0x50},    {"Keypad9", '9', 0x49},    {"Keypad0", '0', 0x52},
     {"KeypadPoint", '.', 0x53}, {"Keypad4", '4', 0x4B},   {"Keypad7", '7', 0x47},
 }};
+
+// What keys are also called, on other keyboards and in other programs, for suggestions: each is
+// refused like any unknown word, with the name used here.
+struct OtherKeyName {
+    std::string_view name;
+    std::string_view keyName;
+};
+constexpr std::array<OtherKeyName, 9> otherKeyNames{{
+    {"PageDown", "PgDn"}, {"PageUp", "PgUp"}, {"Escape", "Esc"},     {"Return", "Enter"}, {"Insert", "Ins"},
+    {"Delete", "Del"},    {"Spacebar", "Space"}, {"BkSp", "Backspace"}, {"Ret", "Enter"},
+}};
+
+std::string foldedCase(std::string_view text) {
+    std::string folded;
+    for (char character : text)
+        folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(character))));
+    return folded;
+}
 
 // Main-row scan codes of the printable characters, by character.
 uint8_t scanCodeOf(char character) {
@@ -60,30 +80,49 @@ std::optional<Keystroke> keystrokeNamed(std::string_view name) {
 
 Keystroke typedKeystroke(char character) { return Keystroke{static_cast<uint8_t>(character), scanCodeOf(character)}; }
 
-KeyList keystrokesOf(std::string_view text) {
-    KeyList list;
+std::optional<std::string> nearestKeyName(std::string_view word) {
+    for (const OtherKeyName& other : otherKeyNames)
+        if (foldedCase(word) == foldedCase(other.name))
+            return std::string(other.keyName);
+    return closestName(word, keyNames(), LetterCase::ignored);
+}
+
+Result<std::vector<Keystroke>> keystrokesOf(std::string_view text) {
+    std::vector<Keystroke> keystrokes;
     size_t position = 0;
     while (position < text.size()) {
         if (text[position] == ' ') {
             ++position;
             continue;
         }
+        if (text[position] == '"') {
+            size_t closing = text.find('"', position + 1);
+            if (closing == std::string_view::npos)
+                return Error{"the text " + std::string(text.substr(position)) + " has no closing '\"'"};
+            std::string_view typed = text.substr(position + 1, closing - position - 1);
+            for (char character : typed) {
+                if (!std::isprint(static_cast<unsigned char>(character)))
+                    return Error{"'" + std::string(typed) + "' is neither a key name nor printable text"};
+                keystrokes.push_back(typedKeystroke(character));
+            }
+            position = closing + 1;
+            continue;
+        }
         size_t end = std::min(text.find(' ', position), text.size());
         std::string_view word = text.substr(position, end - position);
         position = end;
         if (std::optional<Keystroke> key = keystrokeNamed(word)) {
-            list.keystrokes.push_back(*key);
+            keystrokes.push_back(*key);
             continue;
         }
-        for (char character : word) {
-            if (!std::isprint(static_cast<unsigned char>(character))) {
-                list.badWord = std::string(word);
-                return list;
-            }
-            list.keystrokes.push_back(typedKeystroke(character));
-        }
+        if (std::any_of(word.begin(), word.end(), [](char character) { return !std::isprint(static_cast<unsigned char>(character)); }))
+            return Error{"'" + std::string(word) + "' is neither a key name nor printable text"};
+        std::string fault = "'" + std::string(word) + "' is no key name";
+        if (std::optional<std::string> nearest = nearestKeyName(word))
+            fault += "; did you mean '" + *nearest + "'?";
+        return Error{fault + " (text to type goes in double quotes: \"" + std::string(word) + "\")"};
     }
-    return list;
+    return keystrokes;
 }
 
 std::vector<std::string> keyNames() {

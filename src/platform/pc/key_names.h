@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "console/services.h"
 
 namespace lectern::pc {
@@ -17,14 +18,14 @@ std::optional<Keystroke> keystrokeNamed(std::string_view name);
 // A printable character typed on the main rows, with the scan code of its key.
 Keystroke typedKeystroke(char character);
 
-// A list of keys as a user writes one, separated by spaces: "PgDn PgDn F zebra Enter". A word that
-// names a key is that key; any other word is typed character by character. Returns the word that is
-// neither a key nor printable ASCII text when there is one.
-struct KeyList {
-    std::vector<Keystroke> keystrokes;
-    std::optional<std::string> badWord;
-};
-KeyList keystrokesOf(std::string_view text);
+// A list of keys as a user writes one, separated by spaces: "PgDn PgDn F \"zebra\" Enter". A word
+// that names a key is that key; text in double quotes is typed character by character, spaces
+// included. Any other word is refused, with the key name nearest to it, so that a misspelt key is
+// never typed as letters.
+Result<std::vector<Keystroke>> keystrokesOf(std::string_view text);
+
+// The key name that a word which names no key most likely meant ("PgDn" for "PageDown" or "pgdn").
+std::optional<std::string> nearestKeyName(std::string_view word);
 
 // The names that keystrokeNamed knows, besides single characters, for messages and help.
 std::vector<std::string> keyNames();
