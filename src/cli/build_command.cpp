@@ -1,5 +1,7 @@
 // lectern build: a document in, an executable that shows it out, with the lint's findings on the way.
 
+#include <cstdio>
+
 #include "cli/build_request.h"
 #include "image/builder.h"
 
@@ -12,14 +14,17 @@ const CommandHelp buildCommandHelp = {
     "80x25 text mode. Every line of the document ends with CR LF in the executable:\n"
     "LF and lone CR line ends become CR LF, a last line without a line end gets one,\n"
     "and one end-of-file byte (1Ah) at the very end is dropped. UTF-8 is converted\n"
-    "to code page 437, the PC's character set, and tabs are expanded.\n"
+    "to code page 437, the PC's character set, and tabs are expanded. DOC '-' is\n"
+    "standard input, which makes STDIN.EXE in the current directory unless -o names\n"
+    "another file; the build says so.\n"
     "\n"
     "What 'lectern lint' says about DOC is printed on the way, to stderr, as\n"
     "DOC:LINE:COL: warning: ...; the executable is still made unless there is an\n"
     "error. Nothing is written when there is one.\n"
     "\n"
     "Options:\n"
-    "  -o, --output OUT    the executable to write (default: DOC's name with .EXE)\n"
+    "  -o, --output OUT    the executable to write (default: DOC's name with .EXE,\n"
+    "                      or STDIN.EXE for standard input)\n"
     "  --title TEXT        the title in the header bar, at most 80 characters\n"
     "                      (default: DOC's name without its extension, upper case)\n"
     "  --notice FILE       the first five lines of FILE become the notice that\n"
@@ -29,6 +34,9 @@ const CommandHelp buildCommandHelp = {
     "                      NO_COLOR is not set), always or never\n"
     "  -Werror             make every warning an error\n"
     "  -w                  leave warnings and notes out\n"
+    "  -v, --verbose       say also what is left out for a document from standard\n"
+    "                      input: the note that the MZ header holds the byte 1Ah,\n"
+    "                      which only a document of another length avoids\n"
     "\n"
     "Reading the document (and the notice):\n"
     "  --encoding auto|utf-8|cp437|CHARSET\n"
@@ -99,6 +107,9 @@ CommandResult runBuildCommand(const std::vector<std::string>& arguments) {
         return written.error();
     printFindings(findings, request.report);
     printSummary(request.documentPath, findings);
+    if (!request.outputNamed && request.documentPath == standardInputPath)
+        std::fprintf(stderr, "lectern: wrote %s, the executable of the document from standard input (-o names another)\n",
+                     request.outputPath.c_str());
     return Nothing{};
 }
 

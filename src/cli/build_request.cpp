@@ -60,7 +60,9 @@ size_t extensionStart(const std::string& path) {
     return dot;
 }
 
-std::string defaultOutputPath(const std::string& documentPath) { return pathBeside(documentPath, ".EXE"); }
+std::string defaultOutputPath(const std::string& documentPath) {
+    return documentPath == standardInputPath ? standardInputOutputPath : pathBeside(documentPath, ".EXE");
+}
 
 std::string defaultTitle(const std::string& documentPath) {
     if (documentPath == standardInputPath)
@@ -344,14 +346,17 @@ std::vector<Finding> lintFindings(const BuildRequest& request) {
 
 std::vector<Finding> outputFindings(const BuildRequest& request, const BuiltImage& built, OutputName name) {
     std::vector<Finding> findings;
-    auto add = [&](const std::string& warning) {
-        findings.push_back(Finding{request.outputPath, true, Diagnostic{Severity::warning, std::nullopt, warning}, {}});
+    auto add = [&](Severity severity, const std::string& text) {
+        findings.push_back(Finding{request.outputPath, true, Diagnostic{severity, std::nullopt, text}, {}});
     };
-    for (const std::string& warning : built.warnings)
-        add(warning);
+    // A document piped in is seldom one its reader can lengthen or shorten: what only its length
+    // could change is said when asked for.
+    if (request.documentPath != standardInputPath || request.report.verbose)
+        for (const std::string& note : built.notes)
+            add(Severity::note, note);
     if (name == OutputName::checked || request.outputNamed)
         if (std::optional<std::string> fault = dosProgramNameFault(fileNameOf(request.outputPath)))
-            add(*fault);
+            add(Severity::warning, *fault);
     return findings;
 }
 

@@ -30,6 +30,9 @@ struct BuildRequest {
     ReportStyle report;
 };
 
+// The executable that lectern build writes for a document from standard input, unless -o names one.
+constexpr char standardInputOutputPath[] = "STDIN.EXE";
+
 // The input's path with its extension replaced, beside the input: "docs/manual.txt" and ".EXE" give
 // "docs/manual.EXE", the default output of lectern build.
 std::string pathBeside(const std::string& inputPath, const std::string& extension);
@@ -45,8 +48,9 @@ size_t documentReadLimit();
 // What the lint finds in the request's document, with the stored settings that depend on it.
 std::vector<Finding> lintFindings(const BuildRequest& request);
 
-// What is to be said about the executable: its header, and whether DOS can run it by its name. The
-// name is checked always for an executable that is written, and only when -o names one otherwise.
+// What is to be said about the executable: its header (a note, which for a document from standard
+// input only -v gives), and whether DOS can run it by its name. The name is checked always for an
+// executable that is written, and only when -o names one otherwise.
 enum class OutputName : bool { checkedWhenNamed, checked };
 std::vector<Finding> outputFindings(const BuildRequest& request, const BuiltImage& built, OutputName name);
 

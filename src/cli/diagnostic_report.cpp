@@ -105,6 +105,7 @@ const std::vector<OptionDefinition>& reportOptionDefinitions() {
         {"color", 0, OptionValue::required},
         {"Werror", 0, OptionValue::none, OptionSpelling::singleDash},
         {"w", 0, OptionValue::none, OptionSpelling::singleDash},
+        {"verbose", 'v', OptionValue::none},
     };
     return reportOptions;
 }
@@ -124,6 +125,7 @@ Result<ReportStyle, Failure> parseReportStyle(const ParsedArguments& parsed) {
     }
     style.warningsAsErrors = parsed.has("Werror");
     style.warningsShown = !parsed.has("w");
+    style.verbose = parsed.has("verbose");
     return style;
 }
 

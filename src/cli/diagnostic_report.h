@@ -30,6 +30,7 @@ struct ReportStyle {
     bool colour = false;            // SGR colours, as gcc uses them
     bool warningsAsErrors = false;  // -Werror
     bool warningsShown = true;      // -w hides warnings and notes
+    bool verbose = false;           // -v: also what is worth saying only now and then
 };
 
 // The options that set the report style, taken by every command that reads a document.

@@ -62,8 +62,7 @@ Result<ImageFile, Failure> imageOfDocument(const std::string& path, InputFile fi
     Result<BuiltImage, BuildError> built = buildImage(request.document.text, request.options);
     if (!built)
         return buildFailure(request, built.error());
-    for (const std::string& warning : built.value().warnings)
-        reportWarning(path, warning);
+    // The builder's notes are about listing the executable file, which this image never becomes.
     Result<ImageFile> image = readImage(std::move(built.value().fileBytes));
     if (!image)
         return badInput(path, "the image built from it does not read back: " + image.error().fault);

@@ -111,13 +111,15 @@ std::string cleanHeaderAdvice(const BuiltImage& built) {
     return "; a document " + lengths + " in as many lines avoids it";
 }
 
-// DOS's TYPE stops at the first 1Ah: one in the header would hide the banner.
-void warnAboutEarlyEndOfFile(BuiltImage& built) {
+// DOS's TYPE stops at the first 1Ah: one in the header would hide the banner. Every header field
+// follows from the image's length, and that from the document, so only a document of another length
+// avoids it; that is all there is to do about it, and the program runs the same either way.
+void noteEarlyEndOfFile(BuiltImage& built) {
     const uint32_t bannerEnd = bannerEndOfFileOffset - imageToFileDistance;
     for (uint32_t fileOffset = 0; fileOffset < bannerEnd; ++fileOffset) {
         if (built.fileBytes[fileOffset] != endOfFileByte)
             continue;
-        built.warnings.push_back("the MZ header holds the byte 1Ah at file offset " + hexByte(static_cast<uint8_t>(fileOffset)) +
+        built.notes.push_back("the MZ header holds the byte 1Ah at file offset " + hexByte(static_cast<uint8_t>(fileOffset)) +
                                  ", so listing the program as text stops there, before the banner" +
                                  (fileOffset < mzHeaderSize ? cleanHeaderAdvice(built) : ""));
         return;
@@ -217,7 +219,7 @@ Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, 
     built.documentStart = documentStart;
     built.documentLength = record.documentLength;
     built.lineCount = record.lineCount;
-    warnAboutEarlyEndOfFile(built);
+    noteEarlyEndOfFile(built);
     return built;
 }
 

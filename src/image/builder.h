@@ -33,7 +33,7 @@ struct BuiltImage {
     uint16_t documentStart = 0;
     uint16_t documentLength = 0;
     uint16_t lineCount = 0;
-    std::vector<std::string> warnings;  // the file is good, but something about it needs saying
+    std::vector<std::string> notes;     // the file is good, but something about it may be worth knowing
 };
 
 Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, const BuildOptions& options);

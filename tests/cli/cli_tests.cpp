@@ -74,6 +74,11 @@ public:
 
     RunResult lectern(const std::vector<std::string>& arguments) const { return runLectern(arguments, root / "captures"); }
 
+    // With `standardInput` piped in, in the work directory, where the default output lands.
+    RunResult lecternPiped(const std::vector<std::string>& arguments, const std::string& standardInput) const {
+        return runLectern(arguments, root / "captures", work, standardInput);
+    }
+
     fs::path root;
     fs::path work;
 };
@@ -97,7 +102,7 @@ TEST(CliTest, BuildWritesTheInputsNameWithExeBesideIt) {
     scratch.write("notes.txt", "Some notes\nin two lines\n");
     RunResult run = scratch.lectern({"build", scratch.path("notes.txt")});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(withoutHeaderEndOfFileWarning(run.errors, scratch.read("notes.EXE")), "");
+    EXPECT_EQ(withoutHeaderEndOfFileNote(run.errors, scratch.read("notes.EXE")), "");
     EXPECT_EQ(run.output, "");
     auto files = scratch.snapshot();
     ASSERT_EQ(files.size(), 2u);
@@ -182,17 +187,90 @@ TEST(CliTest, LayoutListsTheRecordAndWhereTheDocumentStarts) {
         EXPECT_NE(info.output.find(expected), std::string::npos) << expected << "\n" << info.output;
 }
 
-TEST(CliTest, HeaderHoldingAnEndOfFileByteIsWarnedAboutAndStillBuilt) {
+constexpr char wroteStandardInput[] =
+    "lectern: wrote STDIN.EXE, the executable of the document from standard input (-o names another)\n";
+
+TEST(CliTest, BuildOfStandardInputWritesStdinExeAndSaysSo) {
     Scratch scratch;
-    // A one-line document whose file length makes e_cblp's low byte 1Ah.
-    uint32_t fixedLength = mzHeaderSize + embeddedDocumentStart() - 0x100 + 2 + 4;
-    size_t characters = (0x1A + mzPageSize - fixedLength % mzPageSize) % mzPageSize;
-    scratch.write("doc.txt", std::string(characters, 'x') + "\n");
-    RunResult run = scratch.lectern({"build", scratch.path("doc.txt")});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors.rfind("lectern: warning: " + scratch.path("doc.EXE") + ": the MZ header holds the byte 1Ah", 0), 0u)
-        << run.errors;
-    EXPECT_EQ(scratch.read("doc.EXE")[2], '\x1A');
+    RunResult run = scratch.lecternPiped({"build", "-"}, "A changelog\nin two lines\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, wroteStandardInput);
+    EXPECT_EQ(run.output, "");
+    auto files = scratch.snapshot();
+    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files.count("STDIN.EXE"), 1u);
+    EXPECT_NE(files["STDIN.EXE"].find("A changelog\r\nin two lines\r\n"), std::string::npos);
+    EXPECT_NE(files["STDIN.EXE"].find(std::string(37, '\0') + "STDIN" + std::string(38, '\0')), std::string::npos)
+        << "titled STDIN, as show titles it";
+
+    // Never over an earlier one unless asked.
+    RunResult again = scratch.lecternPiped({"build", "-"}, "Another\n");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.errors, "lectern: error: STDIN.EXE: already exists; add --force to replace it\n");
+    EXPECT_EQ(scratch.read("STDIN.EXE"), files["STDIN.EXE"]);
+
+    // A name given is said by the user already.
+    RunResult named = scratch.lecternPiped({"build", "-", "-o", "NEWS.EXE"}, "News\n");
+    EXPECT_EQ(named.status, 0) << named.errors;
+    EXPECT_EQ(named.errors, "");
+    EXPECT_EQ(scratch.snapshot().size(), 2u);
+}
+
+// A document of lines the screen holds whose file length makes e_cblp's low byte 1Ah. Each line
+// adds its characters, its CR LF and its LineTable entry to the file.
+std::string documentWithEndOfFileInHeader() {
+    const uint32_t withoutLines = mzHeaderSize + embeddedDocumentStart() - 0x100 + 2;
+    for (uint32_t lines = 1;; ++lines) {
+        uint32_t characters = (0x1A + 8 * mzPageSize - withoutLines - 4 * lines) % mzPageSize;
+        if (characters > 80 * lines)
+            continue;
+        std::string document;
+        for (uint32_t line = 0; line < lines; ++line)
+            document += std::string(characters / lines + (line < characters % lines ? 1 : 0), 'x') + "\n";
+        return document;
+    }
+}
+
+// Only a document of another length keeps 1Ah out of the header: worth a note for a file its author
+// can change, not for one piped in, unless -v asks. As a note it never fails a -Werror build.
+TEST(CliTest, HeaderHoldingAnEndOfFileByteIsANoteOnlyWhereTheUserCanActOnIt) {
+    const std::string note = "lectern: note: doc.EXE: the MZ header holds the byte 1Ah at file offset 02h";
+    const std::string pipedNote = "lectern: note: STDIN.EXE: the MZ header holds the byte 1Ah at file offset 02h";
+    const struct {
+        const char* name;
+        bool piped;
+        std::vector<std::string> options;
+        std::string firstLine;  // of what is printed; empty for nothing but the name written
+    } cases[] = {
+        {"File", false, {}, note},
+        {"FileUnderWerror", false, {"-Werror"}, note},
+        {"Piped", true, {}, ""},
+        {"PipedUnderWerror", true, {"-Werror"}, ""},
+        {"PipedVerbose", true, {"-v"}, pipedNote},
+        {"PipedVerboseUnderWerror", true, {"--verbose", "-Werror"}, pipedNote},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scratch scratch;
+        std::vector<std::string> arguments = {"build", test.piped ? "-" : "doc.txt"};
+        arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+        RunResult run;
+        if (test.piped) {
+            run = scratch.lecternPiped(arguments, documentWithEndOfFileInHeader());
+        } else {
+            scratch.write("doc.txt", documentWithEndOfFileInHeader());
+            run = scratch.lecternPiped(arguments, "");
+        }
+        EXPECT_EQ(run.status, 0) << run.errors;
+        const std::string executable = scratch.read(test.piped ? "STDIN.EXE" : "doc.EXE");
+        EXPECT_EQ(executable[2], '\x1A');
+        if (test.firstLine.empty())
+            EXPECT_EQ(run.errors, wroteStandardInput);
+        else
+            EXPECT_EQ(run.errors.rfind(test.firstLine, 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.find("warning"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("error"), std::string::npos) << run.errors;
+    }
 }
 
 TEST(CliTest, HelpAndVersion) {

@@ -29,7 +29,7 @@ TEST(DocumentBuildTest, UtfEightBuildsIntoTheSameBytesAsItsCodePageTwinAndExtrac
     LecternRun fromTwin = scratch.lectern({"build", "twin.txt", "-o", "B.EXE", "--title", "Twins", "--tabs", "keep"});
     ASSERT_EQ(fromUtf8.status, 0) << fromUtf8.errors;
     ASSERT_EQ(fromTwin.status, 0) << fromTwin.errors;
-    EXPECT_EQ(withoutHeaderEndOfFileWarning(fromUtf8.errors, scratch.read("A.EXE")), "");
+    EXPECT_EQ(withoutHeaderEndOfFileNote(fromUtf8.errors, scratch.read("A.EXE")), "");
     EXPECT_EQ(scratch.read("A.EXE"), scratch.read("B.EXE"));
 
     // Both line-end forms of UTF-8 build the same executable again.
@@ -227,7 +227,7 @@ TEST(DocumentBuildTest, UtfEightLargerThanTheRoomBuildsWhenItsCodePageTextFits) 
     scratch.write("doc.txt", document);
     LecternRun build = scratch.lectern({"build", "doc.txt"});
     EXPECT_EQ(build.status, 0) << build.errors;
-    EXPECT_EQ(withoutHeaderEndOfFileWarning(build.errors, scratch.read("doc.EXE")), "");
+    EXPECT_EQ(withoutHeaderEndOfFileNote(build.errors, scratch.read("doc.EXE")), "");
 }
 
 }  // namespace

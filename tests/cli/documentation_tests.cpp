@@ -116,9 +116,9 @@ TEST(DocumentationTest, TheManualBuildsWithoutAWarningAndLintsClean) {
     LecternRun build = scratch.lectern({"build", manual, "-o", "MANUAL.EXE", "--title", "Lectern user manual"});
     const std::string executable = scratch.read("MANUAL.EXE");
     EXPECT_EQ(lint.status, 0);
-    EXPECT_EQ(withoutHeaderEndOfFileWarning(lint.errors, executable), "");
+    EXPECT_EQ(withoutHeaderEndOfFileNote(lint.errors, executable), "");
     EXPECT_EQ(build.status, 0);
-    EXPECT_EQ(withoutHeaderEndOfFileWarning(build.errors, executable), "");
+    EXPECT_EQ(withoutHeaderEndOfFileNote(build.errors, executable), "");
     EXPECT_EQ(build.output, "");
     EXPECT_EQ(scratch.read("MANUAL.EXE").substr(0, 2), "MZ");
 }

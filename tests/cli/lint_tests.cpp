@@ -129,7 +129,7 @@ const std::vector<LintCase>& lintCases() {
          {"doc.txt:1:1: warning: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set, so it "
           "shows as \"?\""}},
         {"HeaderHoldingTheEndOfFileByte", documentWithEndOfFileInHeader(), {},
-         {"lectern: warning: doc.EXE: the MZ header holds the byte 1Ah at file offset 02h, so listing the program as "
+         {"lectern: note: doc.EXE: the MZ header holds the byte 1Ah at file offset 02h, so listing the program as "
           "text stops there"}},
         {"OutputNameLongerThanDosTakes", "text\n", {"-o", "lectern-manual.exe"},
          {"lectern: warning: lectern-manual.exe: DOS names have at most 8 characters before the dot, and "
@@ -170,7 +170,7 @@ std::string builtProgram(const ScratchDirectory& scratch) {
     return {};
 }
 
-bool expectsHeaderWarning(const LintCase& testCase) {
+bool expectsHeaderNote(const LintCase& testCase) {
     for (const std::string& line : testCase.lines) {
         if (line.find("the MZ header holds the byte 1Ah") != std::string::npos)
             return true;
@@ -200,8 +200,8 @@ TEST_P(LintTest, PrintsWhatTheReaderWillSeeAndWritesNothing) {
     EXPECT_EQ(scratch.files().size(), testCase.status == 0 ? 2u : 1u);
 
     std::string errors = run.errors;
-    if (!expectsHeaderWarning(testCase))
-        errors = withoutHeaderEndOfFileWarning(errors, builtProgram(scratch));
+    if (!expectsHeaderNote(testCase))
+        errors = withoutHeaderEndOfFileNote(errors, builtProgram(scratch));
     std::vector<std::string> printed = findingLinesOf(errors);
     ASSERT_EQ(printed.size(), testCase.lines.size()) << run.errors;
     for (size_t index = 0; index < printed.size(); ++index)
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Lint, LintTest, ::testing::ValuesIn(lintCases()),
                          [](const ::testing::TestParamInfo<LintCase>& info) { return std::string(info.param.name); });
 
 // Writes the document, with a blank line more when its executable would hold 1Ah in the MZ header:
-// the tests of the whole output are not about that warning, and a blank line changes no finding.
+// the tests of the whole output are not about that note, and a blank line changes no finding.
 void writeAvoidingEndOfFileInHeader(const ScratchDirectory& scratch, const std::string& name, std::string text) {
     scratch.write(name, text);
     scratch.lectern({"build", name, "-o", "probe.EXE", "--force"});

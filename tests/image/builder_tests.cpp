@@ -251,18 +251,18 @@ TEST(BannerTest, ListingAsTextStopsAtTheBannersEndOfFileByte) {
     }
 }
 
-TEST(BannerTest, WarnsExactlyWhenTheHeaderHoldsAnEndOfFileByte) {
-    size_t warned = 0;
+TEST(BannerTest, NotesExactlyWhenTheHeaderHoldsAnEndOfFileByte) {
+    size_t noted = 0;
     // Enough lengths to run e_cblp through every low byte, 1Ah among them.
     for (size_t characters = 0; characters < 600; ++characters) {
         BuiltImage built = build(lineOfLength(characters));
         bool headerHoldsIt =
             std::find(built.fileBytes.begin(), built.fileBytes.begin() + mzHeaderSize, endOfFileByte) !=
             built.fileBytes.begin() + mzHeaderSize;
-        ASSERT_EQ(!built.warnings.empty(), headerHoldsIt) << characters << " characters";
-        warned += built.warnings.size();
+        ASSERT_EQ(!built.notes.empty(), headerHoldsIt) << characters << " characters";
+        noted += built.notes.size();
     }
-    EXPECT_GT(warned, 0u);
+    EXPECT_GT(noted, 0u);
 }
 
 // The advice names the nearest lengths that clear the header, whichever field holds the 1Ah: the
@@ -283,20 +283,20 @@ TEST(BannerTest, AdvisesTheNearestDocumentLengthsWhoseHeaderHoldsNoEndOfFileByte
         SCOPED_TRACE(testCase.field);
         ASSERT_GT(testCase.fileLength, headerAndFixedPart);
         const size_t characters = testCase.fileLength - headerAndFixedPart;
-        const std::vector<std::string> warnings = build(lineOfLength(characters)).warnings;
-        ASSERT_EQ(warnings.size(), 1u);
+        const std::vector<std::string> notes = build(lineOfLength(characters)).notes;
+        ASSERT_EQ(notes.size(), 1u);
         std::smatch lengths;
-        ASSERT_TRUE(std::regex_search(warnings[0], lengths, advice)) << warnings[0];
+        ASSERT_TRUE(std::regex_search(notes[0], lengths, advice)) << notes[0];
         const size_t shorter = std::stoul(lengths[1]);
         const size_t longer = std::stoul(lengths[2]);
-        EXPECT_TRUE(build(lineOfLength(characters - shorter)).warnings.empty()) << shorter;
-        EXPECT_TRUE(build(lineOfLength(characters + longer)).warnings.empty()) << longer;
+        EXPECT_TRUE(build(lineOfLength(characters - shorter)).notes.empty()) << shorter;
+        EXPECT_TRUE(build(lineOfLength(characters + longer)).notes.empty()) << longer;
         // Nothing nearer would do.
         if (shorter > 1) {
-            EXPECT_EQ(build(lineOfLength(characters - shorter + 1)).warnings.size(), 1u) << shorter;
+            EXPECT_EQ(build(lineOfLength(characters - shorter + 1)).notes.size(), 1u) << shorter;
         }
         if (longer > 1) {
-            EXPECT_EQ(build(lineOfLength(characters + longer - 1)).warnings.size(), 1u) << longer;
+            EXPECT_EQ(build(lineOfLength(characters + longer - 1)).notes.size(), 1u) << longer;
         }
     }
 }
