@@ -12,6 +12,10 @@ namespace {
 
 constexpr uint32_t tabStop = 8;
 constexpr uint8_t tabByte = 0x09;
+// A longer line is cut to this many columns around the character, as compilers cut one.
+constexpr size_t widestQuote = 120;
+constexpr char cutMark[] = "...";
+constexpr size_t cutMarkWidth = sizeof(cutMark) - 1;
 
 // Characters that would change how the terminal shows what follows: C1 controls and the
 // bidirectional overrides and isolates.
@@ -46,6 +50,30 @@ bool findLine(const std::vector<uint8_t>& file, uint32_t line, size_t& start, si
     return true;
 }
 
+// The columns of the quote that are shown, start to end: all of them when they fit, otherwise a
+// window around the caret with a cut mark at each end that was cut.
+void cutAroundCaret(const std::vector<std::string>& columns, SourceQuote& quote) {
+    size_t start = 0;
+    size_t end = columns.size();
+    if (columns.size() > widestQuote) {
+        const size_t before = (widestQuote - 2 * cutMarkWidth) / 2;
+        if (quote.caretColumn <= before + cutMarkWidth) {
+            end = widestQuote - cutMarkWidth;
+        } else if (quote.caretColumn + (widestQuote - cutMarkWidth - before) >= columns.size()) {
+            start = columns.size() - (widestQuote - cutMarkWidth);
+        } else {
+            start = quote.caretColumn - before;
+            end = start + widestQuote - 2 * cutMarkWidth;
+        }
+    }
+    quote.text = start > 0 ? cutMark : "";
+    for (size_t column = start; column < end; ++column)
+        quote.text += columns[column];
+    if (end < columns.size())
+        quote.text += cutMark;
+    quote.caretColumn = static_cast<uint32_t>(quote.caretColumn - start + (start > 0 ? cutMarkWidth : 0));
+}
+
 }  // namespace
 
 std::optional<SourceQuote> quoteSource(const std::vector<uint8_t>& file, SourceEncoding encoding,
@@ -56,6 +84,7 @@ std::optional<SourceQuote> quoteSource(const std::vector<uint8_t>& file, SourceE
         return std::nullopt;
     SourceQuote quote;
     quote.line = position.line;
+    std::vector<std::string> columns;  // what each terminal column shows, in UTF-8
     uint32_t shownColumn = 0;
     uint32_t character = 1;
     bool caretPlaced = false;
@@ -66,7 +95,7 @@ std::optional<SourceQuote> quoteSource(const std::vector<uint8_t>& file, SourceE
         }
         if (file[offset] == tabByte) {
             uint32_t blanks = tabStop - shownColumn % tabStop;
-            quote.text.append(blanks, ' ');
+            columns.insert(columns.end(), blanks, " ");
             shownColumn += blanks;
             ++offset;
             continue;
@@ -81,11 +110,13 @@ std::optional<SourceQuote> quoteSource(const std::vector<uint8_t>& file, SourceE
             codePoint = common::glyphOf(file[offset]);
         }
         offset += length;
-        appendUtf8(quote.text, shownCharacter(codePoint));
+        columns.emplace_back();
+        appendUtf8(columns.back(), shownCharacter(codePoint));
         ++shownColumn;
     }
     if (!caretPlaced)
         quote.caretColumn = shownColumn;
+    cutAroundCaret(columns, quote);
     return quote;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "image/embedded_fixed_part.h"
@@ -273,6 +274,48 @@ TEST(LintOutput, PrintsAsCompilersDo) {
             EXPECT_EQ(run.errors.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3));
         else
             EXPECT_EQ(run.errors, expected);
+    }
+}
+
+// A line of thousands of columns is quoted as compilers quote one: about 120 columns around the
+// finding, "..." where it is cut, the caret still under the character.
+TEST(LintOutput, QuotesALongLineOnlyAroundTheFinding) {
+    constexpr size_t lineWidth = 2596;
+    const struct {
+        const char* name;
+        size_t column;  // of the "~/h" in the line, from 1
+        bool cutBefore;
+        bool cutAfter;
+    } cases[] = {
+        {"near the start", 3, false, true},
+        {"in the middle", 1300, true, true},
+        {"near the end", lineWidth - 2, true, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScratchDirectory scratch;
+        std::string line = repeated(lineWidth, 'x');
+        line.replace(test.column - 1, 3, "~/h");
+        writeAvoidingEndOfFileInHeader(scratch, "doc.txt", line + "\n");
+        LecternRun run = scratch.lectern({"lint", "doc.txt"});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_LT(run.errors.size(), 2000u) << "not the whole line, once for each finding";
+
+        const std::vector<std::string> lines = linesOf(run.errors);
+        const std::string place = "doc.txt:1:" + std::to_string(test.column) + ": ";
+        auto finding = std::find_if(lines.begin(), lines.end(),
+                                    [&place](const std::string& printed) { return printed.rfind(place, 0) == 0; });
+        ASSERT_TRUE(finding != lines.end() && lines.end() - finding >= 3) << run.errors;
+        const std::string quoted = finding[1].substr(0, finding[1].size() - 1);
+        const std::string caret = finding[2].substr(0, finding[2].size() - 1);
+        ASSERT_EQ(quoted.rfind("    1 | ", 0), 0u) << quoted;
+        EXPECT_LT(quoted.size(), 130u) << quoted;
+        EXPECT_EQ(quoted.compare(8, 3, "...") == 0, test.cutBefore) << quoted;
+        EXPECT_EQ(quoted.compare(quoted.size() - 3, 3, "...") == 0, test.cutAfter) << quoted;
+        ASSERT_EQ(caret.back(), '^');
+        EXPECT_EQ(quoted.substr(caret.size() - 1, 3), "~/h") << quoted << "\n" << caret;
+        for (const std::string& printed : lines)
+            EXPECT_LT(printed.size(), printed[0] == ' ' ? 130u : 400u) << printed;
     }
 }
 
