@@ -1,5 +1,6 @@
 // lectern extract: the document of an executable, byte for byte, as the viewer's T key writes it.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/arguments.h"
@@ -16,6 +17,7 @@ const std::vector<OptionDefinition> extractOptions = {
     {"force", 0, OptionValue::none},
     {"utf-8", 0, OptionValue::none},
     {"crlf", 0, OptionValue::none},
+    {"exact", 0, OptionValue::none},
 };
 
 enum class LineEnds : bool { lineFeed, crLf };
@@ -40,25 +42,34 @@ Result<std::vector<uint8_t>, Failure> inUtf8(const std::string& path, const std:
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// Whether standard output is a regular file, where exact bytes are kept as they are; a terminal or a
+// pipe (grep, less) takes text in the locale's UTF-8 and garbles code page 437.
+bool standardOutputIsAFile() {
+    struct stat status {};
+    return fstat(STDOUT_FILENO, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 }  // namespace
 
 const CommandHelp extractCommandHelp = {
-    "extract FILE [-o OUT] [--force] [--utf-8 [--crlf]]",
+    "extract FILE [-o OUT] [--force] [--utf-8 [--crlf] | --exact]",
     "write out the document of a Lectern executable",
-    "Checks that FILE is a sound Lectern executable and writes its document text,\n"
-    "byte for byte with its CR LF line ends, to OUT or to standard output.\n"
-    "With --utf-8 each byte becomes the UTF-8 character of the glyph that the PC\n"
-    "shows for it (box drawing, accents, and symbols such as arrows for the\n"
-    "control bytes), with LF line ends as Linux text has them, so that 'lectern\n"
-    "build' makes the same document of it again. When standard output is a\n"
-    "terminal and no option is given, the text comes in UTF-8 too, since the\n"
-    "terminal would garble code page 437.\n"
+    "Checks that FILE is a sound Lectern executable and writes its document text\n"
+    "to OUT or to standard output. To a file it is written byte for byte, with its\n"
+    "CR LF line ends. Anything else (a terminal, or a pipe into grep or less) gets\n"
+    "it in UTF-8 with LF line ends, as --utf-8 writes it, since code page 437 would\n"
+    "show as noise there; --exact writes the bytes there too. With --utf-8 each\n"
+    "byte becomes the UTF-8 character of the glyph that the PC shows for it (box\n"
+    "drawing, accents, and symbols such as arrows for the control bytes), with LF\n"
+    "line ends as Linux text has them, so that 'lectern build' makes the same\n"
+    "document of it again.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT    the file to write (default: standard output)\n"
     "  --force             replace OUT if it exists\n"
-    "  --utf-8             write the text in UTF-8 instead of code page 437\n"
-    "  --crlf              with --utf-8, keep the CR LF line ends\n"
+    "  --utf-8             write the text in UTF-8 to a file too\n"
+    "  --crlf              in UTF-8, keep the CR LF line ends\n"
+    "  --exact             write the bytes as they are, whatever the output is\n"
     "\n"
     "Example:\n"
     "  lectern extract MANUAL.EXE -o manual.txt --utf-8\n",
@@ -79,12 +90,14 @@ CommandResult runExtractCommand(const std::vector<std::string>& arguments) {
     if (!image)
         return image.error();
 
-    // A terminal shows code page 437 bytes as noise: it gets UTF-8 unless an option says otherwise.
-    bool toTerminal = !outputPath && isatty(STDOUT_FILENO) && !parsed.has("crlf");
-    bool utf8 = parsed.has("utf-8") || toTerminal;
+    if (parsed.has("exact") && (parsed.has("utf-8") || parsed.has("crlf")))
+        return wrongUsage(std::string("option '--exact' writes the bytes as they are, which option '") +
+                          (parsed.has("utf-8") ? "--utf-8" : "--crlf") + "' would change");
+    const bool toAFile = outputPath || standardOutputIsAFile();
+    const bool utf8 = parsed.has("utf-8") || (!toAFile && !parsed.has("exact"));
     if (parsed.has("crlf") && !utf8)
-        return wrongUsage("option '--crlf' goes with --utf-8: without it the bytes are written as they are, CR LF "
-                          "included");
+        return wrongUsage("option '--crlf' goes with --utf-8: without it the bytes are written to a file as they are, "
+                          "CR LF included");
     std::vector<uint8_t> document = image.value().document();
     if (utf8) {
         LineEnds lineEnds = parsed.has("crlf") ? LineEnds::crLf : LineEnds::lineFeed;

@@ -131,6 +131,48 @@ TEST(CliTest, ExtractGivesTheDocumentBytesAsStored) {
     EXPECT_EQ(scratch.read("back.txt"), stored);
 }
 
+// What `lectern extract DOC.EXE OPTIONS | od` sees: the bytes in a pipe, as hex digits.
+std::string extractedIntoAPipe(const Scratch& scratch, const std::string& options) {
+    const std::string command = "cd '" + scratch.work.string() + "' && '" LECTERN_BINARY "' extract DOC.EXE " + options +
+                                " 2>errors.txt | od -An -v -tx1 | tr -d ' \\n' > dump.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return scratch.read("dump.txt");
+}
+
+// A pipe is read as text (grep, less): it gets UTF-8 with LF, as a terminal does, unless the
+// stored bytes are asked for. The document is "Caf\x82 \x18" (the PC's é and its up arrow) and "end".
+TEST(CliTest, ExtractIntoAPipeWritesUtf8WithLineFeeds) {
+    Scratch scratch;
+    scratch.write("doc.txt", "Caf\xC3\xA9 \xE2\x86\x91\nend\n");
+    ASSERT_EQ(scratch.lectern({"build", scratch.path("doc.txt"), "-o", scratch.path("DOC.EXE")}).status, 0);
+    const struct {
+        const char* options;
+        const char* hex;
+    } cases[] = {
+        {"", "436166c3a920e286910a656e640a"},
+        {"--utf-8", "436166c3a920e286910a656e640a"},
+        {"--crlf", "436166c3a920e286910d0a656e640d0a"},
+        {"--exact", "4361668220180d0a656e640d0a"},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(extractedIntoAPipe(scratch, test.options), test.hex) << test.options;
+        EXPECT_EQ(scratch.read("errors.txt"), "") << test.options;
+    }
+    // To a file the bytes stay as stored, through -o or a redirection alike.
+    RunResult toFile = scratch.lectern({"extract", scratch.path("DOC.EXE")});
+    EXPECT_EQ(toFile.output, "Caf\x82 \x18\r\nend\r\n");
+    for (const std::vector<std::string>& contradiction :
+         {std::vector<std::string>{"--exact", "--utf-8"}, std::vector<std::string>{"--exact", "--crlf"}}) {
+        std::vector<std::string> arguments = {"extract", scratch.path("DOC.EXE")};
+        arguments.insert(arguments.end(), contradiction.begin(), contradiction.end());
+        RunResult refused = scratch.lectern(arguments);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.errors.rfind("lectern: error: option '--exact' writes the bytes as they are", 0), 0u)
+            << refused.errors;
+        EXPECT_EQ(refused.output, "");
+    }
+}
+
 TEST(CliTest, EmptyDocumentBuildsAndExtractsEmpty) {
     Scratch scratch;
     scratch.write("empty.txt", "");
