@@ -4,8 +4,9 @@
 #   make bench   build and run the benchmarks in bench/
 #   make fuzz    run each fuzz target for FUZZ_SECONDS (default 60) in a clang build, one worker a core
 #   make fuzz-night  run each fuzz target until it has made ten million executions
-#   make install build lectern and install it (stripped), its man page and the manual under PREFIX
-#                (default /usr/local), below DESTDIR when that is set
+#   make install build lectern and install it (stripped), its man page, the manual and its bash
+#                completion under PREFIX (default /usr/local), below DESTDIR when that is set
+#   make uninstall  remove what make install put, with the same PREFIX and DESTDIR
 #   make mutants put each hand-made fault of tools/mutants.txt into a copy and run the quick suites
 #   make clean   remove the build directories
 
@@ -19,7 +20,7 @@ MUTANTS_DIR ?= build-mutants
 MUTANT_JOBS ?= 2
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev libunicorn-dev dosbox tmux \
     clang libclang-rt-14-dev zlib1g-dev libpng-dev console-setup-linux emscripten node-acorn chromium \
-    nlohmann-json3-dev python3
+    nlohmann-json3-dev python3 man-db bsdextrautils
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_WORKERS ?= $(JOBS)
@@ -33,7 +34,7 @@ test: WARNINGS_AS_ERRORS := ON
 # What make demo needs; make test builds everything.
 DEMO_TARGETS := lectern
 
-.PHONY: demo test bench fuzz fuzz-night install mutants clean packages configure configure-sanitize configure-fuzz \
+.PHONY: demo test bench fuzz fuzz-night install uninstall mutants clean packages configure configure-sanitize configure-fuzz \
     build build-sanitize
 
 # dpkg -s also knows packages that were removed and left their configuration: only "install ok
@@ -96,6 +97,11 @@ test: build build-sanitize
 install: configure
 	ninja -C $(BUILD_DIR) lectern
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
+
+# The list of what to remove is what the install rules put, so the build must know them.
+uninstall: configure
+	ninja -C $(BUILD_DIR) lectern
+	tools/uninstall.sh "$(BUILD_DIR)" "$(PREFIX)" "$(DESTDIR)"
 
 # Every executable script in bench/ is one benchmark: it gets the build directory and prints its lines.
 bench: configure
