@@ -15,17 +15,13 @@ namespace lectern {
 
 enum class LetterCase : bool { exact, ignored };
 
-namespace nearest_name_detail {
-
-inline std::string folded(std::string_view text, LetterCase letterCase) {
+// ASCII letters in lower case, for comparing names whatever their case.
+inline std::string inLowerCase(std::string_view text) {
     std::string result(text);
-    if (letterCase == LetterCase::ignored)
-        for (char& character : result)
-            character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+    for (char& character : result)
+        character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
     return result;
 }
-
-}  // namespace nearest_name_detail
 
 // The unrestricted form (Lowrance and Wagner): a transposed pair may also have characters inserted
 // between its two, so "ca" is two edits from "abc", not three.
@@ -70,11 +66,14 @@ inline size_t damerauLevenshteinDistance(std::string_view first, std::string_vie
 inline std::optional<std::string> closestName(std::string_view given, const std::vector<std::string>& candidates,
                                               LetterCase letterCase = LetterCase::exact) {
     const size_t allowed = std::min<size_t>(3, std::max<size_t>(1, given.size() / 3));
-    const std::string foldedGiven = nearest_name_detail::folded(given, letterCase);
+    auto compared = [letterCase](std::string_view name) {
+        return letterCase == LetterCase::ignored ? inLowerCase(name) : std::string(name);
+    };
+    const std::string comparedGiven = compared(given);
     std::optional<std::string> closest;
     size_t closestDistance = allowed + 1;
     for (const std::string& candidate : candidates) {
-        size_t distance = damerauLevenshteinDistance(foldedGiven, nearest_name_detail::folded(candidate, letterCase));
+        size_t distance = damerauLevenshteinDistance(comparedGiven, compared(candidate));
         if (distance < closestDistance) {
             closest = candidate;
             closestDistance = distance;

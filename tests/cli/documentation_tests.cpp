@@ -194,6 +194,8 @@ TEST(CompletionTest, OffersTheCommandsTheirOptionsKeyNamesAndTheFilesEachTakes) 
         {{"lectern", "show", "--le"}, "--less-keys"},
         {{"lectern", "build", "notes.txt", "--enc"}, "--encoding"},
         {{"lectern", "build", "notes.txt", "--encoding", "c"}, "cp437|cp1252|cp850"},
+        {{"lectern", "build", "notes.txt", "--encoding", "=", "utf"}, "utf-8|utf-16"},
+        {{"lectern", "build", "notes.txt", "--color", "="}, "auto|always|never"},
         {{"lectern", "snapshot", "notes.txt", "--format", ""}, "png|ansi|html"},
         {{"lectern", "snapshot", "notes.txt", "--keys", "Pg"}, "PgUp|PgDn"},
         {{"lectern", "snapshot", "notes.txt", "--keys", "\"PgDn Ct"}, "PgDn Ctrl+S|PgDn Ctrl+U"},

@@ -61,6 +61,12 @@ _lectern_keys() {
 _lectern() {
     local current=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]} command="" index
     COMPREPLY=()
+    # bash splits "--encoding=u" at the "=": the value is completed as after "--encoding u".
+    if [[ $current == = ]]; then
+        current=""
+    elif [[ $previous == = && $COMP_CWORD -ge 2 ]]; then
+        previous=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
     for ((index = 1; index < COMP_CWORD; index++)); do
         if [[ ${COMP_WORDS[index]} != -* ]]; then
             command=${COMP_WORDS[index]}

@@ -44,13 +44,6 @@ constexpr std::array<OtherKeyName, 9> otherKeyNames{{
     {"Delete", "Del"},    {"Spacebar", "Space"}, {"BkSp", "Backspace"}, {"Ret", "Enter"},
 }};
 
-std::string foldedCase(std::string_view text) {
-    std::string folded;
-    for (char character : text)
-        folded.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(character))));
-    return folded;
-}
-
 // Main-row scan codes of the printable characters, by character.
 uint8_t scanCodeOf(char character) {
     static const std::string_view rows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
@@ -82,7 +75,7 @@ Keystroke typedKeystroke(char character) { return Keystroke{static_cast<uint8_t>
 
 std::optional<std::string> nearestKeyName(std::string_view word) {
     for (const OtherKeyName& other : otherKeyNames)
-        if (foldedCase(word) == foldedCase(other.name))
+        if (inLowerCase(word) == inLowerCase(other.name))
             return std::string(other.keyName);
     return closestName(word, keyNames(), LetterCase::ignored);
 }
