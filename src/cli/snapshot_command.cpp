@@ -96,7 +96,7 @@ const CommandHelp snapshotCommandHelp = {
     "                      for a text document, as for 'lectern build'\n"
     "\n"
     "Example:\n"
-    "  lectern snapshot docs/manual.txt -o page.png --keys 'PgDn PgDn F \"zebra\" Enter'\n",
+    "  lectern snapshot docs/manual.txt -o page.png --keys 'PgDn F \"zebra\" Enter'\n",
 };
 
 CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
