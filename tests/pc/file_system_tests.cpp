@@ -244,5 +244,42 @@ TEST_F(FileServices, TheMachineUsesTheFileSystemItIsGiven) {
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"create c:\\Any Name", "write 12 abc", "close 12"}));
 }
 
+// ---- The drive's limits, shown on a small drive: two files, ten bytes.
+
+TEST(Drive, ACreatePastTheFilesIsRefusedAndAWritePastTheBytesIsCutShort) {
+    VirtualFileSystem drive(DriveLimits{2, 10});
+    auto write = [&drive](uint16_t handle, const std::string& text) { return drive.write(handle, bytes(text)); };
+    DosResult first = drive.create("A.TXT");
+    DosResult second = drive.create("B.TXT");
+    ASSERT_TRUE(first.ok() && second.ok());
+    EXPECT_EQ(drive.create("C.TXT").error, DosError::accessDenied) << "a full directory";
+    EXPECT_FALSE(drive.files.count("C.TXT"));
+
+    EXPECT_EQ(write(first.value, "123456").value, 6u);
+    DosResult cut = write(second.value, "abcdef");
+    EXPECT_TRUE(cut.ok()) << "a full disk reports the count written, not an error";
+    EXPECT_EQ(cut.value, 4u);
+    EXPECT_EQ(write(second.value, "g").value, 0u);
+    EXPECT_EQ(drive.files["B.TXT"], bytes("abcd"));
+
+    // Writing over what a file holds takes no room; a printer's bytes take room as a file's do.
+    ASSERT_TRUE(drive.close(first.value).ok());
+    DosResult again = drive.open("A.TXT");
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(write(again.value, "xyz").value, 3u);
+    EXPECT_EQ(drive.files["A.TXT"], bytes("xyz456"));
+    DosResult printer = drive.create("PRN");
+    ASSERT_TRUE(printer.ok());
+    EXPECT_EQ(write(printer.value, "page").value, 0u);
+    EXPECT_TRUE(drive.devices["LPT1"].empty());
+
+    // A create that empties a file gives its room back; the name was there, so it needs no new place.
+    ASSERT_TRUE(drive.close(again.value).ok());
+    DosResult emptied = drive.create("a.txt");
+    ASSERT_TRUE(emptied.ok());
+    EXPECT_EQ(write(printer.value, "page").value, 4u);
+    EXPECT_EQ(drive.devices["LPT1"], bytes("page"));
+}
+
 }  // namespace
 }  // namespace lectern::pc

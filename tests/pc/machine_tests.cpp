@@ -538,6 +538,20 @@ TEST(StringOutput, TextWithoutADollarSignIsAFault) {
     EXPECT_TRUE(machine.standardOutput().empty());
 }
 
+// A program that prints for ever cannot fill the host's memory with the copy; a face that keeps no
+// copy still shows the text.
+TEST(StringOutput, TheCopyKeptIsCappedAndCanBeLeftOut) {
+    for (bool kept : {true, false}) {
+        Machine machine;
+        machine.setRecordsKept(kept);
+        putText(machine, programSegmentNumber, 0x200, std::string(1000, 'x') + "$");
+        for (size_t round = 0; round <= Machine::standardOutputKept / 1000; ++round)
+            machine.writeString(programSegmentNumber, 0x200);
+        EXPECT_EQ(machine.standardOutput().size(), kept ? Machine::standardOutputKept : 0u);
+        EXPECT_EQ(machine.screenRow(23).substr(0, 3), "xxx");
+    }
+}
+
 // ---- Memory resize and EXEC.
 
 struct ResizeCase {
@@ -603,6 +617,19 @@ TEST_F(Exec, RecordsThePathTheTailAndTheBlockThenRunsTheStandIn) {
     EXPECT_EQ(machine.screenRow(0).substr(0, 9), "/C dir a:");
     // The stand-in's own calls are the command's, not the program's.
     EXPECT_EQ(machine.trace().back(), "21.4B exec \"C:\\\\COMMAND.COM\" tail \"/C dir a:\" env 0000 -> ran");
+}
+
+TEST_F(Exec, TheRecordsKeptAreCappedAndTheCommandRunsWithoutThem) {
+    ASSERT_TRUE(machine.resizeMemory(programSegmentNumber, 0x0500).ok());
+    size_t ran = 0;
+    machine.onExec = [&ran](Machine&, const ExecRecord& exec) { ran += exec.commandText() == "/C dir a:"; };
+    for (size_t round = 0; round <= Machine::execsKept; ++round)
+        execute();
+    EXPECT_EQ(machine.execs().size(), Machine::execsKept);
+    machine.setRecordsKept(false);
+    execute();
+    EXPECT_EQ(machine.execs().size(), Machine::execsKept);
+    EXPECT_EQ(ran, Machine::execsKept + 2);
 }
 
 TEST_F(Exec, WithoutMemoryGivenBackNothingRuns) {

@@ -1,6 +1,7 @@
 // DOS, INT 21h and INT 20h: console string output, the handle functions over the file system, the
 // program's memory block, EXEC and the end of the program.
 
+#include <algorithm>
 #include <string>
 
 #include "platform/pc/machine.h"
@@ -52,7 +53,10 @@ void Machine::writeString(uint16_t segment, uint16_t offset) {
     record([&] { return "21.09 " + quoted(text); });
     for (uint8_t byte : text)
         consoleOutput(byte);
-    standardOutput_.insert(standardOutput_.end(), text.begin(), text.end());
+    if (recordsKept_) {
+        size_t kept = std::min(text.size(), standardOutputKept - std::min(standardOutputKept, standardOutput_.size()));
+        standardOutput_.insert(standardOutput_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept));
+    }
 }
 
 DosResult Machine::createFile(uint16_t segment, uint16_t nameOffset) {
@@ -160,11 +164,12 @@ DosResult Machine::execute(uint16_t pathSegment, uint16_t pathOffset, uint16_t b
     record([&] { return entry + " -> " + (result.ok() ? "ran" : resultText(result)); });
     if (!result.ok())
         return result;
-    execs_.push_back(exec);
+    if (recordsKept_ && execs_.size() < execsKept)
+        execs_.push_back(exec);
     if (onExec) {
         TraceMode mode = trace_.mode();
         trace_.setMode(TraceMode::off);
-        onExec(*this, execs_.back());
+        onExec(*this, exec);
         trace_.setMode(mode);
     }
     return result;

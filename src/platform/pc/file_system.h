@@ -66,16 +66,31 @@ bool isPlainDosName(const std::string& name);
 // to LPT3), whatever extension it is given with.
 bool namesDosDevice(const std::string& name);
 
-// An in-memory file system with printer devices; what is written stays for the test to read. Every
-// name below is canonical (as canonicalDosName gives it: "OUT.TXT", "DOCS\\OUT.TXT").
+// How much a drive holds: files and bytes in all, what was sent to the printers counted with the
+// files' bytes, since both are kept in memory until the run ends.
+struct DriveLimits {
+    size_t files = 64;
+    size_t bytes = 4u << 20;
+};
+
+// An in-memory file system with printer devices; what is written stays for the test, or the face,
+// to read. It holds no more than its limits: a create past the number of files is refused as DOS
+// refuses one in a full directory, and a write past the bytes writes what fits and reports that
+// count, as DOS does on a full disk. Every name below is canonical (as canonicalDosName gives it:
+// "OUT.TXT", "DOCS\\OUT.TXT").
 class VirtualFileSystem : public FileSystem {
 public:
+    explicit VirtualFileSystem(DriveLimits limits = {}) : limits_(limits) {}
+
     DosResult create(const std::string& name) override;
     DosResult open(const std::string& name) override;
     DosResult write(uint16_t handle, const std::vector<uint8_t>& bytes) override;
     DosResult close(uint16_t handle) override;
 
     size_t openHandleCount() const { return open_.size(); }
+    // The bytes the files and the printers hold together.
+    size_t bytesHeld() const;
+    const DriveLimits& limits() const { return limits_; }
 
     std::map<std::string, std::vector<uint8_t>> files;
     std::map<std::string, std::vector<uint8_t>> devices;  // by device name: what was sent to it
@@ -97,6 +112,10 @@ private:
     DosResult allocate(OpenFile file);
     bool directoryExists(const std::string& canonicalName) const;
 
+    // How many of `wanted` new bytes still fit.
+    size_t room(size_t wanted) const;
+
+    DriveLimits limits_;
     std::map<uint16_t, OpenFile> open_;
 };
 

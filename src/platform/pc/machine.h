@@ -95,6 +95,13 @@ public:
     // Told of every keyboard call and every scroll (window clears among them) as it is counted,
     // before it is served: a watcher of the program's state at each step of its drawing.
     std::function<void(Machine&, CallKind)> onKeyboardOrScroll;
+    // Whether the machine keeps a copy of the DOS output and of the EXECs the program makes, for a
+    // test to look at; a face that only shows the program keeps neither. Either copy is capped
+    // (standardOutputKept bytes, execsKept records) so that a program that loops on them cannot
+    // fill the host's memory.
+    void setRecordsKept(bool kept) { recordsKept_ = kept; }
+    static constexpr size_t standardOutputKept = 64 * 1024;
+    static constexpr size_t execsKept = 256;
     // Set by the loader: the memory block DOS gave the program and where its loaded image ends.
     void setProgramBlock(uint16_t paragraphs, uint32_t imageEnd);
 
@@ -221,6 +228,7 @@ private:
     uint64_t serviceCallLimit_ = 5'000'000;
     uint64_t callsWithoutKeyboard_ = 0;
     uint64_t callsWithoutKeyboardLimit_ = UINT64_MAX;
+    bool recordsKept_ = true;
     std::vector<ExecRecord> execs_;
     std::vector<uint8_t> standardOutput_;
     RunEnd runEnd_ = RunEnd::running;

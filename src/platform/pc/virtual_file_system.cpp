@@ -166,6 +166,8 @@ DosResult VirtualFileSystem::openHandle(const std::string& name, bool creating) 
         return DosResult::failure(DosError::accessDenied);
     if (!creating && files.count(*canonical) == 0)
         return DosResult::failure(DosError::fileNotFound);
+    if (creating && files.count(*canonical) == 0 && files.size() >= limits_.files)
+        return DosResult::failure(DosError::accessDenied);
     DosResult result = allocate(OpenFile{*canonical, false, 0});
     // Only a create that got its handle empties the file.
     if (result.ok() && creating)
@@ -183,8 +185,9 @@ DosResult VirtualFileSystem::write(uint16_t handle, const std::vector<uint8_t>& 
     OpenFile& openFile = found->second;
     if (openFile.device) {
         std::vector<uint8_t>& output = devices[openFile.name];
-        output.insert(output.end(), bytes.begin(), bytes.end());
-        return DosResult::success(static_cast<uint16_t>(bytes.size()));
+        size_t fits = room(bytes.size());
+        output.insert(output.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(fits));
+        return DosResult::success(static_cast<uint16_t>(fits));
     }
     std::vector<uint8_t>& contents = files[openFile.name];
     // As in DOS, a write of no bytes sets the file's length to the current position.
@@ -192,11 +195,29 @@ DosResult VirtualFileSystem::write(uint16_t handle, const std::vector<uint8_t>& 
         contents.resize(openFile.position);
         return DosResult::success(0);
     }
-    if (contents.size() < openFile.position + bytes.size())
-        contents.resize(openFile.position + bytes.size());
-    std::copy(bytes.begin(), bytes.end(), contents.begin() + static_cast<std::ptrdiff_t>(openFile.position));
-    openFile.position += bytes.size();
-    return DosResult::success(static_cast<uint16_t>(bytes.size()));
+    // Bytes written over the file's own count nothing more; only those past its end take room.
+    size_t overwritten = contents.size() > openFile.position ? std::min(bytes.size(), contents.size() - openFile.position) : 0;
+    size_t count = overwritten + room(bytes.size() - overwritten);
+    if (contents.size() < openFile.position + count)
+        contents.resize(openFile.position + count);
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count),
+              contents.begin() + static_cast<std::ptrdiff_t>(openFile.position));
+    openFile.position += count;
+    return DosResult::success(static_cast<uint16_t>(count));
+}
+
+size_t VirtualFileSystem::bytesHeld() const {
+    size_t held = 0;
+    for (const auto& file : files)
+        held += file.second.size();
+    for (const auto& device : devices)
+        held += device.second.size();
+    return held;
+}
+
+size_t VirtualFileSystem::room(size_t wanted) const {
+    size_t held = bytesHeld();
+    return held >= limits_.bytes ? 0 : std::min(wanted, limits_.bytes - held);
 }
 
 DosResult VirtualFileSystem::close(uint16_t handle) {
