@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "frontend/terminal/host_files.h"
@@ -176,7 +180,7 @@ TEST_F(HostFiles, foreignCodeReplacesAFileOnlyWhenTheReaderSaysSo) {
         pc::DosResult created = files.create("OUT.TXT");
         pc::DosResult opened = created.ok() ? created : files.open("OUT.TXT");
         ASSERT_EQ(questions.size(), 1u) << "one question, even when the open follows a declined create";
-        EXPECT_EQ(questions[0], "OUT.TXT exists: replace it? (Y/N)");
+        EXPECT_EQ(questions[0], "The program asks: OUT.TXT exists: replace it? (Y/N)");
         ASSERT_EQ(opened.ok(), yes);
         if (yes) {
             ASSERT_TRUE(files.write(opened.value, bytes("new")).ok());
@@ -226,6 +230,150 @@ TEST_F(HostFiles, asksTheReaderBeforeWritingWhereItMightHurt) {
             EXPECT_EQ(contents("target.txt"), "target") << entry.name << ": nothing is written through a link";
         }
     }
+}
+
+// The way to a name is walked without following a link, and a hidden name is asked about too: a
+// document's T cannot reach outside through a link to a directory, or plant a dot file, unasked.
+TEST_F(HostFiles, asksBeforeAWayThroughALinkOrAHiddenName) {
+    mkdir(path("inner").c_str(), 0755);
+    mkdir(path("outside").c_str(), 0755);
+    mkdir(path("inner/plain").c_str(), 0755);
+    mkdir(path("inner/.ssh").c_str(), 0700);
+    symlink(path("outside").c_str(), path("inner/docs").c_str());
+    struct Case {
+        const char* name;      // from inside the directory "inner"
+        const char* question;  // empty: none
+        const char* written;   // from the top directory
+    };
+    const Case cases[] = {
+        {"docs/PWN.TXT", "docs/PWN.TXT leads through a link: write the file there? (Y/N)", "outside/PWN.TXT"},
+        {".ssh/x", ".ssh/x is a hidden name: write the file there? (Y/N)", "inner/.ssh/x"},
+        {"plain/.profile", "plain/.profile is a hidden name: write the file there? (Y/N)", "inner/plain/.profile"},
+        {"plain/out.txt", "", "inner/plain/out.txt"},
+    };
+    for (bool yes : {false, true}) {
+        for (const Case& entry : cases) {
+            SCOPED_TRACE(std::string(entry.name) + (yes ? ", yes" : ", no"));
+            HostFileSystem files("", FileAccess::reader, path("inner"));
+            const std::vector<std::string>& questions = answerAll(files, yes);
+            pc::DosResult created = files.create(entry.name);
+            if (!created.ok())
+                created = files.open(entry.name);
+            const bool asks = *entry.question != '\0';
+            ASSERT_EQ(questions.size(), asks ? 1u : 0u);
+            if (asks) {
+                EXPECT_EQ(questions[0], entry.question);
+            }
+            ASSERT_EQ(created.ok(), yes || !asks);
+            if (created.ok()) {
+                ASSERT_TRUE(files.write(created.value, bytes("document")).ok());
+                ASSERT_TRUE(files.close(created.value).ok());
+            }
+            EXPECT_EQ(access(path(entry.written).c_str(), F_OK) == 0, yes || !asks);
+            unlink(path(entry.written).c_str());
+        }
+    }
+}
+
+// A named pipe is refused before it is opened: a reader waiting on it is not woken, and the program
+// does not wait for one either.
+TEST_F(HostFiles, refusesANamedPipeWithoutOpeningIt) {
+    ASSERT_EQ(mkfifo(path("PIPE.TXT").c_str(), 0644), 0);
+    pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0) {
+        int descriptor = ::open(path("PIPE.TXT").c_str(), O_RDONLY);  // waits for a writer
+        _exit(descriptor >= 0 ? 0 : 1);
+    }
+    for (FileAccess access : {FileAccess::reader, FileAccess::confined}) {
+        HostFileSystem files("", access, directory);
+        answerAll(files, true);
+        EXPECT_EQ(files.create("PIPE.TXT").error, pc::DosError::accessDenied);
+        EXPECT_EQ(files.open("PIPE.TXT").error, pc::DosError::accessDenied);
+        EXPECT_EQ(files.outcomes().back(), "nothing was written to \"PIPE.TXT\": it is not a plain file");
+    }
+    usleep(200'000);
+    int status = 0;
+    EXPECT_EQ(waitpid(reader, &status, WNOHANG), 0) << "the reader is still waiting for a writer";
+    kill(reader, SIGKILL);
+    waitpid(reader, &status, 0);
+    struct stat after {};
+    ASSERT_EQ(lstat(path("PIPE.TXT").c_str(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+}
+
+// Foreign code's names are kept as DOS keeps them, and its drive holds no more than its limits: a
+// write loop or a name loop stops there, as on a full disk.
+TEST_F(HostFiles, keepsForeignNamesInUpperCaseWithinTheDrivesLimits) {
+    HostFileSystem files("", FileAccess::confined, directory);
+    pc::DosResult handle = files.create("json.py");
+    ASSERT_TRUE(handle.ok());
+    const pc::DriveLimits limits;
+    const std::vector<uint8_t> block(60000, 'x');
+    size_t written = 0;
+    for (size_t round = 0; round < limits.bytes / block.size() + 2; ++round)
+        written += files.write(handle.value, block).value;
+    EXPECT_EQ(written, limits.bytes);
+    EXPECT_EQ(files.write(handle.value, block).value, 0u) << "a full disk writes nothing and says so";
+    ASSERT_TRUE(files.close(handle.value).ok());
+    struct stat status {};
+    ASSERT_EQ(stat(path("JSON.PY").c_str(), &status), 0);
+    EXPECT_EQ(static_cast<size_t>(status.st_size), limits.bytes);
+    EXPECT_NE(access(path("json.py").c_str(), F_OK), 0);
+
+    size_t made = 1;
+    for (int index = 0; index < 200; ++index) {
+        pc::DosResult next = files.create("F" + std::to_string(index));
+        if (next.ok()) {
+            ++made;
+            files.close(next.value);
+        }
+    }
+    EXPECT_EQ(made, limits.files);
+    EXPECT_EQ(listing().size(), limits.files);
+    std::vector<std::string> outcomes = files.outcomes();
+    ASSERT_EQ(outcomes.size(), HostFileSystem::outcomesListed + 1) << "refusals past the listed ones are counted";
+    EXPECT_EQ(outcomes.back(), "and " + std::to_string(1 + 200 - HostFileSystem::outcomesListed) +
+                                   " more file operations of the program, not listed");
+}
+
+// Foreign code prints only when the reader allows it, and then as plain text; a spooler that hangs
+// is given up once the session is to end.
+TEST_F(HostFiles, printsForeignJobsOnlyWhenAllowedAndAsPlainText) {
+    const std::string command = path("lp");
+    std::ofstream(command) << "#!/bin/sh\necho \"$@\" >> '" << path("arguments.txt") << "'\ncat >> '"
+                           << path("printed.txt") << "'\n";
+    chmod(command.c_str(), 0755);
+    for (bool allowed : {false, true}) {
+        HostFileSystem files(command, FileAccess::confined, directory);
+        if (allowed)
+            files.allowForeignPrinting();
+        pc::DosResult handle = files.create("PRN");
+        ASSERT_TRUE(handle.ok());
+        ASSERT_TRUE(files.write(handle.value, bytes("\x1b" "E page")).ok());
+        ASSERT_TRUE(files.close(handle.value).ok());
+        EXPECT_EQ(files.outcomes().back(), allowed ? "sent 7 bytes to \"PRN\" through " + command
+                                                   : "7 bytes the program sent to \"PRN\" were not printed; "
+                                                     "--allow-printing prints them");
+        EXPECT_EQ(contents("printed.txt"), allowed ? "\x1b" "E page" : "");
+    }
+    EXPECT_EQ(contents("arguments.txt"), "-o document-format=text/plain\n");
+}
+
+TEST_F(HostFiles, givesUpAPrintJobWhenTheSessionEnds) {
+    const std::string command = path("lp");
+    std::ofstream(command) << "#!/bin/sh\nexec sleep 60\n";
+    chmod(command.c_str(), 0755);
+    volatile std::sig_atomic_t ending = 1;
+    HostFileSystem files(command, FileAccess::reader, directory);
+    files.setEndingFlag(&ending);
+    pc::DosResult handle = files.create("LPT1");
+    ASSERT_TRUE(handle.ok());
+    ASSERT_TRUE(files.write(handle.value, bytes("page")).ok());
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(files.close(handle.value).ok());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "the 60 s spooler was stopped";
+    EXPECT_EQ(files.outcomes().back(), "\"LPT1\" was not printed: " + command + " was stopped: the session was ending");
 }
 
 TEST_F(HostFiles, refusesPrintersWithoutAPrintCommand) {

@@ -8,14 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "frontend/terminal/host_printer.h"
 #include "platform/pc/trace.h"
-
-extern char** environ;
 
 namespace lectern::terminal {
 namespace {
@@ -50,27 +47,60 @@ bool leadsOutside(const std::string& name) {
     return false;
 }
 
+// A name with a hidden part: one that begins with a dot (".ssh/keys", "docs/.profile"), other than
+// "." and "..".
+bool hasHiddenPart(const std::string& name) {
+    size_t start = 0;
+    while (start < name.size()) {
+        size_t end = std::min(name.find('/', start), name.size());
+        std::string part = name.substr(start, end - start);
+        if (!part.empty() && part.front() == '.' && part != "." && part != "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 enum class Existing : uint8_t { none, file, link };
 
 // The name as the question shows it: the bytes as the screen draws them, the middle left out of a
 // name too long for the row.
-std::string shownName(const std::string& name) {
-    constexpr size_t longest = 36;
+std::string shownName(const std::string& name, size_t longest) {
     if (name.size() <= longest)
         return name;
     return name.substr(0, longest / 2 - 2) + "..." + name.substr(name.size() - (longest / 2 - 1));
 }
 
+// What makes a name worth a question, before what is there.
+struct Concerns {
+    bool outside = false;
+    bool throughLink = false;
+    bool hidden = false;
+};
+
 // writingOver: the program opens the file to write over it rather than creating it anew.
-std::string questionAbout(const std::string& name, bool outside, Existing existing, bool writingOver) {
-    std::string question = shownName(name);
-    if (outside)
-        question += " is outside the current directory";
+std::string questionAbout(const std::string& name, const Concerns& concerns, Existing existing, bool writingOver,
+                          FileAccess access) {
+    // Foreign code's questions say that the program asks, and keep to the row with that said.
+    const std::string asker = access == FileAccess::confined ? "The program asks: " : "";
+    std::string question = asker + shownName(name, access == FileAccess::confined ? 18 : 36);
+    std::vector<std::string> reasons;
+    if (concerns.outside)
+        reasons.push_back("is outside the current directory");
+    if (concerns.throughLink)
+        reasons.push_back("leads through a link");
+    if (concerns.hidden)
+        reasons.push_back("is a hidden name");
     if (existing == Existing::link)
-        return question + (outside ? " and" : "") + " is a link: replace the link with a new file? (Y/N)";
+        reasons.push_back("is a link");
+    else if (existing == Existing::file)
+        reasons.push_back("exists");
+    for (size_t index = 0; index < reasons.size(); ++index)
+        question += (index == 0 ? " " : " and ") + reasons[index];
+    if (existing == Existing::link)
+        return question + ": replace the link with a new file? (Y/N)";
     if (existing == Existing::file)
-        return question + (outside ? " and" : "") + " exists: " + (writingOver ? "write over it" : "replace it") +
-               "? (Y/N)";
+        return question + ": " + (writingOver ? "write over it" : "replace it") + "? (Y/N)";
     return question + ": write the file there? (Y/N)";
 }
 
@@ -79,6 +109,13 @@ std::string questionAbout(const std::string& name, bool outside, Existing existi
 std::string toldName(const std::string& name) { return pc::quoted(name); }
 
 std::string byteCount(uint64_t bytes) { return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes"); }
+
+std::string upperCase(std::string text) {
+    for (char& character : text)
+        if (character >= 'a' && character <= 'z')
+            character = static_cast<char>(character - 'a' + 'A');
+    return text;
+}
 
 // Adds what it wrote to `total`; false, with errno set, when not all of it could be written.
 bool writeAll(int descriptor, const uint8_t* bytes, size_t count, uint64_t& total) {
@@ -95,6 +132,30 @@ bool writeAll(int descriptor, const uint8_t* bytes, size_t count, uint64_t& tota
         total += static_cast<uint64_t>(result);
     }
     return true;
+}
+
+// Opens the directory `path` names below `from`, one part at a time and following no link. ELOOP
+// when a part is a link.
+int openBeneath(int from, const std::string& path) {
+    int current = ::fcntl(from, F_DUPFD_CLOEXEC, 0);
+    size_t start = 0;
+    while (current >= 0 && start < path.size()) {
+        size_t end = std::min(path.find('/', start), path.size());
+        std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        int next = ::openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int error = errno;
+        // With O_DIRECTORY a link is refused as no directory: tell the two apart.
+        struct stat status {};
+        if (next < 0 && ::fstatat(current, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
+            error = ELOOP;
+        ::close(current);
+        errno = error;
+        current = next;
+    }
+    return current;
 }
 
 }  // namespace
@@ -136,83 +197,137 @@ std::optional<uint16_t> HostFileSystem::freeHandle() const {
 
 bool HostFileSystem::ask(const std::string& question) { return confirm_ && confirm_(question); }
 
-std::optional<pc::DosError> HostFileSystem::clearedForWriting(const std::string& name, Purpose purpose, bool& exists) {
-    struct stat status {};
-    exists = ::fstatat(directory_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-    bool link = exists && S_ISLNK(status.st_mode);
-    bool outside = leadsOutside(name);
-    if (access_ == FileAccess::confined && link)
-        return pc::DosError::accessDenied;
-    // A directory, a device or a pipe is no file to write; the open after this refuses it.
-    if (exists && !link && !S_ISREG(status.st_mode))
+HostFileSystem::Refusal HostFileSystem::declined(const std::string& name) {
+    declined_ = name;
+    return Refusal{pc::DosError::accessDenied, "you answered no"};
+}
+
+std::optional<HostFileSystem::Refusal> HostFileSystem::findPlace(const std::string& name, pc::DosError missing,
+                                                                 Place& place) {
+    size_t slash = name.rfind('/');
+    place.last = slash == std::string::npos ? name : name.substr(slash + 1);
+    place.directory = directory_;
+    if (slash == std::string::npos)
         return std::nullopt;
-    if (!exists && (!outside || purpose == Purpose::open))
-        return std::nullopt;
-    if (!ask(questionAbout(name, outside, link ? Existing::link : exists ? Existing::file : Existing::none,
-                           purpose == Purpose::open))) {
-        declined_ = name;
-        return pc::DosError::accessDenied;
+    const std::string way = slash == 0 ? std::string("/") : name.substr(0, slash);
+    const bool outside = leadsOutside(name);
+    int found = outside ? -1 : openBeneath(directory_, way);
+    if (found < 0 && !outside && errno != ELOOP)
+        return Refusal{dosErrorOf(errno, missing), std::strerror(errno)};
+    if (found < 0) {
+        // Out of the directory, or through a link on the way: only where the reader says so.
+        Concerns concerns;
+        concerns.outside = outside;
+        concerns.throughLink = !outside;
+        concerns.hidden = hasHiddenPart(name);
+        if (!ask(questionAbout(name, concerns, Existing::none, false, access_)))
+            return declined(name);
+        asked_ = true;
+        found = ::openat(directory_, way.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (found < 0)
+            return Refusal{dosErrorOf(errno, missing), std::strerror(errno)};
     }
+    place.directory = found;
+    return std::nullopt;
+}
+
+std::optional<HostFileSystem::Refusal> HostFileSystem::clearedForWriting(const std::string& name, const Place& place,
+                                                                         Purpose purpose, bool& exists) {
+    struct stat status {};
+    exists = ::fstatat(place.directory, place.last.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    bool link = exists && S_ISLNK(status.st_mode);
+    if (access_ == FileAccess::confined && link)
+        return Refusal{pc::DosError::accessDenied, "it is a link, and code from the program follows none"};
+    // A directory, a device or a pipe is no file to write, and is not opened to find that out: a
+    // pipe's reader would be woken, a device might act on the open.
+    if (exists && !link && !S_ISREG(status.st_mode))
+        return Refusal{pc::DosError::accessDenied, S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a plain file"};
+    Concerns concerns;
+    concerns.hidden = access_ == FileAccess::reader && hasHiddenPart(name);
+    concerns.outside = leadsOutside(name);
+    // A question already asked on the way covers the name unless something is there.
+    if (!exists && (asked_ || (!concerns.outside && !concerns.hidden) || purpose == Purpose::open))
+        return std::nullopt;
+    if (asked_)
+        concerns = Concerns{};
+    if (!ask(questionAbout(name, concerns, link ? Existing::link : exists ? Existing::file : Existing::none,
+                           purpose == Purpose::open, access_)))
+        return declined(name);
     if (link) {
-        if (::unlinkat(directory_, name.c_str(), 0) != 0)
-            return dosErrorOf(errno, pc::DosError::accessDenied);
+        if (::unlinkat(place.directory, place.last.c_str(), 0) != 0)
+            return Refusal{dosErrorOf(errno, pc::DosError::accessDenied), std::strerror(errno)};
         exists = false;
     }
     return std::nullopt;
 }
 
-pc::DosResult HostFileSystem::openName(const std::string& name, Purpose purpose) {
-    std::optional<std::string> declined = std::move(declined_);
-    declined_.reset();
-    std::optional<uint16_t> handle = freeHandle();
-    if (!handle) {
-        noteRefusal(name, "the program has too many files open");
-        return pc::DosResult::failure(pc::DosError::tooManyOpenFiles);
-    }
-    if (pc::deviceNamed(name)) {
-        if (printCommand_.empty()) {
-            noteRefusal(name, "this system has no 'lp' command to print with");
-            return pc::DosResult::failure(pc::DosError::accessDenied);
-        }
-        OpenFile printer;
-        printer.printer = true;
-        printer.name = name;
-        open_[*handle] = std::move(printer);
-        return pc::DosResult::success(*handle);
-    }
-    pc::DosError missing = purpose == Purpose::create ? pc::DosError::pathNotFound : pc::DosError::fileNotFound;
-    if (name.empty()) {
-        noteRefusal(name, "no file name was given");
-        return pc::DosResult::failure(missing);
-    }
-    if (access_ == FileAccess::confined && (!pc::isPlainDosName(name) || pc::namesDosDevice(name))) {
-        noteRefusal(name, "code from the program may write only plain DOS names in the current directory");
+pc::DosResult HostFileSystem::openPrinter(const std::string& name, uint16_t handle) {
+    if (printCommand_.empty()) {
+        noteRefusal(name, "this system has no 'lp' command to print with");
         return pc::DosResult::failure(pc::DosError::accessDenied);
     }
+    OpenFile printer;
+    printer.printer = true;
+    printer.name = name;
+    open_[handle] = std::move(printer);
+    return pc::DosResult::success(handle);
+}
+
+pc::DosResult HostFileSystem::openName(const std::string& givenName, Purpose purpose) {
+    std::optional<std::string> declined = std::move(declined_);
+    declined_.reset();
+    asked_ = false;
+    std::optional<uint16_t> handle = freeHandle();
+    if (!handle) {
+        noteRefusal(givenName, "the program has too many files open");
+        return pc::DosResult::failure(pc::DosError::tooManyOpenFiles);
+    }
+    if (pc::deviceNamed(givenName))
+        return openPrinter(givenName, *handle);
+    pc::DosError missing = purpose == Purpose::create ? pc::DosError::pathNotFound : pc::DosError::fileNotFound;
+    if (givenName.empty()) {
+        noteRefusal(givenName, "no file name was given");
+        return pc::DosResult::failure(missing);
+    }
+    if (access_ == FileAccess::confined && (!pc::isPlainDosName(givenName) || pc::namesDosDevice(givenName))) {
+        noteRefusal(givenName, "code from the program may write only plain DOS names in its directory");
+        return pc::DosResult::failure(pc::DosError::accessDenied);
+    }
+    // DOS keeps names in upper case; so does the directory foreign code writes into.
+    const std::string name = access_ == FileAccess::confined ? upperCase(givenName) : givenName;
     if (directory_ < 0) {
-        noteRefusal(name, "the current directory cannot be opened");
+        noteRefusal(name, "the directory cannot be opened");
         return pc::DosResult::failure(pc::DosError::pathNotFound);
     }
     if (declined == name)
         return pc::DosResult::failure(pc::DosError::accessDenied);
+    Place place;
+    std::optional<Refusal> refused = findPlace(name, missing, place);
     bool exists = false;
-    if (std::optional<pc::DosError> refused = clearedForWriting(name, purpose, exists)) {
-        noteRefusal(name, declined_ == name                 ? std::string("you answered no")
-                          : access_ == FileAccess::confined ? std::string("it is a link, and code from the program follows none")
-                                                            : std::string(std::strerror(errno)));
-        return pc::DosResult::failure(*refused);
+    if (!refused)
+        refused = clearedForWriting(name, place, purpose, exists);
+    if (!refused && access_ == FileAccess::confined && !exists && filesMade_ >= limits_.files)
+        refused = Refusal{pc::DosError::accessDenied, "the program made as many files as its drive holds"};
+    int descriptor = -1;
+    int error = 0;
+    if (!refused) {
+        int flags = purpose == Purpose::open ? O_RDWR : exists ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
+        // The look above found a regular file or nothing; O_NOFOLLOW refuses a link that appeared
+        // since, and O_NONBLOCK keeps a pipe that appeared since from holding the open.
+        descriptor = ::openat(place.directory, place.last.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                              newFileMode);
+        error = errno;
     }
-    int flags = purpose == Purpose::open ? O_RDWR : exists ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
-    // Without O_NONBLOCK, opening a named pipe would wait for a writer. O_NOFOLLOW: a link that
-    // appeared since the look above is refused, never followed.
-    int descriptor = ::openat(directory_, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, newFileMode);
+    if (place.directory != directory_)
+        ::close(place.directory);
+    if (refused) {
+        noteRefusal(name, refused->why);
+        return pc::DosResult::failure(refused->error);
+    }
     if (descriptor < 0) {
-        int error = errno;
         noteRefusal(name, std::strerror(error));
         return pc::DosResult::failure(dosErrorOf(error, missing));
     }
-    // Only regular files are files here: a terminal, a pipe or a device is refused, as DOS would
-    // refuse a name it has no file for. (A directory never opens for writing.)
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
         ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
@@ -220,6 +335,8 @@ pc::DosResult HostFileSystem::openName(const std::string& name, Purpose purpose)
         noteRefusal(name, "it is not a plain file");
         return pc::DosResult::failure(pc::DosError::accessDenied);
     }
+    if (access_ == FileAccess::confined && !exists)
+        ++filesMade_;
     OpenFile file;
     file.descriptor = descriptor;
     file.name = name;
@@ -227,20 +344,37 @@ pc::DosResult HostFileSystem::openName(const std::string& name, Purpose purpose)
     return pc::DosResult::success(*handle);
 }
 
+size_t HostFileSystem::room(size_t wanted) const {
+    if (access_ != FileAccess::confined)
+        return wanted;
+    return bytesWritten_ >= limits_.bytes ? 0 : std::min(wanted, limits_.bytes - bytesWritten_);
+}
+
 void HostFileSystem::noteRefusal(const std::string& name, const std::string& why) {
     std::string outcome = (name.empty() ? std::string("nothing was written") : "nothing was written to " + toldName(name)) +
                           ": " + why;
-    if (lastRefused_ == name)
+    if (lastRefused_ == name && !outcomes_.empty()) {
         outcomes_.back() = outcome;
-    else
+    } else if (outcomes_.size() >= outcomesListed) {
+        // A program that loops on refused names is told of in one sentence, not a line each.
+        ++refusalsUnlisted_;
+    } else {
         outcomes_.push_back(outcome);
+    }
     lastRefused_ = name;
 }
 
 void HostFileSystem::noteClosed(const OpenFile& file, std::optional<std::string> printFailure, bool closed) {
     lastRefused_.reset();
+    if (outcomes_.size() >= outcomesListed) {
+        ++refusalsUnlisted_;
+        return;
+    }
     std::string name = toldName(file.name);
-    if (file.printer) {
+    if (file.printer && access_ == FileAccess::confined && !foreignPrinting_) {
+        outcomes_.push_back(byteCount(file.printed.size()) + " the program sent to " + name +
+                            " were not printed; --allow-printing prints them");
+    } else if (file.printer) {
         outcomes_.push_back(printFailure ? name + " was not printed: " + *printFailure
                                          : "sent " + byteCount(file.printed.size()) + " to " + name + " through " +
                                                printCommand_);
@@ -252,6 +386,14 @@ void HostFileSystem::noteClosed(const OpenFile& file, std::optional<std::string>
     }
 }
 
+std::vector<std::string> HostFileSystem::outcomes() const {
+    std::vector<std::string> told = outcomes_;
+    if (refusalsUnlisted_ > 0)
+        told.push_back("and " + std::to_string(refusalsUnlisted_) + " more file " +
+                       (refusalsUnlisted_ == 1 ? "operation" : "operations") + " of the program, not listed");
+    return told;
+}
+
 pc::DosResult HostFileSystem::create(const std::string& name) { return openName(name, Purpose::create); }
 
 pc::DosResult HostFileSystem::open(const std::string& name) { return openName(name, Purpose::open); }
@@ -261,15 +403,19 @@ pc::DosResult HostFileSystem::write(uint16_t handle, const std::vector<uint8_t>&
     if (found == open_.end())
         return pc::DosResult::failure(pc::DosError::invalidHandle);
     OpenFile& file = found->second;
+    // Past the drive's limit a write stores what fits and says so, as DOS does on a full disk.
+    size_t count = room(bytes.size());
+    if (access_ == FileAccess::confined)
+        bytesWritten_ += count;
     if (file.printer) {
-        file.printed.insert(file.printed.end(), bytes.begin(), bytes.end());
-        return pc::DosResult::success(static_cast<uint16_t>(bytes.size()));
+        file.printed.insert(file.printed.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+        return pc::DosResult::success(static_cast<uint16_t>(count));
     }
-    if (!writeAll(file.descriptor, bytes.data(), bytes.size(), file.written)) {
+    if (!writeAll(file.descriptor, bytes.data(), count, file.written)) {
         file.writeError = errno;
         return pc::DosResult::failure(pc::DosError::accessDenied);
     }
-    return pc::DosResult::success(static_cast<uint16_t>(bytes.size()));
+    return pc::DosResult::success(static_cast<uint16_t>(count));
 }
 
 pc::DosResult HostFileSystem::close(uint16_t handle) {
@@ -279,7 +425,12 @@ pc::DosResult HostFileSystem::close(uint16_t handle) {
     OpenFile file = std::move(found->second);
     open_.erase(found);
     if (file.printer) {
-        noteClosed(file, print(file.printed), true);
+        std::optional<std::string> failure;
+        if (access_ == FileAccess::reader)
+            failure = printJob(printCommand_, file.printed, JobType::unstated, endingFlag_);
+        else if (foreignPrinting_)
+            failure = printJob(printCommand_, file.printed, JobType::plainText, endingFlag_);
+        noteClosed(file, failure, true);
         return pc::DosResult::success();
     }
     bool closed = ::close(file.descriptor) == 0;
@@ -287,46 +438,6 @@ pc::DosResult HostFileSystem::close(uint16_t handle) {
         file.writeError = errno;
     noteClosed(file, std::nullopt, closed);
     return closed ? pc::DosResult::success() : pc::DosResult::failure(pc::DosError::accessDenied);
-}
-
-// The job goes to the print command through a temporary file as its standard input; what the
-// command says goes nowhere, since the viewer owns the screen.
-std::optional<std::string> HostFileSystem::print(const std::vector<uint8_t>& bytes) const {
-    const char* temporaryDirectory = std::getenv("TMPDIR");
-    std::string path = std::string(temporaryDirectory && *temporaryDirectory ? temporaryDirectory : "/tmp") +
-                       "/lectern-print-XXXXXX";
-    int descriptor = ::mkstemp(path.data());
-    if (descriptor < 0)
-        return std::string("no temporary file for the job: ") + std::strerror(errno);
-    uint64_t writtenBytes = 0;
-    bool written = writeAll(descriptor, bytes.data(), bytes.size(), writtenBytes);
-    ::close(descriptor);
-    std::optional<std::string> failure;
-    if (!written)
-        failure = std::string("the job's temporary file could not be written: ") + std::strerror(errno);
-    if (written) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, path.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        char* arguments[] = {const_cast<char*>(printCommand_.c_str()), nullptr};
-        pid_t child = 0;
-        int spawned = posix_spawn(&child, printCommand_.c_str(), &actions, nullptr, arguments, environ);
-        if (spawned == 0) {
-            int status = 0;
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                failure = printCommand_ + " refused the job (exit status " +
-                          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) + ")";
-        } else {
-            failure = printCommand_ + " cannot be run: " + std::strerror(spawned);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ::unlink(path.c_str());
-    return failure;
 }
 
 }  // namespace lectern::terminal
