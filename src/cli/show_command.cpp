@@ -19,6 +19,8 @@ std::vector<OptionDefinition> showOptions() {
         {"allow-commands", 0, OptionValue::none},
         {"less-keys", 0, OptionValue::none},
         {"mouse", 0, OptionValue::none},
+        {"files", 0, OptionValue::required},
+        {"allow-printing", 0, OptionValue::none},
     };
     for (const OptionDefinition& definition : documentOptionDefinitions())
         options.push_back(definition);
@@ -36,7 +38,8 @@ bool lessKeysAsked(const ParsedArguments& parsed) {
 }  // namespace
 
 const CommandHelp showCommandHelp = {
-    "show FILE [--emulate] [--mono] [--allow-commands] [--less-keys] [--mouse] [BUILD OPTIONS]",
+    "show FILE [--emulate] [--mono] [--allow-commands] [--files DIR] [--allow-printing] [--less-keys] [--mouse] "
+    "[BUILD OPTIONS]",
     "show a document or a Lectern executable in this terminal",
     "Shows FILE full-screen in this terminal as a PC shows it in 80x25 text mode. The\n"
     "terminal must be at least 80x25 and able to place the cursor. FILE - (or\n"
@@ -72,17 +75,29 @@ const CommandHelp showCommandHelp = {
     "or writes outside the current directory; it never writes through a link. LPT1,\n"
     "LPT2 and PRN print it through 'lp' when there is one.\n"
     "\n"
+    "T asks as well before a name that begins with a dot (in any part) and before a\n"
+    "name whose way goes through a link. A question takes its answer only after it\n"
+    "has been up for a moment; Esc at a question leaves.\n"
+    "\n"
     "Code that is not this lectern's viewer (any executable run on the emulated x86)\n"
-    "is kept to plain DOS names in the current directory: no other directory, no link\n"
-    "followed, no device but the printers, and no existing file emptied or written\n"
-    "over unless you say Y. Ctrl+C, a signal or Esc ends it even when it never asks\n"
-    "for a key.\n"
+    "changes nothing on this computer unless you ask. It writes into a DOS drive held\n"
+    "in memory (64 files and 4 MB at most; past that a write fails as on a full\n"
+    "disk), which starts empty and is gone when it ends: lectern says on stderr what\n"
+    "it wrote. With --files DIR the drive is DIR (made if missing, never a link): the\n"
+    "program reads and writes plain DOS names there, kept in upper case, with no link\n"
+    "followed, and no existing file emptied or written over unless you say Y to the\n"
+    "question, which names the program as the one asking. What it prints is held\n"
+    "back unless --allow-printing sends it to 'lp' as plain text. Ctrl+C, a signal or\n"
+    "Esc ends it even when it never asks for a key.\n"
     "\n"
     "Options:\n"
     "  --emulate           run the executable's own DOS code on the emulated x86, even\n"
     "                      when its viewer is this lectern's\n"
     "  --mono              show it as a PC with a monochrome display does, in greys\n"
     "  --allow-commands    let the document run its commands through /bin/sh\n"
+    "  --files DIR         give code that is not this lectern's viewer the directory\n"
+    "                      DIR as its drive, instead of one in memory that is lost\n"
+    "  --allow-printing    let such code print through 'lp', as plain text\n"
     "  --less-keys         while the viewer waits for a command key (never in a\n"
     "                      prompt): q leaves, / finds, n finds again, Space and b\n"
     "                      page down and up, g and G go to the top and the end, j\n"
@@ -116,6 +131,8 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
     settings.commands = parsed.has("allow-commands") ? terminal::CommandPolicy::run : terminal::CommandPolicy::refuse;
     settings.readerKeys.lessKeys = lessKeysAsked(parsed) ? terminal::LessKeys::on : terminal::LessKeys::off;
     settings.readerKeys.mouseWheel = parsed.has("mouse");
+    settings.foreignDrive.directory = parsed.value("files");
+    settings.foreignDrive.printing = parsed.has("allow-printing");
     // What T did, said once the viewer has given the terminal back: the viewer says nothing itself.
     auto tellOutcomes = [](const std::vector<std::string>& outcomes) {
         for (const std::string& outcome : outcomes)

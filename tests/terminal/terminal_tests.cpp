@@ -10,7 +10,10 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -153,6 +156,13 @@ std::string showCommand(const std::string& directory, const std::string& argumen
            "env LANG=C.UTF-8 TERM=tmux-256color " + environment + " '" LECTERN_BINARY "' show " + arguments +
            "; status=$?; [ \"$modes\" = \"$(stty -g)\" ] && echo terminal-modes-restored; "
            "echo lectern-exit=$status; sleep 60";
+}
+
+// A question takes no key typed in its first moment: the reader answers once it has been read.
+constexpr milliseconds questionReadingTime{400};
+void answerQuestion(TmuxPane& pane, const std::string& key) {
+    std::this_thread::sleep_for(questionReadingTime + milliseconds(200));
+    pane.sendKeys({key});
 }
 
 class TerminalTest : public ::testing::Test {
@@ -507,7 +517,8 @@ TEST_F(TerminalTest, keepsAnImagesOwnCodeToPlainNamesInTheDirectory) {
     std::vector<std::string> expected = directoryListing(directory + "/inner");
     expected.push_back("PLAIN.TXT");  // the one plain name, which shows that the code ran
     std::sort(expected.begin(), expected.end());
-    TmuxPane pane(showCommand(directory + "/inner", "PATCHED.EXE"), 80, 25);
+    // Given the directory as its drive; by default it would write into one in memory.
+    TmuxPane pane(showCommand(directory + "/inner", "PATCHED.EXE --files ."), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
     EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
@@ -516,6 +527,236 @@ TEST_F(TerminalTest, keepsAnImagesOwnCodeToPlainNamesInTheDirectory) {
     EXPECT_FALSE(exists(directory + "/UP.TXT"));
     EXPECT_EQ(readFile(outside), "outside") << "nothing was written through the link";
 }
+
+// ---- What foreign code may change on the host: its drive, its questions, its printing.
+
+// A pane that shows an image patched with `code`, from `directory`, its stderr kept in errors.txt
+// there; `environment` as for showCommand.
+std::unique_ptr<TmuxPane> showPatched(const std::string& directory, const std::vector<uint8_t>& image,
+                                      const std::string& arguments = "", const std::string& environment = "") {
+    std::ofstream(directory + "/PATCHED.EXE", std::ios::binary) << std::string(image.begin(), image.end());
+    return std::make_unique<TmuxPane>(
+        showCommand(directory, "PATCHED.EXE " + arguments + " 2>'" + directory + "/errors.txt'", "", environment), 80, 25);
+}
+
+// Creates the name that follows the code and writes 60 KB to it again and again, whatever DOS
+// answers: a loop that makes no keyboard call.
+std::vector<uint8_t> writeForever(uint16_t start, const std::string& name) {
+    constexpr uint8_t codeBytes = 22;
+    std::vector<uint8_t> code = {0xBA};  // mov dx, name
+    addWord(code, static_cast<uint16_t>(start + codeBytes));
+    code.insert(code.end(), {0x31, 0xC9, 0xB4, 0x3C, 0xCD, 0x21, 0x89, 0xC3});  // create; mov bx, ax
+    code.insert(code.end(), {0xB4, 0x40, 0xB9, 0x00, 0xF0, 0x31, 0xD2, 0xCD, 0x21});  // write F000h bytes from DS:0
+    code.insert(code.end(), {0xEB, 0xF5});                                            // and again
+    code.insert(code.end(), name.begin(), name.end());
+    code.push_back(0);
+    return code;
+}
+
+// Creates and closes a new name again and again: the last two letters of "F0000000" counted up as a
+// word, so that many of the names are ones DOS takes.
+std::vector<uint8_t> createForever(uint16_t start) {
+    constexpr uint8_t codeBytes = 23;
+    const uint16_t name = static_cast<uint16_t>(start + codeBytes);
+    std::vector<uint8_t> code = {0xFF, 0x06};  // inc word [name + 6]
+    addWord(code, static_cast<uint16_t>(name + 6));
+    code.push_back(0xBA);  // mov dx, name
+    addWord(code, name);
+    code.insert(code.end(), {0x31, 0xC9, 0xB4, 0x3C, 0xCD, 0x21, 0x72, 0xF1});  // create; jc to the start
+    code.insert(code.end(), {0x89, 0xC3, 0xB4, 0x3E, 0xCD, 0x21, 0xEB, 0xE9});  // close; to the start
+    const std::string text = "F0000000";
+    code.insert(code.end(), text.begin(), text.end());
+    code.push_back(0);
+    return code;
+}
+
+// Files that other tools pick up (make reads makefile before Makefile, python imports json.py from
+// the script's directory, rm * takes -rf for an option) stay in the drive in memory unless the
+// reader gives the program a directory; there they are kept in upper case.
+TEST_F(TerminalTest, keepsForeignFilesOffTheHostUnlessGivenADirectory) {
+    const std::vector<std::string> names = {"makefile", "json.py", "-rf"};
+    std::vector<uint8_t> image = patchedImage([&](uint16_t start) { return createEach(start, names); });
+    ASSERT_FALSE(image.empty()) << "the entry stub no longer calls the start-up the way this test patches";
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "--files OUT" : "the drive in memory");
+        std::vector<std::string> before = directoryListing(directory);
+        std::unique_ptr<TmuxPane> pane = showPatched(directory, image, kept ? "--files OUT" : "");
+        ASSERT_TRUE(pane->started());
+        PaneText shown;
+        EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout,
+                                  shown))
+            << joined(shown);
+        const std::string errors = readFile(directory + "/errors.txt");
+        std::vector<std::string> after = directoryListing(directory);
+        after.erase(std::remove(after.begin(), after.end(), "errors.txt"), after.end());
+        before.erase(std::remove(before.begin(), before.end(), "errors.txt"), before.end());
+        if (!kept) {
+            before.push_back("PATCHED.EXE");
+            std::sort(before.begin(), before.end());
+            EXPECT_EQ(after, before) << "nothing new beside the program";
+            for (const char* name : {"MAKEFILE", "JSON.PY", "-RF"})
+                EXPECT_NE(errors.find("lectern: the program wrote \"" + std::string(name) + "\" (1 byte); it was not kept"),
+                          std::string::npos)
+                    << errors;
+            EXPECT_NE(errors.find("lectern show --files DIR"), std::string::npos) << errors;
+        } else {
+            EXPECT_EQ(directoryListing(directory + "/OUT"), (std::vector<std::string>{"-RF", "JSON.PY", "MAKEFILE"}));
+            EXPECT_NE(errors.find("lectern: wrote 1 byte to \"MAKEFILE\""), std::string::npos) << errors;
+        }
+    }
+}
+
+// Foreground and background of the cell at `column` of a row captured with its colours, as the SGR
+// parameters that set them ("" for the terminal's own).
+std::pair<std::string, std::string> coloursAt(const std::string& row, int column) {
+    std::string foreground;
+    std::string background;
+    int at = 0;
+    for (size_t index = 0; index < row.size();) {
+        if (row[index] == '\x1b' && index + 1 < row.size() && row[index + 1] == '[') {
+            size_t end = row.find_first_of("ABCDEFGHJKSTfmhl", index + 2);
+            if (end == std::string::npos)
+                break;
+            if (row[end] == 'm') {
+                std::vector<std::string> parameters;
+                std::stringstream list(row.substr(index + 2, end - index - 2));
+                for (std::string parameter; std::getline(list, parameter, ';');)
+                    parameters.push_back(parameter);
+                for (size_t p = 0; p < parameters.size(); ++p) {
+                    int value = parameters[p].empty() ? 0 : std::atoi(parameters[p].c_str());
+                    std::string* target = (value >= 30 && value <= 39) || (value >= 90 && value <= 97) ? &foreground
+                                          : (value >= 40 && value <= 49) || (value >= 100 && value <= 107)
+                                              ? &background
+                                              : nullptr;
+                    if (value == 0) {
+                        foreground.clear();
+                        background.clear();
+                    } else if ((value == 38 || value == 48) && p + 1 < parameters.size()) {
+                        size_t count = parameters[p + 1] == "5" ? 2 : 4;
+                        std::string colour;
+                        for (size_t q = p + 1; q <= p + count && q < parameters.size(); ++q)
+                            colour += parameters[q] + ";";
+                        (value == 38 ? foreground : background) = colour;
+                        p += count;
+                    } else if (target) {
+                        *target = value % 10 == 9 ? "" : std::to_string(value % 10 + (value >= 90 ? 8 : 0));
+                    }
+                }
+            }
+            index = end + 1;
+            continue;
+        }
+        if ((static_cast<unsigned char>(row[index]) & 0xC0) != 0x80) {
+            if (at == column)
+                return {foreground, background};
+            ++at;
+        }
+        ++index;
+    }
+    return {foreground, background};
+}
+
+// A program that blacks out the prompt row before the question cannot hide it, and a key typed as
+// soon as the question shows (the program may have asked for one) does not answer it.
+TEST_F(TerminalTest, asksForeignCodesQuestionLegiblyAndTakesNoHastyAnswer) {
+    mkdir((directory + "/OUT").c_str(), 0755);
+    std::ofstream(directory + "/OUT/MAKEFILE") << "all:\n\techo the project's own\n";
+    std::vector<uint8_t> image = patchedImage([](uint16_t start) {
+        // Row 24 blank and black on black, then the create.
+        std::vector<uint8_t> code = {0xB8, 0x00, 0xB8, 0x8E, 0xC0, 0xBF, 0x00, 0x0F, 0xB9, 0x50, 0x00,
+                                     0xB8, 0x20, 0x00, 0xFC, 0xF3, 0xAB};
+        std::vector<uint8_t> create = createEach(static_cast<uint16_t>(start + code.size()), {"MAKEFILE"});
+        code.insert(code.end(), create.begin(), create.end());
+        return code;
+    });
+    ASSERT_FALSE(image.empty());
+    std::unique_ptr<TmuxPane> pane = showPatched(directory, image, "--files OUT");
+    ASSERT_TRUE(pane->started());
+    const std::string question = "The program asks: MAKEFILE exists: replace it? (Y/N)";
+    PaneText shown;
+    ASSERT_TRUE(pane->waitFor([&](const PaneText& text) { return rowStartsWith(text, 24, question); }, screenTimeout,
+                              shown))
+        << joined(shown);
+    pane->sendKeys({"y"});
+    PaneText coloured = pane->captureWithColours();
+    ASSERT_GE(coloured.size(), 25u);
+    auto [foreground, background] = coloursAt(coloured[24], 4);
+    EXPECT_NE(foreground, background) << "the question is legible: " << coloured[24];
+    std::this_thread::sleep_for(questionReadingTime + milliseconds(400));
+    EXPECT_TRUE(rowStartsWith(pane->capture(), 24, question)) << "the hasty Y answered nothing";
+    answerQuestion(*pane, "n");
+    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_EQ(readFile(directory + "/OUT/MAKEFILE"), "all:\n\techo the project's own\n");
+}
+
+// A program that loops on writes, on new names or on the printer fills its drive and no more, and
+// the reader can still end it; what it printed reaches lp only with --allow-printing, as plain text.
+struct LoopCase {
+    const char* name;
+    std::function<std::vector<uint8_t>(uint16_t start)> code;
+    const char* arguments;
+    std::vector<std::string> told;  // lines stderr holds afterwards
+    const char* printed;            // the arguments the fake lp got; empty: it never ran
+};
+
+class ForeignLoopTest : public TerminalTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(ForeignLoopTest, stopsAtTheDrivesLimitsAndEndsAtEsc) {
+    const LoopCase& loop = GetParam();
+    std::ofstream(directory + "/lp") << "#!/bin/sh\necho \"$@\" >> '" << directory << "/lp-arguments'\nwc -c >> '"
+                                     << directory << "/lp-arguments'\n";
+    chmod((directory + "/lp").c_str(), 0755);
+    std::vector<uint8_t> image = patchedImage(loop.code);
+    ASSERT_FALSE(image.empty());
+    const std::vector<std::string> before = directoryListing(directory);
+    std::unique_ptr<TmuxPane> pane =
+        showPatched(directory, image, loop.arguments, "PATH='" + directory + ":/usr/bin:/bin'");
+    ASSERT_TRUE(pane->started());
+    PaneText shown;
+    int lectern = -1;
+    ASSERT_TRUE(pane->waitFor([&](const PaneText&) { return (lectern = childNamed(pane->processId(), "lectern")) > 0; },
+                              screenTimeout, shown));
+    std::this_thread::sleep_for(milliseconds(3000));
+    std::ifstream status("/proc/" + std::to_string(lectern) + "/status");
+    long residentKilobytes = -1;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            residentKilobytes = std::atol(line.c_str() + 6);
+    EXPECT_GT(residentKilobytes, 0);
+    EXPECT_LT(residentKilobytes, 100 * 1024) << "the process stays under 100 MB";
+    pane->sendKeys({"Escape"});
+    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        << joined(shown);
+    std::vector<std::string> after = directoryListing(directory);
+    for (const char* made : {"PATCHED.EXE", "errors.txt", "lp-arguments"})
+        after.erase(std::remove(after.begin(), after.end(), made), after.end());
+    EXPECT_EQ(after, before) << "nothing of the program's reaches the directory";
+    const std::string errors = readFile(directory + "/errors.txt");
+    for (std::string line : loop.told) {
+        if (size_t at = line.find("{dir}"); at != std::string::npos)
+            line.replace(at, 5, directory);
+        EXPECT_NE(errors.find("lectern: " + line + "\n"), std::string::npos) << line << "\nin:\n" << errors;
+    }
+    EXPECT_EQ(readFile(directory + "/lp-arguments"), loop.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, ForeignLoopTest,
+    ::testing::Values(
+        LoopCase{"writes", [](uint16_t start) { return writeForever(start, "BIG.TXT"); }, "",
+                 {"the program wrote \"BIG.TXT\" (4194304 bytes); it was not kept",
+                  "the program's drive filled up (64 files, 4194304 bytes): what it wrote past that was lost"},
+                 ""},
+        LoopCase{"names", createForever, "",
+                 {"the program wrote \"F0000010\" (0 bytes); it was not kept",
+                  "the program's drive filled up (64 files, 4194304 bytes): what it wrote past that was lost"},
+                 ""},
+        LoopCase{"printing", [](uint16_t start) { return writeForever(start, "PRN"); }, "",
+                 {"4194304 bytes the program sent to \"LPT1\" were not printed; --allow-printing prints them"}, ""},
+        LoopCase{"printingAllowed", [](uint16_t start) { return writeForever(start, "PRN"); }, "--allow-printing",
+                 {"sent 4194304 bytes to \"LPT1\" through {dir}/lp"}, "-o document-format=text/plain\n4194304\n"}),
+    [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 // Code that loops without a service call still ends at a signal or at Esc, the terminal restored.
 class EndlessLoopTest : public TerminalTest, public ::testing::WithParamInterface<Leaving> {};
@@ -544,6 +785,84 @@ INSTANTIATE_TEST_SUITE_P(
                       Leaving{"controlC", [](TmuxPane& pane) { pane.sendKeys({"C-c"}); }, 128 + SIGINT},
                       Leaving{"escape", [](TmuxPane& pane) { pane.sendKeys({"Escape"}); }, 0}),
     [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
+
+// A terminal that stops reading (a stalled connection) leaves show blocked in a write: a signal still
+// ends it at once. The pane here is a pty whose other side writes keys and never reads.
+TEST_F(TerminalTest, endsOnASignalWhileTheTerminalReadsNothing) {
+    writeDocument("navigation.txt", navigationDocument());
+    int terminal = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_t lectern = forkpty(&terminal, nullptr, nullptr, &size);
+    ASSERT_GE(lectern, 0);
+    if (lectern == 0) {
+        if (chdir(directory.c_str()) == 0) {
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            execl(LECTERN_BINARY, "lectern", "show", "navigation.txt", static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    // Page down and up until lectern sits in a write that cannot go on.
+    auto writing = [lectern] {
+        std::ifstream call("/proc/" + std::to_string(lectern) + "/syscall");
+        std::string number;
+        return static_cast<bool>(call >> number) && number == "1";
+    };
+    bool blocked = false;
+    for (int round = 0; round < 2000 && !blocked; ++round) {
+        const char* key = round % 2 == 0 ? "\x1b[6~" : "\x1b[5~";
+        [[maybe_unused]] ssize_t sent = write(terminal, key, 4);
+        std::this_thread::sleep_for(milliseconds(5));
+        blocked = round > 50 && writing();
+    }
+    EXPECT_TRUE(blocked) << "lectern never blocked writing to the terminal";
+    std::this_thread::sleep_for(milliseconds(200));
+    ASSERT_TRUE(writing()) << "the write stays blocked while nothing reads";
+    kill(lectern, SIGTERM);
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 3000 && ended == 0; waited += 10) {
+        ended = waitpid(lectern, &status, WNOHANG);
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    if (ended == 0) {
+        kill(lectern, SIGKILL);
+        waitpid(lectern, &status, 0);
+    }
+    close(terminal);
+    ASSERT_EQ(ended, lectern) << "SIGTERM did not end lectern";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+// A print command that takes its time does not hold a signal up: it is stopped and lectern ends.
+TEST_F(TerminalTest, aSlowPrintCommandDoesNotHoldASignal) {
+    std::ofstream(directory + "/lp") << "#!/bin/sh\nexec sleep 60\n";
+    chmod((directory + "/lp").c_str(), 0755);
+    PaneText shown;
+    std::unique_ptr<TmuxPane> shownPane =
+        showNavigation("navigation.txt", shown, "", "PATH='" + directory + ":/usr/bin:/bin'");
+    TmuxPane& pane = *shownPane;
+    pane.sendKeys({"t"});
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "ENTER:"); }, screenTimeout, shown));
+    pane.type("LPT1");
+    pane.sendKeys({"Enter"});
+    int lectern = -1;
+    ASSERT_TRUE(pane.waitFor(
+        [&](const PaneText&) {
+            lectern = childNamed(pane.processId(), "lectern");
+            return lectern > 0 && childNamed(lectern, "sleep") > 0;
+        },
+        screenTimeout, shown))
+        << "the print command runs";
+    kill(lectern, SIGTERM);
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=143"); }, milliseconds(3000),
+                             shown))
+        << joined(shown);
+    EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
+}
 
 // T asks on the prompt row before it writes through a name that could hurt; N leaves everything as
 // it was, Y writes the document.
@@ -579,7 +898,7 @@ TEST_P(RiskyNameTest, asksBeforeWriting) {
                                  screenTimeout, shown))
             << joined(shown);
         EXPECT_EQ(readFile(directory + "/" + risky.written), before) << "nothing is written before the answer";
-        pane.sendKeys({answer});
+        answerQuestion(pane, answer);
         EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
                                  shown))
             << joined(shown);
@@ -714,7 +1033,7 @@ TEST_F(TerminalTest, tellsWhatWritingWroteOnceTheViewerEnds) {
             EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "here.txt exists: replace it?"); },
                                      screenTimeout, shown))
                 << "the reader is asked first:\n" << joined(shown);
-            pane.sendKeys({"y"});
+            answerQuestion(pane, "y");
         }
         ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
                                  shown));

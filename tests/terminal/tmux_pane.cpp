@@ -129,6 +129,8 @@ void TmuxPane::resize(int columns, int rows) const {
 
 PaneText TmuxPane::capture() const { return tmux({"capture-pane", "-p"}); }
 
+PaneText TmuxPane::captureWithColours() const { return tmux({"capture-pane", "-p", "-e"}); }
+
 int TmuxPane::processId() const {
     PaneText lines = tmux({"display-message", "-p", "#{pane_pid}"});
     return lines.empty() ? -1 : std::atoi(lines[0].c_str());

@@ -28,6 +28,8 @@ public:
     void type(const std::string& text) const;
     void resize(int columns, int rows) const;
     PaneText capture() const;
+    // The rows with the escape sequences that give their colours and attributes.
+    PaneText captureWithColours() const;
     // The process the pane runs (its shell), or -1.
     int processId() const;
 

@@ -17,6 +17,8 @@ const std::vector<std::string> dosEnvironment = {pc::defaultInterpreter};
 Result<std::unique_ptr<pc::Machine>> openViewerMachine(Display display, ServiceCalls calls) {
     auto machine = std::make_unique<pc::Machine>();
     machine->setTraceMode(pc::TraceMode::off);
+    // A face shows the program and reads no copy of what it printed or ran.
+    machine->setRecordsKept(false);
     if (calls == ServiceCalls::unlimited)
         machine->setServiceCallLimit(std::numeric_limits<uint64_t>::max());
     if (display == Display::monochrome)

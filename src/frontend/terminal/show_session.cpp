@@ -5,6 +5,7 @@
 #include <csignal>
 #include <limits>
 #include <memory>
+#include <unistd.h>
 
 #include "frontend/common/viewer_machine.h"
 #include "frontend/terminal/host_files.h"
@@ -22,13 +23,26 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
         return openedMachine.error();
     std::unique_ptr<pc::Machine> machine = std::move(openedMachine.value());
     const common::Runner runner = common::runnerFor(image, settings.runner);
-    HostFileSystem files(HostFileSystem::findPrintCommand(),
-                         runner == common::Runner::native ? FileAccess::reader : FileAccess::confined);
-    machine->setFileSystem(&files);
+    // This lectern's viewer writes where the reader says; any other code gets a drive of its own.
+    HostFileSystem readerFiles(HostFileSystem::findPrintCommand(), FileAccess::reader);
+    std::unique_ptr<ForeignDrive> foreignDrive;
+    HostFileSystem* files = &readerFiles;
+    if (runner == common::Runner::native) {
+        machine->setFileSystem(&readerFiles);
+    } else {
+        Result<std::unique_ptr<ForeignDrive>> drive =
+            ForeignDrive::open(settings.foreignDrive, HostFileSystem::findPrintCommand());
+        if (!drive)
+            return drive.error();
+        foreignDrive = std::move(drive.value());
+        foreignDrive->attach(*machine);
+        files = foreignDrive->hostFiles();
+    }
 
     common::ViewerEnding ending;
     std::optional<int> endingSignal;
     bool terminalClosed = false;
+    bool outputAbandoned = false;
     {
         // The signals are watched before ncurses starts, so that its own handlers for them stay out.
         SignalWatch signals;
@@ -43,7 +57,10 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
         machine->setInputSource(&input);
         machine->onExec = execHandlerFor(settings.commands, *screen, signals);
         ReaderQuestion question(*machine, *screen, input);
-        files.setConfirmation([&question](const std::string& text) { return question.ask(text); });
+        if (files) {
+            files->setConfirmation([&question](const std::string& text) { return question.ask(text); });
+            files->setEndingFlag(SignalWatch::endingSignalFlag());
+        }
         common::EmulatedRunWatch watch;
         // A reader may read for hours, and foreign code may loop without ever asking for a key:
         // the reader can still end it.
@@ -51,13 +68,20 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
         watch.readerEndsRun = [&input] { return input.readerEndsRun(); };
         watch.endRequestFlag = SignalWatch::endingSignalFlag();
         ending = common::runViewer(*machine, image, runner, watch);
-        files.setConfirmation(nullptr);
+        if (files)
+            files->setConfirmation(nullptr);
         endingSignal = input.endingSignal();
         terminalClosed = input.terminalClosed();
+        outputAbandoned = screen->outputAbandoned();
         machine->setInputSource(nullptr);
         machine->onExec = nullptr;
     }
-    report(files.outcomes());
+    if (foreignDrive)
+        foreignDrive->setEndingFlag(SignalWatch::endingSignalFlag());
+    std::vector<std::string> outcomes = foreignDrive ? foreignDrive->finish(*machine) : readerFiles.outcomes();
+    // A terminal that stopped reading would hold the report for good.
+    if (!outputAbandoned || !::isatty(STDERR_FILENO))
+        report(outcomes);
     if (endingSignal) {
         std::signal(*endingSignal, SIG_DFL);
         std::raise(*endingSignal);

@@ -132,8 +132,13 @@ pc::KeyPoll TerminalInput::readKey() {
     }
 }
 
-std::optional<Keystroke> TerminalInput::readHostKey() {
+std::optional<Keystroke> TerminalInput::readHostKey(std::chrono::milliseconds ignoredFor) {
     takeWaitingInput();
+    keys_.clear();
+    // Keys typed before the reader can have read the question are dropped with it.
+    const TimePoint answersFrom = std::chrono::steady_clock::now() + ignoredFor;
+    while (std::chrono::steady_clock::now() < answersFrom && !ended())
+        wait(answersFrom, EndOnKey::no, CursorUse::hidden);
     keys_.clear();
     while (keys_.empty() && !ended())
         wait(std::nullopt, EndOnKey::yes, CursorUse::hidden);

@@ -51,8 +51,9 @@ public:
     std::optional<uint32_t> readTickCount() override;
 
     // A key for the host's own question, read past the program: what was typed before the question
-    // is dropped, so that no key meant for the viewer answers it. Empty when the input ends first.
-    std::optional<Keystroke> readHostKey();
+    // and within `ignoredFor` after it is dropped, so that no key meant for the viewer, or typed
+    // before the question could be read, answers it. Empty when the input ends first.
+    std::optional<Keystroke> readHostKey(std::chrono::milliseconds ignoredFor = std::chrono::milliseconds{0});
 
     // Asked now and then while code that is not this lectern's runs, which may loop without ever
     // asking for a key: whether the reader wants the run ended. True once a signal has asked the

@@ -3,6 +3,8 @@
 
 #include "frontend/terminal/terminal_painter.h"
 
+#include "frontend/terminal/signal_watch.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -363,10 +365,14 @@ void TerminalPainter::showCursor(bool shown) {
     cursorShown_ = shown;
 }
 
+// A terminal that stops reading (a stalled connection) blocks the write; a signal that ends the
+// session interrupts it, and then the rest of the output, and all that would follow, is given up.
 void TerminalPainter::flush() {
     size_t written = 0;
-    while (written < out_.size()) {
+    while (written < out_.size() && !abandoned_) {
         ssize_t count = ::write(STDOUT_FILENO, out_.data() + written, out_.size() - written);
+        if (*SignalWatch::endingSignalFlag())
+            abandoned_ = true;
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)

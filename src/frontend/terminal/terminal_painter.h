@@ -42,6 +42,9 @@ public:
     // Before ncurses writes to the terminal again: the attributes and the cursor as ncurses left
     // them.
     void handBack();
+    // Whether output was given up: the terminal stopped reading and a signal asked the session to
+    // end. Nothing is written after that.
+    bool abandoned() const { return abandoned_; }
 
 private:
     // A cell as the terminal shows it: character | attribute << 8, or one of the values below.
@@ -89,6 +92,7 @@ private:
     std::optional<bool> cursorShown_;
     std::map<std::tuple<const std::string*, int, int>, std::string> formatted_;
     std::string out_;
+    bool abandoned_ = false;
 };
 
 }  // namespace lectern::terminal

@@ -157,7 +157,7 @@ Result<std::unique_ptr<TerminalScreen>> TerminalScreen::open(MouseReports mouse)
 }
 
 bool TerminalScreen::start(MouseReports mouse) {
-    termios shellModes{};
+    termios& shellModes = shellModes_;
     tcgetattr(STDIN_FILENO, &shellModes);
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr)
@@ -192,6 +192,13 @@ bool TerminalScreen::start(MouseReports mouse) {
 TerminalScreen::~TerminalScreen() {
     if (screen_ == nullptr)
         return;
+    if (painter_.abandoned()) {
+        // The terminal reads nothing: whatever ncurses wrote now would block for good. The modes
+        // are all that can be put back, at once rather than after the output drains.
+        tcsetattr(STDIN_FILENO, TCSANOW, &shellModes_);
+        clearEmergencyRestore();
+        return;
+    }
     if (handedOver_) {
         // The full-screen mode was left for a command already; only the terminal modes remain.
         reset_shell_mode();

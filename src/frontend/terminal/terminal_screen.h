@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <termios.h>
 #include <utility>
 
 #include "frontend/terminal/key_decoder.h"
@@ -60,6 +61,8 @@ public:
     // The program takes its full screen back (when it reads the next key).
     void takeBack();
     bool handedOver() const { return handedOver_; }
+    // Whether the output was given up for a terminal that stopped reading (see TerminalPainter).
+    bool outputAbandoned() const { return painter_.abandoned(); }
 
     // Cells shown in place of the machine's screen (the help) until taken away; the machine's
     // screen is then drawn again where it differs.
@@ -82,6 +85,7 @@ private:
     ColourDepth depth_ = ColourDepth::none;
     bool paletteChanged_ = false;  // the terminal's palette holds the PC colours until the end
     TerminalPainter painter_;
+    termios shellModes_{};
     bool noticeShown_ = false;
     bool handedOver_ = false;
     std::array<uint8_t, pc::screenCells * 2> handOverSnapshot_{};
