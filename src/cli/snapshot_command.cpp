@@ -1,5 +1,8 @@
 // lectern snapshot: a picture of the screen that the viewer shows after some keys, as a PC shows it.
 
+#include <algorithm>
+#include <chrono>
+
 #include "cli/arguments.h"
 #include "cli/files.h"
 #include "cli/viewer_image.h"
@@ -7,6 +10,7 @@
 #include "frontend/snapshot/screen_picture.h"
 #include "frontend/snapshot/screen_run.h"
 #include "platform/pc/key_names.h"
+#include "platform/pc/trace.h"
 
 namespace lectern::cli {
 namespace {
@@ -21,6 +25,7 @@ std::vector<OptionDefinition> snapshotOptions() {
         {"keys", 0, OptionValue::required},
         {"mono", 0, OptionValue::none},
         {"cursor", 0, OptionValue::none},
+        {"time-limit", 0, OptionValue::required},
     };
     for (const OptionDefinition& definition : documentOptionDefinitions())
         options.push_back(definition);
@@ -45,6 +50,22 @@ Result<std::vector<Keystroke>, Failure> keysOf(const ParsedArguments& parsed) {
     return std::move(keys.value());
 }
 
+// The longest a snapshot lets code that is not this lectern's run: whole seconds, at most an hour.
+Result<std::chrono::milliseconds, Failure> timeLimitOf(const ParsedArguments& parsed) {
+    std::optional<std::string> given = parsed.value("time-limit");
+    if (!given)
+        return std::chrono::milliseconds(snapshot::defaultTimeLimit);
+    constexpr long longest = 3600;
+    long seconds = 0;
+    bool digits = !given->empty() && given->size() <= 4 &&
+                  std::all_of(given->begin(), given->end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits)
+        seconds = std::stol(*given);
+    if (!digits || seconds < 1 || seconds > longest)
+        return wrongUsage("--time-limit takes whole seconds from 1 to 3600, not " + pc::quoted(*given));
+    return std::chrono::milliseconds(std::chrono::seconds(seconds));
+}
+
 Result<std::vector<uint8_t>, Failure> pictureOf(const snapshot::CapturedScreen& screen, PictureFormat format,
                                                 snapshot::CursorDrawn cursor) {
     if (format == PictureFormat::ansi) {
@@ -67,7 +88,8 @@ Result<std::vector<uint8_t>, Failure> pictureOf(const snapshot::CapturedScreen& 
 }  // namespace
 
 const CommandHelp snapshotCommandHelp = {
-    "snapshot FILE [-o OUT] [--format png|ansi|html] [--keys KEYS] [--mono] [--cursor] [--force]",
+    "snapshot FILE [-o OUT] [--format png|ansi|html] [--keys KEYS] [--mono] [--cursor] [--time-limit SECONDS] "
+    "[--force]",
     "make a picture of the screen a document or an executable shows",
     "Runs the viewer of FILE on the emulated PC, presses KEYS, and writes the 80x25\n"
     "screen it then shows: a PNG of 640x400 pixels drawn with the PC's 8x16 font in\n"
@@ -75,7 +97,9 @@ const CommandHelp snapshotCommandHelp = {
     "each run of colour. FILE is a text document, built in memory with the options\n"
     "of 'lectern build', or a Lectern executable. Nothing on this computer is\n"
     "touched: a file the keys make the viewer write stays in the emulated PC, and\n"
-    "commands in the document are not run.\n"
+    "commands in the document are not run. Code that is not this lectern's viewer\n"
+    "writes into a drive in memory that is gone afterwards, and is stopped when it\n"
+    "runs longer than the time limit.\n"
     "\n"
     "KEYS are separated by spaces: a key name (Esc, Enter, Backspace, Tab, Space,\n"
     "Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, F1 to F10, Shift+F1,\n"
@@ -91,7 +115,9 @@ const CommandHelp snapshotCommandHelp = {
     "  --keys KEYS         the keys pressed before the picture is taken\n"
     "  --mono              as a PC with a monochrome display shows it, in greys\n"
     "  --cursor            draw the hardware cursor where the viewer left it\n"
-    "  --force             replace OUT if it exists\n"
+    "  --time-limit SECONDS  how long code that is not this lectern's viewer may run\n"
+    "                      (5 unless given)\n"
+    "  --force             replace OUT if it exists (only a regular file)\n"
     "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
     "                      for a text document, as for 'lectern build'\n"
     "\n"
@@ -114,6 +140,9 @@ CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
     Result<std::vector<Keystroke>, Failure> keys = keysOf(parsed);
     if (!keys)
         return keys.error();
+    Result<std::chrono::milliseconds, Failure> timeLimit = timeLimitOf(parsed);
+    if (!timeLimit)
+        return timeLimit.error();
     const Replace replace = parsed.has("force") ? Replace::allowed : Replace::never;
     if (outputPath) {
         Result<Nothing, Failure> output = checkOutputPath(*outputPath, {path}, replace);
@@ -125,7 +154,8 @@ CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
     if (!image)
         return image.error();
     common::Display display = parsed.has("mono") ? common::Display::monochrome : common::Display::colour;
-    Result<snapshot::CapturedScreen> screen = snapshot::captureScreen(image.value(), keys.value(), display);
+    Result<snapshot::CapturedScreen> screen =
+        snapshot::captureScreen(image.value(), keys.value(), display, timeLimit.value());
     if (!screen)
         return badInput(path, screen.error().fault);
     snapshot::CursorDrawn cursor = parsed.has("cursor") ? snapshot::CursorDrawn::yes : snapshot::CursorDrawn::no;

@@ -2,7 +2,9 @@
 
 #include "frontend/snapshot/screen_run.h"
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "frontend/common/viewer_machine.h"
 #include "frontend/common/viewer_session.h"
@@ -32,14 +34,23 @@ CapturedScreen screenOf(const pc::Machine& machine, common::Display display) {
 }  // namespace
 
 Result<CapturedScreen> captureScreen(const ImageFile& image, const std::vector<Keystroke>& keys,
-                                     common::Display display) {
+                                     common::Display display, std::chrono::milliseconds timeLimit) {
     Result<std::unique_ptr<pc::Machine>> opened = common::openViewerMachine(display, common::ServiceCalls::limited);
     if (!opened)
         return opened.error();
     std::unique_ptr<pc::Machine> machine = std::move(opened.value());
     machine->setKeys(scriptOf(keys));
+    // Code that is not this lectern's may loop without a service call: the clock ends it too.
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    bool timedOut = false;
+    common::EmulatedRunWatch watch;
+    watch.readerEndsRun = [&] { return timedOut = std::chrono::steady_clock::now() >= deadline; };
     common::ViewerEnding ending =
-        common::runViewer(*machine, image, common::runnerFor(image, common::Runner::native));
+        common::runViewer(*machine, image, common::runnerFor(image, common::Runner::native), watch);
+    if (timedOut)
+        return Error{"the viewer failed: the program ran for longer than " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeLimit).count()) +
+                     " s without waiting for a key; --time-limit gives it longer"};
     if (ending.end == pc::RunEnd::fault)
         return Error{"the viewer failed: " + ending.faultReason};
     return screenOf(*machine, display);
