@@ -11,6 +11,8 @@
 #include <map>
 #include <tuple>
 
+#include "cli/shown_text.h"
+
 namespace lectern::cli {
 namespace {
 
@@ -56,11 +58,11 @@ std::string placeOf(const Finding& finding) {
 
 void printLine(const std::string& place, Severity severity, const std::string& subject, const std::string& text,
                const ReportStyle& style) {
-    std::string line = painted(place + ":", boldStart, style) + " " +
+    std::string line = painted(shownText(place) + ":", boldStart, style) + " " +
                        painted(std::string(severityName(severity)) + ":", severityColour(severity), style) + " ";
     if (!subject.empty())
-        line += subject + ": ";
-    std::fprintf(stderr, "%s%s\n", line.c_str(), text.c_str());
+        line += shownText(subject) + ": ";
+    std::fprintf(stderr, "%s%s\n", line.c_str(), shownText(text).c_str());
 }
 
 void printQuote(const SourceQuote& quote, const ReportStyle& style) {
@@ -196,7 +198,7 @@ std::string summaryText(const std::vector<Finding>& findings) {
 
 void printSummary(const std::string& file, const std::vector<Finding>& findings) {
     if (!findings.empty())
-        std::fprintf(stderr, "lectern: %s: %s\n", file.c_str(), summaryText(findings).c_str());
+        std::fprintf(stderr, "lectern: %s: %s\n", shownText(file).c_str(), summaryText(findings).c_str());
 }
 
 }  // namespace lectern::cli

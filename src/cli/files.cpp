@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +103,33 @@ int moveIntoPlace(const std::string& from, const std::string& to, Replace replac
     return ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// What an output that exists and is no regular file is, for the message that refuses it.
+std::string kindOf(const struct stat& status) {
+    if (S_ISFIFO(status.st_mode))
+        return "a named pipe";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return "a device";
+    if (S_ISSOCK(status.st_mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// The standard stream an output path names (-o /dev/stdout), if it names one: the same file as
+// descriptor 1 or 2. Such an output is written into, not replaced.
+std::optional<int> standardStreamAt(const struct stat& output) {
+    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status {};
+        if (::fstat(stream, &status) == 0 && sameFile(status, output))
+            return stream;
+    }
+    return std::nullopt;
+}
+
+Result<Nothing, Failure> refusedOutput(const std::string& path, const struct stat& status) {
+    return badInput(path, "is " + kindOf(status) +
+                              "; lectern writes only regular files and replaces nothing else, even with --force");
+}
+
 }  // namespace
 
 Result<InputFile, Failure> readInputFile(const std::string& path, size_t limit) {
@@ -140,8 +168,12 @@ Result<Nothing, Failure> checkOutputPath(const std::string& path, const std::vec
     struct stat output {};
     if (::stat(path.c_str(), &output) != 0)
         return Nothing{};  // nothing there yet: writing will tell whether the place is usable
+    if (standardStreamAt(output))
+        return Nothing{};
     if (S_ISDIR(output.st_mode))
         return badInput(path, "is a directory; give the output a file name");
+    if (!S_ISREG(output.st_mode))
+        return refusedOutput(path, output);
     for (const std::string& input : inputs) {
         struct stat inputStatus {};
         if (::stat(input.c_str(), &inputStatus) == 0 && sameFile(output, inputStatus))
@@ -153,6 +185,16 @@ Result<Nothing, Failure> checkOutputPath(const std::string& path, const std::vec
 }
 
 Result<Nothing, Failure> writeOutputFile(const std::string& path, const std::vector<uint8_t>& bytes, Replace replace) {
+    struct stat existing {};
+    bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (std::optional<int> stream = exists ? standardStreamAt(existing) : std::nullopt) {
+        int errorNumber = 0;
+        if (!writeAll(*stream, bytes, errorNumber))
+            return badInput(path, systemFault("cannot write it", errorNumber));
+        return Nothing{};
+    }
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+        return refusedOutput(path, existing);
     const std::string directory = directoryOf(path);
     std::string pattern = directory + "/." + baseNameOf(path) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -170,6 +212,9 @@ Result<Nothing, Failure> writeOutputFile(const std::string& path, const std::vec
     if (::close(descriptor.release()) != 0)
         return badInput(path, systemFault("cannot write it", errno));
 
+    // Whatever appeared at the path meanwhile is replaced only if it is a regular file.
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+        return refusedOutput(path, existing);
     errorNumber = moveIntoPlace(temporary.name(), path, replace);
     if (errorNumber == EEXIST)
         return badInput(path, "already exists; add --force to replace it");

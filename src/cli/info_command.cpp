@@ -5,6 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/executable.h"
+#include "cli/shown_text.h"
 #include "base/hex_text.h"
 #include "frontend/common/glyphs.h"
 #include "image/layout_items.h"
@@ -114,7 +115,7 @@ std::string listingText(const ImageFile& image) {
 
 void printSummary(const std::string& path, const ImageFile& image) {
     const ImageData& record = image.record;
-    std::printf("%s\n", path.c_str());
+    std::printf("%s\n", shownText(path).c_str());
     printLine("file length", std::to_string(image.fileBytes.size()) + " bytes");
     printLine("built by", builtByText(image));
     printLine("title", quoted(image.title()));

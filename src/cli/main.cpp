@@ -11,6 +11,7 @@
 #include "base/nearest_name.h"
 #include "cli/arguments.h"
 #include "cli/command.h"
+#include "cli/shown_text.h"
 
 #ifndef LECTERN_VERSION
 #error "the build passes LECTERN_VERSION"
@@ -81,10 +82,12 @@ void printCommandHelp(const Command& command) {
 int exitCode(ExitStatus status) { return static_cast<int>(status); }
 
 int report(const Failure& failure, const Command* command) {
+    // Subjects and faults can carry names from outside: none reaches the terminal raw.
     if (failure.subject.empty())
-        std::fprintf(stderr, "lectern: error: %s\n", failure.fault.c_str());
+        std::fprintf(stderr, "lectern: error: %s\n", shownText(failure.fault).c_str());
     else
-        std::fprintf(stderr, "lectern: error: %s: %s\n", failure.subject.c_str(), failure.fault.c_str());
+        std::fprintf(stderr, "lectern: error: %s: %s\n", shownText(failure.subject).c_str(),
+                     shownText(failure.fault).c_str());
     if (failure.status == ExitStatus::wrongUsage) {
         if (command != nullptr)
             std::fprintf(stderr, "usage: lectern %s\nRun 'lectern help %s' for more.\n", command->help.usage,
@@ -151,7 +154,7 @@ int run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 void reportWarning(const std::string& subject, const std::string& text) {
-    std::fprintf(stderr, "lectern: warning: %s: %s\n", subject.c_str(), text.c_str());
+    std::fprintf(stderr, "lectern: warning: %s: %s\n", shownText(subject).c_str(), shownText(text).c_str());
 }
 
 }  // namespace lectern::cli

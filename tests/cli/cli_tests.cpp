@@ -67,7 +67,9 @@ public:
         std::map<std::string, std::string> entries;
         for (const auto& entry : fs::recursive_directory_iterator(work)) {
             std::string name = fs::relative(entry.path(), work).string();
-            entries[name] = entry.is_regular_file() ? readWholeFile(entry.path()) : "<directory>";
+            entries[name] = entry.is_regular_file() ? readWholeFile(entry.path())
+                            : entry.is_fifo()       ? "<named pipe>"
+                                                    : "<directory>";
         }
         return entries;
     }
@@ -622,6 +624,44 @@ std::vector<BadInputCase> makeBadInputCases() {
         {"ExtractOverItsInput", [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n"); },
          {"extract", "{dir}/doc.EXE", "-o", "{dir}/doc.EXE", "--force"}, 1,
          "lectern: error: {dir}/doc.EXE: would overwrite the input", {}},
+        // An output that is no regular file is never replaced, --force or not.
+        {"BuildIntoANamedPipe",
+         [](const Scratch& s) {
+             writeDocument(s);
+             mkfifo(s.path("pipe").c_str(), 0644);
+         },
+         {"build", "{dir}/doc.txt", "-o", "{dir}/pipe", "--force"}, 1,
+         "lectern: error: {dir}/pipe: is a named pipe; lectern writes only regular files and replaces nothing else, "
+         "even with --force\n",
+         {}},
+        {"ExtractIntoANamedPipe",
+         [](const Scratch& s) {
+             writeImage(s, "doc.EXE", "text\n");
+             mkfifo(s.path("pipe").c_str(), 0644);
+         },
+         {"extract", "{dir}/doc.EXE", "-o", "{dir}/pipe", "--force"}, 1, "lectern: error: {dir}/pipe: is a named pipe;", {}},
+        {"SnapshotIntoANamedPipe",
+         [](const Scratch& s) {
+             writeDocument(s);
+             mkfifo(s.path("pipe").c_str(), 0644);
+         },
+         {"snapshot", "{dir}/doc.txt", "--format", "ansi", "-o", "{dir}/pipe", "--force"}, 1,
+         "lectern: error: {dir}/pipe: is a named pipe;", {}},
+        {"HtmlIntoANamedPipe",
+         [](const Scratch& s) {
+             writeDocument(s);
+             mkfifo(s.path("pipe").c_str(), 0644);
+         },
+         {"html", "{dir}/doc.txt", "-o", "{dir}/pipe", "--force"}, 1, "lectern: error: {dir}/pipe: is a named pipe;", {}},
+        {"BuildOverADevice", writeDocument, {"build", "{dir}/doc.txt", "-o", "/dev/null", "--force"}, 1,
+         "lectern: error: /dev/null: is a device; lectern writes only regular files", {}},
+        // Names that would drive the terminal are printed quoted, escapes spelt out.
+        {"InfoOnANameWithEscapes", {}, {"info", "{dir}/x\x1b]0;owned\x07\x1b[2J.EXE"}, 1,
+         "lectern: error: \"{dir}/x\\x1B]0;owned\\x07\\x1B[2J.EXE\": cannot open it: No such file or directory\n", {}},
+        {"BuildOfANameWithEscapes", {}, {"build", "{dir}/\x1b[31mdoc.txt"}, 1,
+         "lectern: error: \"{dir}/\\x1B[31mdoc.txt\": cannot open it", {}},
+        {"SnapshotTimeLimitOfNoSeconds", writeDocument, {"snapshot", "{dir}/doc.txt", "--format", "ansi", "--time-limit", "0"}, 2,
+         "lectern: error: --time-limit takes whole seconds from 1 to 3600, not \"0\"\n", {}},
         {"NoArguments", {}, {}, 2, "usage: lectern COMMAND [ARGUMENTS]\n", {}},
         {"UnknownCommand", {}, {"frobnicate"}, 2, "lectern: error: no command 'frobnicate'\n", {}},
         {"CommandMisspelt", {}, {"bild"}, 2, "lectern: error: no command 'bild'; did you mean 'build'?\n", {}},
@@ -656,6 +696,66 @@ std::vector<BadInputCase> makeBadInputCases() {
 const std::vector<BadInputCase>& badInputCases() {
     static const std::vector<BadInputCase> cases = makeBadInputCases();
     return cases;
+}
+
+// A name with escape sequences reaches the terminal quoted wherever a command prints it: info's
+// first line, lint's FILE:LINE:COL, build's warnings about the output name and the stored name.
+TEST(CliTest, NamesWithEscapesArePrintedQuoted) {
+    Scratch scratch;
+    const std::string odd = "x\x1b]0;owned\x07";
+    scratch.write(odd + ".txt", "~/K\n");
+    writeImage(scratch, odd + ".EXE", "text\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shown;  // part of what lectern prints
+    };
+    const std::string quotedName = "x\\x1B]0;owned\\x07";
+    const std::vector<Case> cases = {
+        {{"info", scratch.path(odd + ".EXE")}, quotedName + ".EXE\"\n"},
+        {{"lint", scratch.path(odd + ".txt")}, quotedName + ".txt:1:1\": warning:"},
+        {{"build", scratch.path(odd + ".txt"), "-o", scratch.path(odd + ".bin")}, quotedName + ".bin"},
+        {{"build", scratch.path(odd + ".txt"), "-o", scratch.path("plain.EXE"), "--save-as", "\x1b[2Jx.txt", "--force"},
+         "\\x1B[2Jx.txt"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.arguments.front());
+        RunResult run = scratch.lectern(testCase.arguments);
+        const std::string printed = run.output + run.errors;
+        EXPECT_EQ(printed.find('\x1b'), std::string::npos) << printed;
+        EXPECT_EQ(printed.find('\x07'), std::string::npos) << printed;
+        EXPECT_NE(printed.find(testCase.shown), std::string::npos) << printed;
+    }
+}
+
+// Output to the standard output by name is written into, not replaced.
+TEST(CliTest, WritesIntoStandardOutputNamedAsTheOutput) {
+    Scratch scratch;
+    writeImage(scratch, "doc.EXE", "text\n");
+    RunResult plain = scratch.lectern({"extract", scratch.path("doc.EXE")});
+    RunResult run = scratch.lectern({"extract", scratch.path("doc.EXE"), "-o", "/dev/stdout"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, plain.output);
+    EXPECT_FALSE(run.output.empty());
+}
+
+// Code that is not this lectern's viewer and loops for good is stopped by the time limit, not after
+// minutes of its instruction budget.
+TEST(CliTest, SnapshotStopsForeignCodeAtItsTimeLimit) {
+    Scratch scratch;
+    writeImage(scratch, "LOOP.EXE", "text\n", [](std::vector<uint8_t>& file) {
+        constexpr size_t stubCall = 0x104 - 0xC0;  // the entry stub's call to the start-up, in the file
+        ASSERT_EQ(file[stubCall], 0xE8);
+        size_t start = 0x104 + 3 + static_cast<uint16_t>(file[stubCall + 1] | file[stubCall + 2] << 8) - 0xC0;
+        file[start] = 0xEB;  // jmp $
+        file[start + 1] = 0xFE;
+    });
+    RunResult run = scratch.lectern({"snapshot", scratch.path("LOOP.EXE"), "--format", "ansi", "--time-limit", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("the program ran for longer than 1 s without waiting for a key; --time-limit gives it "
+                              "longer"),
+              std::string::npos)
+        << run.errors;
 }
 
 class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
