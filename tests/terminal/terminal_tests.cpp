@@ -656,8 +656,9 @@ std::pair<std::string, std::string> coloursAt(const std::string& row, int column
     return {foreground, background};
 }
 
-// A program that blacks out the prompt row before the question cannot hide it, and a key typed as
-// soon as the question shows (the program may have asked for one) does not answer it.
+// A program that blacks out the prompt row before the question cannot hide it, a key typed as soon
+// as the question shows (the program may have asked for one) does not answer it, and Esc at the
+// question ends the program before it goes on to its next name.
 TEST_F(TerminalTest, asksForeignCodesQuestionLegiblyAndTakesNoHastyAnswer) {
     mkdir((directory + "/OUT").c_str(), 0755);
     std::ofstream(directory + "/OUT/MAKEFILE") << "all:\n\techo the project's own\n";
@@ -665,7 +666,7 @@ TEST_F(TerminalTest, asksForeignCodesQuestionLegiblyAndTakesNoHastyAnswer) {
         // Row 24 blank and black on black, then the create.
         std::vector<uint8_t> code = {0xB8, 0x00, 0xB8, 0x8E, 0xC0, 0xBF, 0x00, 0x0F, 0xB9, 0x50, 0x00,
                                      0xB8, 0x20, 0x00, 0xFC, 0xF3, 0xAB};
-        std::vector<uint8_t> create = createEach(static_cast<uint16_t>(start + code.size()), {"MAKEFILE"});
+        std::vector<uint8_t> create = createEach(static_cast<uint16_t>(start + code.size()), {"MAKEFILE", "PLANTED"});
         code.insert(code.end(), create.begin(), create.end());
         return code;
     });
@@ -684,10 +685,11 @@ TEST_F(TerminalTest, asksForeignCodesQuestionLegiblyAndTakesNoHastyAnswer) {
     EXPECT_NE(foreground, background) << "the question is legible: " << coloured[24];
     std::this_thread::sleep_for(questionReadingTime + milliseconds(400));
     EXPECT_TRUE(rowStartsWith(pane->capture(), 24, question)) << "the hasty Y answered nothing";
-    answerQuestion(*pane, "n");
+    answerQuestion(*pane, "Escape");
     EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_EQ(readFile(directory + "/OUT/MAKEFILE"), "all:\n\techo the project's own\n");
+    EXPECT_FALSE(exists(directory + "/OUT/PLANTED")) << "the run ended at the question";
 }
 
 // A program that loops on writes, on new names or on the printer fills its drive and no more, and
