@@ -839,8 +839,11 @@ TEST_F(TerminalTest, endsOnASignalWhileTheTerminalReadsNothing) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
 }
 
-// A print command that takes its time does not hold a signal up: it is stopped and lectern ends.
-TEST_F(TerminalTest, aSlowPrintCommandDoesNotHoldASignal) {
+// A print command that takes its time does not hold a signal or Esc up: it is stopped and lectern
+// ends.
+class SlowPrintTest : public TerminalTest, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(SlowPrintTest, doesNotHoldTheEnd) {
     std::ofstream(directory + "/lp") << "#!/bin/sh\nexec sleep 60\n";
     chmod((directory + "/lp").c_str(), 0755);
     PaneText shown;
@@ -859,12 +862,18 @@ TEST_F(TerminalTest, aSlowPrintCommandDoesNotHoldASignal) {
         },
         screenTimeout, shown))
         << "the print command runs";
-    kill(lectern, SIGTERM);
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=143"); }, milliseconds(3000),
-                             shown))
+    GetParam().end(pane);
+    const std::string exitLine = "lectern-exit=" + std::to_string(GetParam().exitStatus);
+    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return contains(text, exitLine); }, milliseconds(4000), shown))
         << joined(shown);
     EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SlowPrintTest,
+    ::testing::Values(Leaving{"sigterm", [](TmuxPane& pane) { signalLectern(pane, SIGTERM); }, 128 + SIGTERM},
+                      Leaving{"escape", [](TmuxPane& pane) { pane.sendKeys({"Escape"}); }, 0}),
+    [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
 
 // T asks on the prompt row before it writes through a name that could hurt; N leaves everything as
 // it was, Y writes the document.

@@ -18,7 +18,8 @@ std::string byteCount(uint64_t bytes) { return std::to_string(bytes) + (bytes ==
 
 }  // namespace
 
-Result<std::unique_ptr<ForeignDrive>> ForeignDrive::open(const ForeignDriveSettings& settings, std::string printCommand) {
+Result<std::unique_ptr<ForeignDrive>> ForeignDrive::open(const ForeignDriveSettings& settings,
+                                                         std::string printCommand) {
     std::unique_ptr<ForeignDrive> drive(new ForeignDrive(settings, std::move(printCommand)));
     if (!settings.directory)
         return drive;
@@ -67,6 +68,7 @@ std::vector<std::string> ForeignDrive::memoryOutcomes(pc::VirtualFileSystem& dri
                            byteCount(drive.limits().bytes) + "): what it wrote past that was lost");
     if (!drive.files.empty())
         outcomes.push_back("to keep what the program writes, give it a directory: lectern show --files DIR");
+    const PrintWaitEnd waitEnds = [flag = endingFlag_] { return flag && *flag; };
     for (const auto& [device, job] : drive.devices) {
         if (job.empty())
             continue;
@@ -76,7 +78,7 @@ std::vector<std::string> ForeignDrive::memoryOutcomes(pc::VirtualFileSystem& dri
                                " were not printed; --allow-printing prints them");
         } else if (printCommand_.empty()) {
             outcomes.push_back(name + " was not printed: this system has no 'lp' command to print with");
-        } else if (std::optional<std::string> failure = printJob(printCommand_, job, JobType::plainText, endingFlag_)) {
+        } else if (std::optional<std::string> failure = printJob(printCommand_, job, JobType::plainText, waitEnds)) {
             outcomes.push_back(name + " was not printed: " + *failure);
         } else {
             outcomes.push_back("sent " + byteCount(job.size()) + " to " + name + " through " + printCommand_);

@@ -241,7 +241,8 @@ std::optional<HostFileSystem::Refusal> HostFileSystem::clearedForWriting(const s
     // A directory, a device or a pipe is no file to write, and is not opened to find that out: a
     // pipe's reader would be woken, a device might act on the open.
     if (exists && !link && !S_ISREG(status.st_mode))
-        return Refusal{pc::DosError::accessDenied, S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a plain file"};
+        return Refusal{pc::DosError::accessDenied,
+                       S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a plain file"};
     Concerns concerns;
     concerns.hidden = access_ == FileAccess::reader && hasHiddenPart(name);
     concerns.outside = leadsOutside(name);
@@ -427,9 +428,9 @@ pc::DosResult HostFileSystem::close(uint16_t handle) {
     if (file.printer) {
         std::optional<std::string> failure;
         if (access_ == FileAccess::reader)
-            failure = printJob(printCommand_, file.printed, JobType::unstated, endingFlag_);
+            failure = printJob(printCommand_, file.printed, JobType::unstated, printWaitEnds_);
         else if (foreignPrinting_)
-            failure = printJob(printCommand_, file.printed, JobType::plainText, endingFlag_);
+            failure = printJob(printCommand_, file.printed, JobType::plainText, printWaitEnds_);
         noteClosed(file, failure, true);
         return pc::DosResult::success();
     }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/host_printer.h"
 #include "platform/pc/file_system.h"
 
 namespace lectern::terminal {
@@ -49,8 +50,11 @@ public:
     // Lets foreign code's print jobs reach the print command.
     void allowForeignPrinting() { foreignPrinting_ = true; }
     // A flag a signal handler sets when the session is to end: a print job waiting for the print
-    // command is then given up.
-    void setEndingFlag(const volatile std::sig_atomic_t* flag) { endingFlag_ = flag; }
+    // command is then given up, as it is when `waitEnds` (the reader's Esc, say) says so.
+    void setEndingFlag(const volatile std::sig_atomic_t* flag) {
+        printWaitEnds_ = [flag] { return *flag != 0; };
+    }
+    void setPrintWaitEnd(PrintWaitEnd waitEnds) { printWaitEnds_ = std::move(waitEnds); }
 
     pc::DosResult create(const std::string& name) override;
     pc::DosResult open(const std::string& name) override;
@@ -116,7 +120,7 @@ private:
     int directory_ = -1;
     Confirmation confirm_;
     bool foreignPrinting_ = false;
-    const volatile std::sig_atomic_t* endingFlag_ = nullptr;
+    PrintWaitEnd printWaitEnds_;
     pc::DriveLimits limits_;
     size_t filesMade_ = 0;      // by foreign code
     size_t bytesWritten_ = 0;   // by foreign code, to files and printers

@@ -38,10 +38,8 @@ bool writeAll(int descriptor, const std::vector<uint8_t>& bytes) {
     return true;
 }
 
-bool flagSet(const volatile std::sig_atomic_t* flag) { return flag && *flag; }
-
-// Waits for the child; empty when it was stopped because the flag was set.
-std::optional<int> waitForCommand(pid_t child, const volatile std::sig_atomic_t* endingFlag) {
+// Waits for the child; empty when it was stopped because the wait was to end.
+std::optional<int> waitForCommand(pid_t child, const PrintWaitEnd& waitEnds) {
     int status = 0;
     while (true) {
         pid_t ended = ::waitpid(child, &status, WNOHANG);
@@ -49,7 +47,7 @@ std::optional<int> waitForCommand(pid_t child, const volatile std::sig_atomic_t*
             return status;
         if (ended < 0 && errno != EINTR)
             return status;
-        if (flagSet(endingFlag))
+        if (waitEnds && waitEnds())
             break;
         std::this_thread::sleep_for(waitStep);
     }
@@ -74,7 +72,7 @@ std::vector<std::string> printOptionsFor(JobType type) {
 }
 
 std::optional<std::string> printJob(const std::string& printCommand, const std::vector<uint8_t>& bytes, JobType type,
-                                    const volatile std::sig_atomic_t* endingFlag) {
+                                    const PrintWaitEnd& waitEnds) {
     const char* temporaryDirectory = std::getenv("TMPDIR");
     std::string path = std::string(temporaryDirectory && *temporaryDirectory ? temporaryDirectory : "/tmp") +
                        "/lectern-print-XXXXXX";
@@ -107,7 +105,7 @@ std::optional<std::string> printJob(const std::string& printCommand, const std::
     std::optional<std::string> failure;
     if (spawned != 0) {
         failure = printCommand + " cannot be run: " + std::strerror(spawned);
-    } else if (std::optional<int> status = waitForCommand(child, endingFlag)) {
+    } else if (std::optional<int> status = waitForCommand(child, waitEnds)) {
         if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
             failure = printCommand + " refused the job (exit status " +
                       std::to_string(WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status)) + ")";

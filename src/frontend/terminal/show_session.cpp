@@ -59,7 +59,9 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
         ReaderQuestion question(*machine, *screen, input);
         if (files) {
             files->setConfirmation([&question](const std::string& text) { return question.ask(text); });
-            files->setEndingFlag(SignalWatch::endingSignalFlag());
+            // A print job waits no longer than the reader: a signal, or Esc that the program has
+            // not taken for a second, gives it up.
+            files->setPrintWaitEnd([&input] { return input.readerEndsRun(); });
         }
         common::EmulatedRunWatch watch;
         // A reader may read for hours, and foreign code may loop without ever asking for a key:
@@ -68,8 +70,10 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
         watch.readerEndsRun = [&input] { return input.readerEndsRun(); };
         watch.endRequestFlag = SignalWatch::endingSignalFlag();
         ending = common::runViewer(*machine, image, runner, watch);
-        if (files)
+        if (files) {
             files->setConfirmation(nullptr);
+            files->setEndingFlag(SignalWatch::endingSignalFlag());
+        }
         endingSignal = input.endingSignal();
         terminalClosed = input.terminalClosed();
         outputAbandoned = screen->outputAbandoned();
