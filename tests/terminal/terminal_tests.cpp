@@ -704,6 +704,15 @@ struct LoopCase {
 
 class ForeignLoopTest : public TerminalTest, public ::testing::WithParamInterface<LoopCase> {};
 
+// AddressSanitizer's shadow memory and its quarantine of freed blocks make the process many times
+// larger and slower than it is: its size is looked at in a plain build only, and its end waited for
+// longer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
 TEST_P(ForeignLoopTest, stopsAtTheDrivesLimitsAndEndsAtEsc) {
     const LoopCase& loop = GetParam();
     std::ofstream(directory + "/lp") << "#!/bin/sh\necho \"$@\" >> '" << directory << "/lp-arguments'\nwc -c >> '"
@@ -726,9 +735,12 @@ TEST_P(ForeignLoopTest, stopsAtTheDrivesLimitsAndEndsAtEsc) {
         if (line.rfind("VmRSS:", 0) == 0)
             residentKilobytes = std::atol(line.c_str() + 6);
     EXPECT_GT(residentKilobytes, 0);
-    EXPECT_LT(residentKilobytes, 100 * 1024) << "the process stays under 100 MB";
+    if (!sanitizedBuild) {
+        EXPECT_LT(residentKilobytes, 100 * 1024) << "the process stays under 100 MB";
+    }
     pane->sendKeys({"Escape"});
-    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); },
+                              sanitizedBuild ? milliseconds(30000) : screenTimeout, shown))
         << joined(shown);
     std::vector<std::string> after = directoryListing(directory);
     for (const char* made : {"PATCHED.EXE", "errors.txt", "lp-arguments"})
