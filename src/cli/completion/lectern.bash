@@ -20,8 +20,8 @@ _lectern_options_of() {
         build | lint) echo "-o --output --force $_lectern_document_options" ;;
         info) echo "--layout --raw" ;;
         extract) echo "-o --output --force --utf-8 --crlf --exact" ;;
-        show) echo "--emulate --mono --allow-commands --less-keys --mouse $_lectern_document_options" ;;
-        snapshot) echo "-o --output --force --format --keys --mono --cursor $_lectern_document_options" ;;
+        show) echo "--emulate --mono --allow-commands --files --allow-printing --less-keys --mouse $_lectern_document_options" ;;
+        snapshot) echo "-o --output --force --format --keys --mono --cursor --time-limit $_lectern_document_options" ;;
         html) echo "-o --output --force --mono $_lectern_document_options" ;;
     esac
     echo "-h --help"
@@ -90,7 +90,8 @@ _lectern() {
         --format) COMPREPLY=($(compgen -W "png ansi html" -- "$current")); return ;;
         --keys) _lectern_keys "$current"; return ;;
         --bookmark) COMPREPLY=($(compgen -W "0 1 2 3 4 5 6 7 8 9" -- "$current")); return ;;
-        --title | --search | --column | --save-as | --footer | --colour) return ;;
+        --title | --search | --column | --save-as | --footer | --colour | --time-limit) return ;;
+        --files) compopt -o dirnames 2>/dev/null; COMPREPLY=($(compgen -d -- "$current")); return ;;
         --notice) _lectern_files "$current" ""; return ;;
         -o | --output)
             case $command in
