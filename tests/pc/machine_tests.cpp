@@ -317,9 +317,12 @@ TEST_P(MemoryMap, ServesTheProgramTheEnvironmentAndVideoMemoryOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, MemoryMap,
-                         ::testing::Values(AddressCase{0x1000, 0x0000, true}, AddressCase{0x1000, 0xFFFE, true},
+                         ::testing::Values(AddressCase{programSegmentNumber, 0x0000, true},
+                                           AddressCase{programSegmentNumber, 0xFFFE, true},
+                                           AddressCase{programSegmentNumber - 1, 0x0000, false},
+                                           AddressCase{programSegmentNumber + 0x1000, 0x0000, false},
                                            AddressCase{0x0E00, 0x0000, true}, AddressCase{0x0E00, 0x0FFE, true},
-                                           AddressCase{0x0E00, 0x1000, false}, AddressCase{0x0FFF, 0x0000, false},
+                                           AddressCase{0x0E00, 0x1000, false},
                                            AddressCase{0xB800, 0x0000, true}, AddressCase{0xB800, 0x7FFE, true},
                                            AddressCase{0xB800, 0x8000, false}, AddressCase{0x2000, 0x0000, false},
                                            AddressCase{0xB000, 0x0000, false}),
@@ -333,7 +336,7 @@ TEST(MemoryMap, ProgramMemoryIsTheProgramSegment) {
     EXPECT_EQ(machine.programMemory()[0x1234], 0xEF);
     EXPECT_EQ(machine.programMemory()[0x1235], 0xBE);
     // The same bytes by another segment:offset pair.
-    EXPECT_EQ(machine.readFar(0x1123, 0x0004), 0xEF);
+    EXPECT_EQ(machine.readFar(programSegmentNumber + 0x123, 0x0004), 0xEF);
 }
 
 // ---- Keyboard and clock.
@@ -613,7 +616,8 @@ TEST_F(Exec, RecordsThePathTheTailAndTheBlockThenRunsTheStandIn) {
     const ExecRecord& exec = machine.execs().front();
     EXPECT_EQ(exec.programPath, "C:\\COMMAND.COM");
     EXPECT_EQ(exec.commandTail, (std::vector<uint8_t>{9, '/', 'C', ' ', 'd', 'i', 'r', ' ', 'a', ':', '\r'}));
-    EXPECT_EQ(exec.parameterBlock, (std::array<uint16_t, 7>{0, tailOffset, 0x1000, 0x5C, 0x1000, 0x6C, 0x1000}));
+    EXPECT_EQ(exec.parameterBlock, (std::array<uint16_t, 7>{0, tailOffset, programSegmentNumber, 0x5C, programSegmentNumber, 0x6C,
+                                                      programSegmentNumber}));
     EXPECT_EQ(machine.screenRow(0).substr(0, 9), "/C dir a:");
     // The stand-in's own calls are the command's, not the program's.
     EXPECT_EQ(machine.trace().back(), "21.4B exec \"C:\\\\COMMAND.COM\" tail \"/C dir a:\" env 0000 -> ran");

@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "header size"},
         RefusalCase{"HeaderSmallerThanItsFields", [](std::vector<uint8_t>& file) { setWordAt(file, 0x08, 1); },
                     "header size"},
-        RefusalCase{"MinimumBeyondConventionalMemory", [](std::vector<uint8_t>& file) { setWordAt(file, 0x0A, 0x9000); },
+        RefusalCase{"MinimumBeyondConventionalMemory",
+                    [](std::vector<uint8_t>& file) { setWordAt(file, 0x0A, largestProgramBlock); },
                     "paragraphs of memory"},
         RefusalCase{"RelocationTablePastTheHeader",
                     [](std::vector<uint8_t>& file) {

@@ -54,8 +54,12 @@ struct HeaderCase {
     const char* name;
     size_t field;
     uint16_t value;
-    const char* fault;
+    std::string fault;
 };
+
+// A segment of the header as the loader makes it: relative to the load segment, PSP + 10h.
+std::string loadedSegment(uint16_t relative) { return bareHexWord(static_cast<uint16_t>(programSegment + 0x10 + relative)); }
+const std::string atThePsp = " lies outside the 64 KiB at the PSP " + assemblerHexWord(programSegment);
 
 class X86HeaderRefusal : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -77,12 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeaderCase{"NoSignature", 0x00, 0x5958, "no MZ signature"},
         HeaderCase{"EntryOutsideTheSegment", codeSegmentField, 0x2000,
-                   "the entry point 3010:0016 lies outside the 64 KiB at the PSP 1000h"},
+                   "the entry point " + loadedSegment(0x2000) + ":0016" + atThePsp},
         HeaderCase{"StackOutsideTheSegment", stackSegmentField, 0x1000,
-                   "the initial stack 2010:0200 lies outside the 64 KiB at the PSP 1000h"},
+                   "the initial stack " + loadedSegment(0x1000) + ":0200" + atThePsp},
         // The PSP's 10h paragraphs and the module's 6 are all that e_minalloc 0 asks for.
         HeaderCase{"StackBeyondTheMinimumAllocation", minimumExtraField, 0x0000,
-                   "the initial stack 1110:0200 lies beyond the 0016h paragraphs the header asks for at least"}),
+                   "the initial stack " + loadedSegment(0x0100) +
+                       ":0200 lies beyond the 0016h paragraphs the header asks for at least"}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 // ---- The services: the program and the same calls made on a machine directly.
@@ -234,7 +239,7 @@ enum class Site { none, programSegment };
 struct FaultCase {
     const char* name;
     uint8_t caseNumber;
-    const char* fault;
+    std::string fault;
     Site site;
 };
 
@@ -255,7 +260,7 @@ TEST_P(X86Fault, EndsTheRunWithAMessageNamingTheFaultAndWhere) {
     EXPECT_NE(result.faultReason.find(GetParam().fault), std::string::npos) << result.faultReason;
     if (GetParam().site == Site::programSegment) {
         uint16_t site = wordAt(program, 0x40 + 2 + 2 * GetParam().caseNumber);
-        std::string where = "1000:" + bareHexWord(site);
+        std::string where = bareHexWord(programSegment) + ":" + bareHexWord(site);
         EXPECT_NE(result.faultReason.find(where), std::string::npos) << result.faultReason << " lacks " << where;
     }
 }
@@ -279,7 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Site::programSegment},
         FaultCase{"Halt", 8, "the program stopped without ending its run", Site::none},
         FaultCase{"InvalidInstruction", 9, "an invalid instruction at", Site::programSegment},
-        FaultCase{"DivisionByZero", 10, "processor exception 00h at", Site::programSegment}),
+        FaultCase{"DivisionByZero", 10, "processor exception 00h at", Site::programSegment},
+        FaultCase{"JumpBelowTheProgram", 11, "memory fault: 1-byte instruction fetch at linear address " +
+                  assemblerHexLinear(pc::programSegmentNumber * 16u - 0x10) + ", where the emulated PC has no memory",
+                  Site::none}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // Followed block by block, a fault inside a block is placed at the block's first instruction, which
@@ -292,7 +300,8 @@ TEST(X86Fault, InsideABlockNamesTheBlockWhenFollowedByBlock) {
     RunResult result = runExecutable(machine, program);
 
     ASSERT_EQ(result.end, pc::RunEnd::fault);
-    std::string where = "in the block at 1000:" + bareHexWord(wordAt(program, 0x40 + 0x18 + 2 * unmappedRead));
+    std::string where = "in the block at " + bareHexWord(programSegment) + ":" +
+                        bareHexWord(wordAt(program, 0x40 + 0x1A + 2 * unmappedRead));
     EXPECT_NE(result.faultReason.find(where), std::string::npos) << result.faultReason << " lacks " << where;
 }
 

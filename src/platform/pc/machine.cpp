@@ -86,8 +86,8 @@ uint8_t* Machine::memoryAt(uint32_t linearAddress) {
     auto inside = [linearAddress](uint32_t base, size_t size) {
         return linearAddress >= base && linearAddress - base < size;
     };
-    if (inside(linear(programSegmentNumber), programMemory_.size()))
-        return &programMemory_[linearAddress - linear(programSegmentNumber)];
+    if (inside(linear(programSegmentNumber), programMemory().size()))
+        return &programMemory()[linearAddress - linear(programSegmentNumber)];
     if (inside(linear(environmentSegmentNumber), environment_.size()))
         return &environment_[linearAddress - linear(environmentSegmentNumber)];
     if (inside(linear(videoSegment()), video_.size()))

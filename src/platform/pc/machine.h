@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/services.h"
+#include "image/layout.h"
 #include "platform/pc/file_system.h"
 #include "platform/pc/input_source.h"
 #include "platform/pc/status.h"
@@ -24,12 +25,30 @@
 
 namespace lectern::pc {
 
+// Linear memory comes in pages of 4 KiB as the x86 runner's emulator maps and tracks it.
+constexpr uint32_t memoryPageSize = 0x1000;
+
 // Where the program's segment and its environment sit; the native core and the x86 runner use the
-// same numbers so that the segments the program writes into its EXEC block agree.
-constexpr uint16_t programSegmentNumber = 0x1000;
-constexpr uint16_t environmentSegmentNumber = 0x0E00;  // 4 KiB below the program's segment
+// same numbers so that the segments the program writes into its EXEC block agree. The program's
+// segment is placed so that the record of this lectern's image (the viewer's variables and its
+// stack) ends on a page boundary and the viewer's code starts a page of its own. The x86 runner's
+// emulator checks every guest store for code written over, at a price that grows with the
+// translated code in the page written, and the viewer's stores now go to a page that holds none
+// (bench/store_cost.cpp prices a store by its page).
+constexpr uint16_t programSegmentNumber =
+    static_cast<uint16_t>(0x1000 - (imageDataEnd + 15) / 16);  // 0F5Ch: the record ends by linear 10000h
+constexpr uint16_t environmentSegmentNumber = 0x0E00;  // the page below the program's
 constexpr int environmentSize = 0x1000;
 constexpr int programMemorySize = 0x10000;
+// The pages that hold the program's 64 KiB: it starts this far into the first.
+constexpr uint32_t programPageOffset = programSegmentNumber * 16u % memoryPageSize;
+constexpr uint32_t programPagesAddress = programSegmentNumber * 16u - programPageOffset;
+constexpr uint32_t programPagesSize =
+    (programPageOffset + programMemorySize + memoryPageSize - 1) / memoryPageSize * memoryPageSize;
+static_assert(programSegmentNumber * 16u + imageDataEnd <= programPagesAddress + memoryPageSize,
+              "the image record must end in the program's first page");
+static_assert(programPagesAddress >= (environmentSegmentNumber * 16u + environmentSize),
+              "the environment must lie below the program's pages");
 constexpr uint16_t colourVideoSegment = 0xB800;
 constexpr uint16_t monoVideoSegment = 0xB000;
 constexpr uint16_t colourStatusPort = 0x3DA;
@@ -108,7 +127,10 @@ public:
     // ---- Memory. Linear addresses: the program at programSegmentNumber * 16 (64 KiB), the
     // environment at environmentSegmentNumber * 16 (4 KiB), video memory at videoSegment() * 16
     // (32 KiB). Anything else is not served.
-    std::array<uint8_t, programMemorySize>& programMemory() { return programMemory_; }
+    std::array<uint8_t, programMemorySize>& programMemory() { return programPages_.memory; }
+    // The pages around the program's memory, at programPagesAddress, for a mapping that takes whole
+    // pages; the bytes before and after the program's memory are no memory of the emulated PC.
+    uint8_t* programPages() { return reinterpret_cast<uint8_t*>(&programPages_); }
     std::array<uint8_t, environmentSize>& environmentMemory() { return environment_; }
     std::array<uint8_t, videoMemorySize>& videoMemory() { return video_; }
     const std::array<uint8_t, videoMemorySize>& videoMemory() const { return video_; }
@@ -208,7 +230,14 @@ private:
     std::optional<std::string> readName(uint16_t segment, uint16_t offset);
     uint16_t readFarWord(uint16_t segment, uint16_t offset);
 
-    alignas(4096) std::array<uint8_t, programMemorySize> programMemory_{};
+    // The program's memory inside the pages that hold it.
+    struct alignas(memoryPageSize) ProgramPages {
+        std::array<uint8_t, programPageOffset> before{};
+        std::array<uint8_t, programMemorySize> memory{};
+        std::array<uint8_t, programPagesSize - programPageOffset - programMemorySize> after{};
+    };
+    static_assert(sizeof(ProgramPages) == programPagesSize, "the program's pages hold no padding");
+    ProgramPages programPages_;
     alignas(4096) std::array<uint8_t, environmentSize> environment_{};
     alignas(4096) std::array<uint8_t, videoMemorySize> video_{};
     uint8_t videoMode_ = 3;

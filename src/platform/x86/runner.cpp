@@ -28,10 +28,12 @@ namespace {
 constexpr uint64_t noStopAddress = 0xFFFFFFFF;  // above all real-mode memory: the run never stops there
 constexpr uint8_t intOpcode = 0xCD;
 // unicorn 2.0.1 takes every guest store through its check for self-modifying code, and that check
-// costs more the more translated blocks the written page holds. The viewer's variables and stack
-// share their page with code, and translations keep piling up there as a run goes on; dropping the
-// program's translations every so many interrupts (they are made again as the code runs) halves the
-// time of a redraw. Measured by bench/runner_speed.cpp: 256 to 4096 do about as well.
+// costs more the more translated blocks the written page holds (bench/store_cost.cpp). The program's
+// segment is placed so that the viewer's variables and stack have a page without its code (see
+// pc::programSegmentNumber), but translations still keep piling up as a run goes on; dropping the
+// program's translations every so many interrupts (they are made again as the code runs) still takes
+// a fifth off a redraw through the BIOS. Measured by bench/runner_speed.cpp: 256 to 4096 do about as
+// well.
 constexpr uint32_t interruptsBetweenTranslationFlushes = 1024;
 constexpr uint8_t int3Opcode = 0xCC;
 // How often a run looks at the clock to see whether the reader is to be asked, in blocks, and how
@@ -67,13 +69,15 @@ private:
                                 void* session);
 
     // ---- Work of the hooks.
+    void failMemoryAccess(const char* access, uint64_t address, int size);
+    bool fetchInsideProgram(uint64_t address);
     uint32_t blockInstructions(uint64_t address, uint32_t size);
     void countInstructions(uint64_t count);
     void pollReader();
     void watchStack();
     void serve(uint8_t number);
     void flushTranslationsNowAndThen();
-    std::optional<uint16_t> issuingInstruction(uint8_t number);
+    std::optional<uint16_t> issuingInstruction(uint8_t number, const CpuRegisters& registers);
     void noteTraceLines();
     void stopIfEnded();
     void fail(const std::string& reason);
@@ -92,6 +96,8 @@ private:
     uint32_t blocksSinceClockLook_ = 0;
     std::chrono::steady_clock::time_point lastReaderPoll_ = std::chrono::steady_clock::now();
     bool stackAwayForExecute_ = false;  // from EXEC until SP no longer holds what DOS left in it
+    uint32_t codeAddress_ = 0;          // linear: the block or instruction the code hook last saw
+    bool ipIsTheProgramsOwn_ = false;   // see here()
     // Instructions in each translated block, by start address and size in bytes.
     std::unordered_map<uint64_t, uint32_t> blockInstructions_;
     std::vector<uint64_t> instructionsAtTraceLine_;
@@ -100,6 +106,10 @@ private:
 uint32_t linear(uint16_t segment, uint16_t offset) { return static_cast<uint32_t>(segment) * 16 + offset; }
 
 Session* sessionOf(void* session) { return static_cast<Session*>(session); }
+
+// The program's memory in linear addresses, its end excluded.
+constexpr uint32_t programStart() { return pc::programSegmentNumber * 16u; }
+constexpr uint32_t programEnd() { return programStart() + pc::programMemorySize; }
 
 // ---- Set-up.
 
@@ -117,7 +127,11 @@ bool Session::open() {
 // The machine's own buffers become the guest's memory, so the program's direct writes and the
 // machine's services change the same bytes. Nothing else is mapped: the interrupt vectors and the
 // BIOS data area are not read by a program whose interrupts the machine serves, and a stray access
-// anywhere is a fault.
+// anywhere is a fault, but for one margin: unicorn maps whole pages, and the program's memory starts
+// and ends inside one, so the rest of those two pages is mapped with it (bytes of no memory of the
+// emulated PC, that nothing else reads). Code is never run from there: the code hook makes a fetch
+// there the fault. Reads and writes there go unremarked; a hook on them would cost every access
+// and, in unicorn 2.0.1, corrupts IP on a far return.
 bool Session::mapMemory() {
     struct Region {
         uint32_t address;
@@ -126,8 +140,7 @@ bool Session::mapMemory() {
         uint32_t permissions;
     };
     const std::array<Region, 3> regions = {{
-        {linear(pc::programSegmentNumber, 0), machine_.programMemory().size(), machine_.programMemory().data(),
-         UC_PROT_ALL},
+        {pc::programPagesAddress, pc::programPagesSize, machine_.programPages(), UC_PROT_ALL},
         {linear(pc::environmentSegmentNumber, 0), machine_.environmentMemory().size(),
          machine_.environmentMemory().data(), UC_PROT_READ | UC_PROT_WRITE},
         {linear(machine_.videoSegment(), 0), machine_.videoMemory().size(), machine_.videoMemory().data(),
@@ -192,8 +205,10 @@ RunResult Session::run(const pc::LoadedProgram& program) {
     if (open() && mapMemory() && addHooks()) {
         setStartRegisters(program);
         // In 16-bit mode unicorn takes the start as a linear address and derives IP from CS.
-        finish(uc_emu_start(engine_.get(), linear(program.codeSegment, program.instructionPointer), noStopAddress,
-                            0, 0));
+        uc_err stopped =
+            uc_emu_start(engine_.get(), linear(program.codeSegment, program.instructionPointer), noStopAddress, 0, 0);
+        ipIsTheProgramsOwn_ = true;
+        finish(stopped);
     }
     noteTraceLines();
     RunResult result;
@@ -222,20 +237,29 @@ void Session::finish(uc_err error) {
 
 void Session::onBlock(uc_engine*, uint64_t address, uint32_t size, void* session) {
     Session& self = *sessionOf(session);
+    self.codeAddress_ = static_cast<uint32_t>(address);
+    if (!self.fetchInsideProgram(address))
+        return;
     self.countInstructions(self.blockInstructions(address, size));
     self.watchStack();
     self.pollReader();
 }
 
-void Session::onInstruction(uc_engine*, uint64_t, uint32_t, void* session) {
+void Session::onInstruction(uc_engine*, uint64_t address, uint32_t, void* session) {
     Session& self = *sessionOf(session);
+    self.codeAddress_ = static_cast<uint32_t>(address);
+    if (!self.fetchInsideProgram(address))
+        return;
     self.countInstructions(1);
     self.watchStack();
     self.pollReader();
 }
 
 void Session::onInterrupt(uc_engine*, uint32_t number, void* session) {
-    sessionOf(session)->serve(static_cast<uint8_t>(number));
+    Session& self = *sessionOf(session);
+    self.ipIsTheProgramsOwn_ = true;
+    self.serve(static_cast<uint8_t>(number));
+    self.ipIsTheProgramsOwn_ = false;
 }
 
 uint32_t Session::onPortInput(uc_engine*, uint32_t port, int size, void* session) {
@@ -264,13 +288,27 @@ bool Session::onInvalidMemory(uc_engine*, uc_mem_type type, uint64_t address, in
         access = "write";
     else if (type == UC_MEM_FETCH_UNMAPPED || type == UC_MEM_FETCH_PROT)
         access = "instruction fetch";
-    sessionOf(session)->failWithinBlock("memory fault: " + std::to_string(size) + "-byte " + access +
-                                        " at linear address " + assemblerHexLinear(static_cast<uint32_t>(address)) +
-                                        ", where the emulated PC has no memory,");
+    sessionOf(session)->failMemoryAccess(access, address, size);
     return false;
 }
 
 // ---- Work of the hooks.
+
+void Session::failMemoryAccess(const char* access, uint64_t address, int size) {
+    failWithinBlock("memory fault: " + std::to_string(size) + "-byte " + access + " at linear address " +
+                    assemblerHexLinear(static_cast<uint32_t>(address)) + ", where the emulated PC has no memory,");
+}
+
+// Code runs only from the program's memory; the pages around it are mapped executable with it, so
+// the hook that sees each block (or instruction) before it runs turns a start there into the fault.
+// (A block cannot run on past the end: IP stays within the program's segment.)
+bool Session::fetchInsideProgram(uint64_t address) {
+    if (address >= programStart() && address < programEnd())
+        return true;
+    if (machine_.running())
+        failMemoryAccess("instruction fetch", address, 1);
+    return false;
+}
 
 // unicorn reports a block's size in bytes; how many instructions that is, it tells once per block.
 uint32_t Session::blockInstructions(uint64_t address, uint32_t size) {
@@ -343,7 +381,7 @@ void Session::serve(uint8_t number) {
         watchStack();
     CpuRegisters registers = readRegisters(engine_.get());
     bool execute = number == 0x21 && highByte(registers.eax) == 0x4B;
-    std::optional<uint16_t> issuedAt = issuingInstruction(number);
+    std::optional<uint16_t> issuedAt = issuingInstruction(number, registers);
     if (!issuedAt) {
         fail("processor exception " + assemblerHexByte(number));
         return;
@@ -372,17 +410,19 @@ void Session::flushTranslationsNowAndThen() {
 
 // When the hook runs, IP is past an INT instruction, or still at an instruction that raised a
 // processor exception; the bytes before IP tell the two apart.
-std::optional<uint16_t> Session::issuingInstruction(uint8_t number) {
-    uint16_t segment = readRegister(engine_.get(), UC_X86_REG_CS);
-    uint16_t offset = readRegister(engine_.get(), UC_X86_REG_IP);
-    std::array<uint8_t, 2> before{};
-    uint32_t address = linear(segment, offset);
-    if (address < 2 || uc_mem_read(engine_.get(), address - 2, before.data(), before.size()) != UC_ERR_OK)
+// The machine's own memory is the guest's, so the bytes are read there rather than through unicorn.
+std::optional<uint16_t> Session::issuingInstruction(uint8_t number, const CpuRegisters& registers) {
+    uint32_t address = linear(registers.cs, registers.ip);
+    if (address < 2)
         return std::nullopt;
-    if (before[0] == intOpcode && before[1] == number)
-        return static_cast<uint16_t>(offset - 2);
-    if (number == 3 && before[1] == int3Opcode)
-        return static_cast<uint16_t>(offset - 1);
+    const uint8_t* first = machine_.memoryAt(address - 2);
+    const uint8_t* second = machine_.memoryAt(address - 1);
+    if (!first || !second)
+        return std::nullopt;
+    if (*first == intOpcode && *second == number)
+        return static_cast<uint16_t>(registers.ip - 2);
+    if (number == 3 && *second == int3Opcode)
+        return static_cast<uint16_t>(registers.ip - 1);
     return std::nullopt;
 }
 
@@ -415,7 +455,17 @@ void Session::stopWithFault(const std::string& message) {
     uc_emu_stop(engine_.get());
 }
 
-std::string Session::here() { return currentAddress(engine_.get()); }
+// Where the program is, as CS:IP. While a service call is served and once the run is over, unicorn's
+// IP is the program's own. In the hooks that see code, memory and ports, unicorn 2.0.1 leaves in IP
+// the linear address of the block (or instruction) instead of its offset from CS's base, which reads
+// right only when that base is a multiple of 64 KiB: there the place is the one the code hook last
+// saw.
+std::string Session::here() {
+    uint16_t segment = readRegister(engine_.get(), UC_X86_REG_CS);
+    if (ipIsTheProgramsOwn_)
+        return farAddress(segment, readRegister(engine_.get(), UC_X86_REG_IP));
+    return farAddress(segment, static_cast<uint16_t>(codeAddress_ - linear(segment, 0)));
+}
 
 // Loading fails before the engine exists: the machine records the fault and nothing runs.
 std::optional<pc::LoadedProgram> load(pc::Machine& machine, const std::vector<uint8_t>& executable) {

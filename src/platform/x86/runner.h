@@ -4,8 +4,9 @@
 // interrupt becomes the Machine call the native core makes, and port reads go to the machine's
 // ports. The run ends when the machine's run ends (the program exits, the key script is spent, or
 // something is not served) or when the runner itself finds a fault: a memory access outside the
-// mapped memory, an interrupt the machine does not serve, the stack outside its area, or the
-// instruction budget spent. Every ending is the machine's: runEnd(), exitCode() and faultReason()
+// mapped memory (which comes in whole 4 KiB pages: reads and writes in the rest of the two pages
+// the program's 64 KiB starts and ends in are not seen, code run there is), an interrupt the machine
+// does not serve, the stack outside its area, or the instruction budget spent. Every ending is the machine's: runEnd(), exitCode() and faultReason()
 // tell it, and RunResult repeats them with the runner's own measures.
 
 #include <csignal>

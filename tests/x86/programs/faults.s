@@ -8,8 +8,8 @@
 caseNumber:     .byte   0
         .byte   0
 sites:                                  # PSP:0102h
-        .word   site0, site1, site2, 0, 0, site5, site6, site7, site8, site9, site10
-cases:                                  # PSP:0118h: where each case starts
+        .word   site0, site1, site2, 0, 0, site5, site6, site7, site8, site9, site10, 0
+cases:                                  # PSP:011Ah: where each case starts
         .word   unservedInterrupt       # 0
         .word   unservedFunction        # 1
         .word   unmappedRead            # 2
@@ -21,6 +21,7 @@ cases:                                  # PSP:0118h: where each case starts
         .word   halt                    # 8
         .word   invalidInstruction      # 9
         .word   divisionByZero          # 10
+        .word   jumpBelowTheProgram     # 11
 
 start:
         movb    caseNumber, %bl
@@ -60,6 +61,14 @@ site9:  ud2
 divisionByZero:
         xorw    %cx, %cx
 site10: divw    %cx
+# Code just below the PSP, wherever the loader put it (DS holds its segment): memory the runner maps
+# with the program's, as it maps whole pages, and runs nothing from.
+jumpBelowTheProgram:
+        movw    %ds, %ax
+        decw    %ax
+        pushw   %ax
+        pushw   $0x0000
+        lret
         movw    $0x4C00, %ax            # no case gets here
         int     $0x21
 fileEnd:
