@@ -42,16 +42,18 @@ set(LECTERN_FIXED_PART_FLAGS
     -Oz -flto -mtune=i486 -freg-struct-return -mpreferred-stack-boundary=2 -fno-expensive-optimizations -mrtd
     -fcall-used-esi -fno-tree-sra -fno-tree-slsr -fno-tree-reassoc -fno-ipa-modref -fno-ipa-reference)
 
-# image_record.S places the record's stored values at the offsets that image/layout.h gives; a small
-# host tool writes them out for it.
+# image_record.S places the banner and the record's stored values at the widths and offsets that
+# image/layout.h gives, and fixed_part.ld checks the addresses it gives; a small host tool writes them
+# out for both.
 add_executable(lectern_record_offsets src/platform/dos/record_offsets.cpp)
 target_include_directories(lectern_record_offsets PRIVATE src)
 set(LECTERN_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(LECTERN_RECORD_OFFSETS ${LECTERN_GENERATED_DIR}/record_offsets.inc)
+set(LECTERN_RECORD_ADDRESSES ${LECTERN_GENERATED_DIR}/record_addresses.ld)
 add_custom_command(
-    OUTPUT ${LECTERN_RECORD_OFFSETS}
+    OUTPUT ${LECTERN_RECORD_OFFSETS} ${LECTERN_RECORD_ADDRESSES}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${LECTERN_GENERATED_DIR}
-    COMMAND lectern_record_offsets ${LECTERN_RECORD_OFFSETS}
+    COMMAND lectern_record_offsets ${LECTERN_RECORD_OFFSETS} ${LECTERN_RECORD_ADDRESSES}
     DEPENDS lectern_record_offsets
     VERBATIM)
 set_source_files_properties(src/platform/dos/image_record.S PROPERTIES OBJECT_DEPENDS ${LECTERN_RECORD_OFFSETS})
@@ -78,11 +80,12 @@ set(LECTERN_DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos/fixed_part.ld
 add_custom_command(
     OUTPUT ${LECTERN_FIXED_PART} ${LECTERN_FIXED_PART_ELF}
     COMMAND ${CMAKE_CXX_COMPILER} ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS} -static -no-pie
-            -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-T,${LECTERN_DOS_LINKER_SCRIPT} -Wl,--orphan-handling=error
+            -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-L,${LECTERN_GENERATED_DIR} -Wl,-T,${LECTERN_DOS_LINKER_SCRIPT} -Wl,--orphan-handling=error
             -Wl,--gc-sections -Wl,-e,entryStub -o ${LECTERN_FIXED_PART_ELF} $<TARGET_OBJECTS:lectern_dos_objects>
     COMMAND ${CMAKE_OBJCOPY} -O binary -j .fixed ${LECTERN_FIXED_PART_ELF} ${LECTERN_FIXED_PART}
     COMMAND ${CMAKE_COMMAND} -DFIXED_PART=${LECTERN_FIXED_PART} -P ${CMAKE_SOURCE_DIR}/cmake/PrintSize.cmake
     DEPENDS lectern_dos_objects $<TARGET_OBJECTS:lectern_dos_objects> ${LECTERN_DOS_LINKER_SCRIPT}
+            ${LECTERN_RECORD_ADDRESSES}
     COMMAND_EXPAND_LISTS
     VERBATIM)
 add_custom_target(lectern_fixed_part ALL DEPENDS ${LECTERN_FIXED_PART})

@@ -4,9 +4,11 @@
 // --layout` lists them.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "image/layout.h"
+#include "image/record_items.h"
 
 namespace lectern {
 
@@ -26,7 +28,12 @@ struct LayoutItem {
     ItemRole role;
 };
 
-extern const std::array<LayoutItem, 33> recordItems;
-extern const std::array<LayoutItem, 10> viewerFlagItems;
+#define LECTERN_COUNT_ITEM(...) +1
+constexpr size_t recordItemCount = 0 LECTERN_RECORD_ITEMS(LECTERN_COUNT_ITEM);
+constexpr size_t viewerFlagItemCount = 0 LECTERN_VIEWER_FLAGS(LECTERN_COUNT_ITEM);
+#undef LECTERN_COUNT_ITEM
+
+extern const std::array<LayoutItem, recordItemCount> recordItems;
+extern const std::array<LayoutItem, viewerFlagItemCount> viewerFlagItems;
 
 }  // namespace lectern

@@ -2,9 +2,9 @@
 
 #include "frontend/terminal/reader_keys.h"
 
-#include <array>
-
 #include "console/screen.h"
+#include "shared/characters.h"
+#include "shared/scan_codes.h"
 
 namespace lectern::terminal {
 namespace {
@@ -14,21 +14,21 @@ struct LessKey {
     Keystroke pcKey;  // character code, scan code
 };
 
-constexpr std::array<LessKey, 9> lessKeys = {{
+constexpr LessKey lessKeys[] = {
     // typed, the PC key it stands for
-    {'q', {0x1B, 0x01}},  // Esc: leave
-    {'/', {'f', 0x21}},   // F: find
-    {'n', {'c', 0x2E}},   // C: find again
-    {' ', {0x00, 0x51}},  // PgDn
-    {'b', {0x00, 0x49}},  // PgUp
-    {'g', {0x00, 0x47}},  // Home
-    {'G', {0x00, 0x4F}},  // End
-    {'j', {0x00, 0x50}},  // Down
-    {'k', {0x00, 0x48}},  // Up
-}};
+    {'q', {escapeCharacter, escapeScanCode}},  // Esc: leave
+    {'/', {'f', fScanCode}},          // F: find
+    {'n', {'c', cScanCode}},          // C: find again
+    {' ', {0x00, pageDownScanCode}},  // PgDn
+    {'b', {0x00, pageUpScanCode}},    // PgUp
+    {'g', {0x00, homeScanCode}},      // Home
+    {'G', {0x00, endScanCode}},       // End
+    {'j', {0x00, downScanCode}},      // Down
+    {'k', {0x00, upScanCode}},        // Up
+};
 
-constexpr Keystroke upKeystroke{0x00, 0x48};
-constexpr Keystroke downKeystroke{0x00, 0x50};
+constexpr Keystroke upKeystroke{0x00, upScanCode};
+constexpr Keystroke downKeystroke{0x00, downScanCode};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 /* The fixed part of every executable: one flat block from 0100h of the program's segment, laid out
-   as image/layout.h gives it. The build runs ld with --orphan-handling=error, so a section this
+   as image/layout.h gives it (record_offsets writes its addresses into record_addresses.ld). The build runs ld with --orphan-handling=error, so a section this
    script does not place (constructors, say) stops the link: nothing runs before the start-up.
    Static storage (.data, .bss) is part of the block, after the record, so its bytes are in the file:
    DOS does not zero memory. The core keeps there only scratch state that is set before it is read. */
@@ -7,18 +7,21 @@ OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(entryStub)
 
+/* imageOriginAddress, bannerAddress, recordAddress and recordEndAddress, from image/layout.h. */
+INCLUDE record_addresses.ld
+
 SECTIONS
 {
-    . = 0x100;
+    . = imageOriginAddress;
     /* The x86 needs no alignment, and every padding byte would be a byte less for the document. */
     .fixed : SUBALIGN(1) {
         KEEP(*(.entry))
-        ASSERT(ABSOLUTE(.) == 0x10E, "the entry stub must be 14 bytes");
+        ASSERT(ABSOLUTE(.) == bannerAddress, "the entry stub must end where the banner starts");
         KEEP(*(.banner))
-        ASSERT(ABSOLUTE(.) == 0x293, "the banner must end at 0292h");
+        ASSERT(ABSOLUTE(.) == recordAddress, "the banner must end where the record starts");
         KEEP(*(.imagedata))
-        ASSERT(ABSOLUTE(imageData) == 0x293, "the record must start at 0293h");
-        ASSERT(ABSOLUTE(.) == 0xA32, "the record must end at 0A32h");
+        ASSERT(ABSOLUTE(imageData) == recordAddress, "the record must start right after the banner");
+        ASSERT(ABSOLUTE(.) == recordEndAddress, "the record must end where image/layout.h ends it");
         *(.data .data.* .bss .bss.*)
         *(.text.enter)
         *(.text.exec)

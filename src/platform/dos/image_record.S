@@ -12,31 +12,31 @@
         .section .banner, "a"
 banner:
 9:      .ascii  "Lectern " LECTERN_VERSION " document viewer"
-        .fill   37 - (. - 9b), 1, 0x20
+        .fill   bannerToolLineWidth - (. - 9b), 1, 0x20
         .ascii  "\r\n"
 9:      .ascii  "Copyright (C) 2026 the Lectern authors"
-        .fill   39 - (. - 9b), 1, 0x20
+        .fill   bannerRightsLineWidth - (. - 9b), 1, 0x20
         .ascii  "\r\n"
 9:      .ascii  "This document was made into a program with Lectern."
-        .fill   56 - (. - 9b), 1, 0x20
+        .fill   bannerNoticeLineWidth0 - (. - 9b), 1, 0x20
         .ascii  "\r\n"
 9:      .ascii  "Its text belongs to its authors; ask them before you"
-        .fill   53 - (. - 9b), 1, 0x20
+        .fill   bannerNoticeLineWidth1 - (. - 9b), 1, 0x20
         .ascii  "\r\n"
 9:      .ascii  "reprint it or pass on changed copies of it."
-        .fill   50 - (. - 9b), 1, 0x20
+        .fill   bannerNoticeLineWidth2 - (. - 9b), 1, 0x20
         .ascii  "\r\n"
 9:      .ascii  "To read it, run this program; to list it as text,"
-        .fill   54 - (. - 9b), 1, 0x20
+        .fill   bannerNoticeLineWidth3 - (. - 9b), 1, 0x20
         .ascii  "\r\n"
 9:      .ascii  "use lectern extract instead."
-        .fill   35 - (. - 9b), 1, 0x20
+        .fill   bannerNoticeLineWidth4 - (. - 9b), 1, 0x20
         .ascii  "\r\n"
         .ascii  "\n"
         .ascii  "enter the name of the file from the DOS prompt.\r\n"
-        .byte   0x1A
-        .if     . - banner - 389
-        .error  "the banner must be 389 bytes"
+        .byte   endOfFileByte
+        .if     . - banner - bannerSize
+        .error  "the banner must be bannerSize bytes"
         .endif
 
 # ---- The record, 0293h.
@@ -113,7 +113,9 @@ footerText:
 
         item    scanCodeTable
 scanCodeTable:
-        .byte   0x4B, 0x4D, 0x47, 0x4F, 0x01, 0x49, 0x51, 0x50, 0x48, 0x14, 0x21, 0x2E, 0x31, 0x1F, 0x16
+        .byte   leftScanCode, rightScanCode, homeScanCode, endScanCode, escapeScanCode  # slots 1 to 15
+        .byte   pageUpScanCode, pageDownScanCode, downScanCode, upScanCode
+        .byte   tScanCode, fScanCode, cScanCode, nScanCode, sScanCode, uScanCode
         .byte   0                       # reserved
 
         item    headerText
