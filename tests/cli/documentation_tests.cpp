@@ -9,6 +9,8 @@
 #include <regex>
 #include <set>
 
+#include "frontend/terminal/help_screen.h"
+#include "shared/key_slots.h"
 #include "tests/cli/lectern_process.h"
 
 namespace lectern::testing {
@@ -234,6 +236,65 @@ TEST(CompletionTest, OffersEveryOptionOfEachCommandAndNoOther) {
             LecternRun run = scratch.lectern({command, option});
             EXPECT_EQ(run.errors.find("unknown option"), std::string::npos) << option << ": " << run.errors;
         }
+    }
+}
+
+// The keys of the viewer's key slots, as the slot list names them.
+#define LECTERN_SLOT_KEY_NAME(handler, key) #key,
+const std::vector<std::string> slotKeyNames = {LECTERN_KEY_SLOTS(LECTERN_SLOT_KEY_NAME)};
+#undef LECTERN_SLOT_KEY_NAME
+
+// The part of a text from the line that starts with `first` up to the line that starts with `next`.
+std::string section(const std::string& text, const std::string& first, const std::string& next) {
+    size_t start = text.find("\n" + first);
+    EXPECT_NE(start, std::string::npos) << first;
+    size_t end = text.find("\n" + next, start + 1);
+    return start == std::string::npos ? "" : text.substr(start, end == std::string::npos ? end : end - start);
+}
+
+// A man page's text without its font requests and quotes, its spaces run together.
+std::string roffText(const std::string& roff) {
+    static const std::regex request("(^|\n)\\.(BR|B|TP|PP)( |\n)");
+    std::string plain = std::regex_replace(roff, request, "$1");
+    plain.erase(std::remove(plain.begin(), plain.end(), '"'), plain.end());
+    return std::regex_replace(plain, std::regex(" +"), " ");
+}
+
+bool namesKey(const std::string& text, const std::string& key) {
+    auto boundary = [](char character) { return std::string(" \n,.()").find(character) != std::string::npos; };
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+        size_t end = at + key.size();
+        if ((at == 0 || boundary(text[at - 1])) && (end == text.size() || boundary(text[end])))
+            return true;
+    }
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// Every key of a slot has its line in each list of the keys a reader is given: a key added to the
+// slots without its help fails here.
+TEST(DocumentationTest, EveryKeyOfTheSlotsHasItsHelpInEachKeyList) {
+    ScratchDirectory scratch;
+    const std::string manPage = readWholeFile(sourceDirectory / "docs/lectern.1");
+    const struct {
+        const char* where;
+        std::string text;
+    } keyLists[] = {
+        {"the help screen", joined(terminal::helpLines())},
+        {"show --help", section(scratch.lectern({"show", "--help"}).output, "Keys:", "\n")},
+        {"the man page's KEYS", roffText(section(manPage, ".SH KEYS", ".SH "))},
+    };
+    for (const auto& list : keyLists) {
+        SCOPED_TRACE(list.where);
+        ASSERT_FALSE(list.text.empty());
+        for (const std::string& key : slotKeyNames)
+            EXPECT_TRUE(namesKey(list.text, key)) << key << " has no help line in:\n" << list.text;
     }
 }
 
