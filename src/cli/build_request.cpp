@@ -140,8 +140,8 @@ Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSett
         settings.bookmark = (*bookmark)[0];
     }
     if (auto column = parsed.value("column")) {
-        if (!isNumber(*column, 4) || std::stoi(*column) > largestColumnOffset)
-            return wrongUsage("option '--column' takes a number from 0 to " + std::to_string(largestColumnOffset));
+        if (!isNumber(*column, 4) || std::stoi(*column) > widestColumnOffset)
+            return wrongUsage("option '--column' takes a number from 0 to " + std::to_string(widestColumnOffset));
         settings.columnOffset = static_cast<int16_t>(std::stoi(*column));
     }
     struct TextSetting {

@@ -5,6 +5,7 @@
 
 #include "console/services.h"
 #include "image/segment.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern {
 namespace {

@@ -13,6 +13,7 @@
 #include "search/text_search.h"
 #include "shared/key_handlers.h"
 #include "shared/redirections.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern {
 namespace {

@@ -9,8 +9,6 @@
 namespace lectern {
 
 constexpr int16_t pageStep = windowRows;
-constexpr int16_t sidewaysStep = 20;
-constexpr int16_t widestColumnOffset = 1020;
 
 // One-line moves: scroll the window through the BIOS and draw the incoming row. A redirection from
 // a command in that row comes back; a step that cannot move does nothing and returns goOn.

@@ -12,7 +12,7 @@
 
 namespace lectern {
 
-constexpr uint16_t titleWidth = 80;
+constexpr uint16_t titleWidth = screenWidth;
 
 struct BuildOptions {
     std::string title;                     // shown centred in the header bar, at most 80 bytes

@@ -184,11 +184,4 @@ constexpr uint16_t pspEnvironmentSegment = 0x002C;
 constexpr uint16_t pspFirstFcb = 0x005C;
 constexpr uint16_t pspSecondFcb = 0x006C;
 
-// Fixed screen attributes.
-constexpr uint8_t barAttribute = 0x70;
-constexpr uint8_t fieldTextAttribute = 0x70;
-constexpr uint8_t fieldEmptyAttribute = 0x71;
-constexpr uint8_t quitRowAttribute = 0x17;
-constexpr uint8_t commandScreenAttribute = 0x1F;
-
 }  // namespace lectern

@@ -64,8 +64,8 @@ Result<Nothing> applyStoredSettings(const StoredSettings& settings, ImageData& r
     }
     if (settings.columnOffset) {
         int16_t column = *settings.columnOffset;
-        if (column < 0 || column > largestColumnOffset)
-            return Error{"the column offset must be 0 to " + std::to_string(largestColumnOffset)};
+        if (column < 0 || column > widestColumnOffset)
+            return Error{"the column offset must be 0 to " + std::to_string(widestColumnOffset)};
         record.columnOffset = column;
     }
     if (settings.saveAsName) {

@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "image/layout.h"
 #include "base/result.h"
+#include "image/layout.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern {
 
@@ -27,8 +28,6 @@ struct StoredSettings {
     std::optional<std::string> footerKeyList;   // replaces the footer's key list
     bool insertMode = false;
 };
-
-constexpr int16_t largestColumnOffset = 1020;  // as far as Right scrolls
 
 // Writes the settings into the record, or says which one cannot be stored.
 Result<Nothing> applyStoredSettings(const StoredSettings& settings, ImageData& record);

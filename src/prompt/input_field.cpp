@@ -7,6 +7,7 @@
 #include "console/screen.h"
 #include "image/segment.h"
 #include "shared/scan_codes.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern {
 namespace {

@@ -7,6 +7,7 @@
 #include "console/services.h"
 #include "image/segment.h"
 #include "shared/document.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern {
 namespace {

@@ -33,6 +33,7 @@
 #include "render/renderer.h"
 #include "search/text_search.h"
 #include "shared/redirections.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern {
 namespace {
@@ -142,14 +143,14 @@ struct FlagCommand {
 };
 
 constexpr FlagCommand flagCommands[] = {
-    {'S', offsetof(ViewerFlags, pendingMotion), motionForward},
-    {'B', offsetof(ViewerFlags, pendingMotion), motionBackward},
-    {'Z', offsetof(ViewerFlags, pendingMotion), motionGoToTop},
-    {'Q', offsetof(ViewerFlags, quitRequested), 0xFF},
-    {'O', offsetof(ViewerFlags, textHidden), 0xFF},
-    {'N', offsetof(ViewerFlags, textHidden), 0},
-    {'P', offsetof(ViewerFlags, keysRestricted), 1},
-    {'R', offsetof(ViewerFlags, keysRestricted), 0},
+    {scrollForwardLetter, offsetof(ViewerFlags, pendingMotion), motionForward},
+    {scrollBackwardLetter, offsetof(ViewerFlags, pendingMotion), motionBackward},
+    {goToTopAfterwardLetter, offsetof(ViewerFlags, pendingMotion), motionGoToTop},
+    {quitLetter, offsetof(ViewerFlags, quitRequested), 0xFF},
+    {hideTextLetter, offsetof(ViewerFlags, textHidden), 0xFF},
+    {showTextLetter, offsetof(ViewerFlags, textHidden), 0},
+    {restrictKeysLetter, offsetof(ViewerFlags, keysRestricted), 1},
+    {releaseKeysLetter, offsetof(ViewerFlags, keysRestricted), 0},
 };
 
 // Sets the flag of a flag-only command; false for any other letter.
@@ -172,26 +173,26 @@ Stage dispatchEmbeddedCommand(uint16_t& position) {
         return Stage::goOn;
     ViewerFlags& state = flags();
     switch (letter) {
-    case 'U':
+    case lineUpLetter:
         return moveUpOneLine();
-    case 'D':
+    case lineDownLetter:
         return moveDownOneLine();
-    case 'T':
+    case goToTopLetter:
         return redirectUnlessRepeating(Stage::goToTopThenRestart);
-    case 'X':
+    case runCommandLetter:
         return runCommandThenReturnToTop(position);
-    case '{':
+    case searchJumpLetter:
         return searchJump(position);
-    case 'W':
+    case waitForKeyLetter:
         return waitForKey();
-    case 'H':
+    case replaceHeaderLetter:
         replaceHeader(position);
         break;
-    case 'F':
+    case replaceFooterLetter:
         replaceFooter(position);
         break;
     default:
-        if (letter >= '0' && letter <= '9')
+        if (letter >= firstBookmarkLetter && letter <= lastBookmarkLetter)
             state.pendingBookmark = letter;
         break;
     }

@@ -1,20 +1,14 @@
 #pragma once
-// The screen's rows and the view over the document's lines: which lines there are to show, and the
-// top line of the last page. The LineTable's last entry is the document's end, so the text lines are
+// The view over the document's lines: which lines there are to show, and the top line of the last
+// page (the screen's rows are in shared/viewer_facts.h). The LineTable's last entry is the document's end, so the text lines are
 // 0 to lineCount - 2.
 
 #include <stdint.h>
 
 #include "image/segment.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern {
-
-constexpr uint8_t headerRow = 0;
-constexpr uint8_t firstWindowRow = 1;
-constexpr uint8_t lastWindowRow = 23;
-constexpr uint8_t windowRows = 23;
-constexpr uint8_t footerRow = 24;
-constexpr uint8_t screenWidth = 80;
 
 inline int16_t lineCount() { return static_cast<int16_t>(image().lineCount); }
 inline int16_t lastTextLine() { return static_cast<int16_t>(lineCount() - 2); }

@@ -3,6 +3,7 @@
 
 #include "text/lint.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/hex_text.h"
@@ -13,7 +14,7 @@
 namespace lectern {
 namespace {
 
-constexpr size_t topPageLines = 23;  // the window's rows: what the viewer shows with the view at the top
+constexpr size_t topPageLines = windowRows;  // what the viewer shows with the view at the top
 constexpr size_t quotedRestLength = 12;
 constexpr uint8_t digitCount = 10;
 
@@ -24,7 +25,7 @@ constexpr std::array<const char*, 16> colourNames = {
 static_assert(colourNames.size() == 16, "one name for each of the sixteen text colours");
 
 // The last column that scrolling sideways brings into view.
-constexpr uint32_t lastVisibleColumn = largestColumnOffset + shownColumns;
+constexpr uint32_t lastVisibleColumn = widestColumnOffset + shownColumns;
 
 // 1,020 rather than 1020, as the messages write numbers of columns.
 std::string groupedNumber(uint32_t number) {
@@ -44,6 +45,19 @@ uint8_t hexValue(uint8_t digit) {
 
 // The function key that jumps to a bookmark digit: F1 to F9 for 1 to 9, F10 for 0.
 std::string functionKeyOf(uint8_t digit) { return "F" + std::to_string(digit == 0 ? 10 : digit); }
+
+// The capital letters of the embedded commands, in alphabetical order and apart: "B D F ... Z".
+std::string capitalCommandLetters() {
+    std::string letters;
+    for (const CommandLetterFacts& facts : commandLetters)
+        if (facts.letter >= 'A' && facts.letter <= 'Z')
+            letters += static_cast<char>(facts.letter);
+    std::sort(letters.begin(), letters.end());
+    std::string spaced;
+    for (char letter : letters)
+        spaced += spaced.empty() ? std::string(1, letter) : std::string(" ") + letter;
+    return spaced;
+}
 
 std::string joinedList(const std::vector<std::string>& items) {
     std::string text;
@@ -151,13 +165,14 @@ private:
         for (const MarkupPiece& piece : pieces) {
             if (piece.shownColumn < shownColumns || piece.showsNothing())
                 continue;
-            std::string text = "the line is " + groupedNumber(width) + " columns wide and the screen shows 80: ";
+            std::string text = "the line is " + groupedNumber(width) + " columns wide and the screen shows " +
+                               std::to_string(shownColumns) + ": ";
             if (width <= lastVisibleColumn)
                 text += "the reader sees the rest only by scrolling sideways with Right; break the line here";
             else
                 text += "the text past column " + groupedNumber(lastVisibleColumn) +
                         " cannot be seen: the view scrolls no further than column " +
-                        groupedNumber(largestColumnOffset) + "; break the line here";
+                        groupedNumber(widestColumnOffset) + "; break the line here";
             warn(lineIndex, piece, text);
             return;
         }
@@ -167,8 +182,9 @@ private:
         std::string what = piece.kind == PieceKind::colourCode ? "this colour code" : commandText(piece.letter);
         std::string effect = piece.kind == PieceKind::colourCode ? "changes no colour" : "does nothing";
         warn(lineIndex, piece,
-             what + " stands after the 80th column, where the viewer stops reading the line: it " + effect +
-                 " until the reader scrolls sideways; move it into the first 80 columns");
+             what + " stands after the " + std::to_string(shownColumns) +
+                 "th column, where the viewer stops reading the line: it " + effect +
+                 " until the reader scrolls sideways; move it into the first " + std::to_string(shownColumns) + " columns");
     }
 
     void warnDroppedTilde(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length) {
@@ -204,19 +220,19 @@ private:
         }
         if (takesBracedArgument(letter))
             checkBracedArgument(lineIndex, piece, bytes);
-        else if (letter == '{')
+        else if (letter == searchJumpLetter)
             checkSearchJump(lineIndex, piece, bytes, length);
-        else if (letter >= '0' && letter <= '9')
-            requests.push_back(Request{lineIndex, piece.start, static_cast<uint8_t>(letter - '0')});
-        if (readUnscrolled && lineIndex < topPageLines && (letter == 'T' || letter == 'X' || letter == 'Z'))
+        else if (isBookmarkLetter(letter))
+            requests.push_back(Request{lineIndex, piece.start, static_cast<uint8_t>(letter - firstBookmarkLetter)});
+        const CommandLetterFacts* facts = commandLetterFacts(letter);
+        if (readUnscrolled && lineIndex < topPageLines && facts && facts->returnsToTop)
             warnOnTopPage(lineIndex, piece);
     }
 
     void warnUnknownCommand(size_t lineIndex, const MarkupPiece& piece) {
         uint8_t letter = piece.letter;
-        std::string text = commandText(letter) +
-                           " is no command and does nothing: commands are the capital letters B D F H N O P Q R S "
-                           "T U W X Z, the digits and \"{\"";
+        std::string text = commandText(letter) + " is no command and does nothing: commands are the capital letters " +
+                           capitalCommandLetters() + ", the digits and \"{\"";
         uint8_t capital = fold(letter);
         if (capital != letter && isCommandLetter(capital))
             text += "; for the command, write " + commandText(capital);
@@ -228,8 +244,8 @@ private:
         uint8_t letter = piece.letter;
         std::string command = commandText(letter);
         if (piece.argumentEnd == ArgumentEnd::noOpeningBrace) {
-            std::string effect = letter == 'H'   ? "the header bar goes blank"
-                                 : letter == 'F' ? "the footer's key list goes blank"
+            std::string effect = letter == replaceHeaderLetter   ? "the header bar goes blank"
+                                 : letter == replaceFooterLetter ? "the footer's key list goes blank"
                                                  : "no DOS command runs, and the view still goes back to the top";
             std::string swallowed = piece.argumentStart < piece.start + piece.length
                                         ? ", and the " + quoted(bytes + piece.argumentStart, 1) + " after the letter is swallowed"
@@ -244,17 +260,18 @@ private:
                  "the text of " + command + " has no closing \"}\", so it runs to the end of the line; end it with \"}\"");
         size_t length = piece.argumentLength;
         const uint8_t* text = bytes + piece.argumentStart;
-        if (letter == 'H' && length > shownColumns)
+        const std::string shown = std::to_string(shownColumns);
+        if (letter == replaceHeaderLetter && length > shownColumns)
             warn(lineIndex, piece,
-                 "the header text has " + std::to_string(length) +
-                     " characters and the header bar shows 80: those after the 80th never show; shorten it to 80");
-        if (letter == 'F' && length > footerKeyListWidth)
+                 "the header text has " + std::to_string(length) + " characters and the header bar shows " + shown +
+                     ": those after the " + shown + "th never show; shorten it to " + shown);
+        if (letter == replaceFooterLetter && length > footerKeyListWidth)
             warn(lineIndex, piece,
                  "the footer text has " + std::to_string(length) + " characters and the key list room for " +
                      std::to_string(footerKeyListWidth) + ": from the " + std::to_string(footerKeyListWidth + 1) +
                      "th on it runs into the Row and Col fields, whose numbers are written over it; shorten it to " +
                      std::to_string(footerKeyListWidth));
-        if (letter == 'X' && length > longestCommandText)
+        if (letter == runCommandLetter && length > longestCommandText)
             warn(lineIndex, piece,
                  "the DOS command has " + std::to_string(length) + " characters and only the first " +
                      std::to_string(longestCommandText) + " reach DOS: the command that runs ends in " +
@@ -312,14 +329,15 @@ private:
 
     void warnOnTopPage(size_t lineIndex, const MarkupPiece& piece) {
         std::string command = commandText(piece.letter);
+        std::string below = "move it below line " + std::to_string(topPageLines);
         std::string text =
-            piece.letter == 'X'
+            piece.letter == runCommandLetter
                 ? command + " on the top page runs its DOS command each time the top page is drawn: when the program "
-                            "starts, after Home, and whenever the reader comes back to the top; move it below line 23, "
-                            "where it runs when the reader gets there"
+                            "starts, after Home, and whenever the reader comes back to the top; " + below +
+                      ", where it runs when the reader gets there"
                 : command + " on the top page sends the view to the top while it is there already, so the top page "
-                            "is only drawn once more each time; remove it, or move it below line 23, where it brings "
-                            "the reader back to the top";
+                            "is only drawn once more each time; remove it, or " + below +
+                      ", where it brings the reader back to the top";
         warn(lineIndex, piece, text);
     }
 

@@ -66,7 +66,7 @@ private:
             made.letter = bytes[at++];
             if (takesBracedArgument(made.letter))
                 at = bracedArgument(at, made);
-            else if (made.letter == '{')
+            else if (made.letter == searchJumpLetter)
                 at = searchText(at, made);
         }
         made.length = at - position;
@@ -139,15 +139,21 @@ uint8_t MarkupPiece::columns() const {
     return 0;
 }
 
-bool takesBracedArgument(uint8_t letter) { return letter == 'H' || letter == 'F' || letter == 'X'; }
-
-bool isCommandLetter(uint8_t letter) {
-    static constexpr char letters[] = "UDTSBQONWXHFPRZ{0123456789";
-    for (const char* known = letters; *known != '\0'; ++known)
-        if (letter == static_cast<uint8_t>(*known))
-            return true;
-    return false;
+const CommandLetterFacts* commandLetterFacts(uint8_t letter) {
+    for (const CommandLetterFacts& facts : commandLetters)
+        if (facts.letter == letter)
+            return &facts;
+    return nullptr;
 }
+
+bool takesBracedArgument(uint8_t letter) {
+    const CommandLetterFacts* facts = commandLetterFacts(letter);
+    return facts && facts->argument == CommandArgument::braced;
+}
+
+bool isBookmarkLetter(uint8_t letter) { return letter >= firstBookmarkLetter && letter <= lastBookmarkLetter; }
+
+bool isCommandLetter(uint8_t letter) { return commandLetterFacts(letter) || isBookmarkLetter(letter); }
 
 bool isHexDigit(uint8_t byte) {
     return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') || (byte >= 'a' && byte <= 'f');

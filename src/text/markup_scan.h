@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/layout.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern {
 
@@ -47,7 +48,7 @@ struct MarkupPiece {
 };
 
 // What the viewer can hold and show, as the markup meets it.
-constexpr uint32_t shownColumns = 80;  // of a row, and of the header and footer bars
+constexpr uint32_t shownColumns = screenWidth;  // of a row, and of the header and footer bars
 constexpr size_t searchTextCapacity = sizeof(ImageData::searchField.text);
 constexpr size_t headerTextCapacity = sizeof(ImageData::headerText);
 constexpr size_t footerTextCapacity = sizeof(ImageData::footerText);
@@ -55,9 +56,23 @@ constexpr size_t footerTextCapacity = sizeof(ImageData::footerText);
 static_assert(searchTextCapacity == 63 && headerTextCapacity == 81 && footerTextCapacity == 119,
               "the buffers that commands fill");
 
+// The embedded commands as a table, from LECTERN_COMMAND_LETTERS (shared/viewer_facts.h).
+struct CommandLetterFacts {
+    uint8_t letter;
+    CommandArgument argument;
+    bool returnsToTop;  // the view goes back to the top, at once or once the drawing is done
+};
+#define LECTERN_COMMAND_LETTER_FACTS(name, letter, argument, top) CommandLetterFacts{letter, CommandArgument::argument, top},
+constexpr CommandLetterFacts commandLetters[] = {LECTERN_COMMAND_LETTERS(LECTERN_COMMAND_LETTER_FACTS)};
+#undef LECTERN_COMMAND_LETTER_FACTS
+
+// The facts of a command letter; null for a byte that is none (the digits are bookmark requests).
+const CommandLetterFacts* commandLetterFacts(uint8_t letter);
 // The commands that take a braced argument: the header text, the footer text, the DOS command. The
 // search jump's "{" is its letter and its argument at once.
 bool takesBracedArgument(uint8_t letter);
+// "~/0" to "~/9": a request to jump to that bookmark.
+bool isBookmarkLetter(uint8_t letter);
 // The letters the viewer acts on: upper case only, the digits, and "{".
 bool isCommandLetter(uint8_t letter);
 bool isHexDigit(uint8_t byte);

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "frontend/common/palette.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern::snapshot {
 
-constexpr unsigned screenRows = 25;
-constexpr unsigned screenColumns = 80;
+constexpr unsigned screenRows = screenHeight;
+constexpr unsigned screenColumns = screenWidth;
 
 struct Cell {
     uint8_t character = ' ';

@@ -4,12 +4,11 @@
 #include "frontend/terminal/help_screen.h"
 
 #include "console/screen.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern::terminal {
 namespace {
 
-constexpr uint8_t barAttribute = 0x70;   // the viewer's bars: black on grey
-constexpr uint8_t textAttribute = 0x1F;  // white on blue
 constexpr char title[] = "Keys";
 constexpr char footer[] = " Any key goes back to the document";
 
@@ -53,7 +52,6 @@ const std::vector<std::string>& helpLines() {
 }
 
 ScreenCells helpScreenCells() {
-    static_assert(lastWindowRow - firstWindowRow + 1 == 23, "the help fills the 23 rows between the bars");
     ScreenCells cells{};
     std::string header(pc::screenColumns, ' ');
     header.replace((pc::screenColumns - sizeof title + 1) / 2, sizeof title - 1, title);
@@ -61,7 +59,7 @@ ScreenCells helpScreenCells() {
     const std::vector<std::string>& lines = helpLines();
     for (int row = firstWindowRow; row <= lastWindowRow; ++row) {
         size_t index = static_cast<size_t>(row - firstWindowRow);
-        writeText(cells, row, index < lines.size() ? lines[index] : std::string(), textAttribute);
+        writeText(cells, row, index < lines.size() ? lines[index] : std::string(), defaultTextAttribute);
     }
     writeText(cells, footerRow, footer, barAttribute);
     return cells;

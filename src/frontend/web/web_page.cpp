@@ -9,6 +9,7 @@
 
 #include "frontend/common/glyphs.h"
 #include "frontend/web/page_assets.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern::web {
 namespace {
@@ -64,6 +65,7 @@ std::string dataOf(const ImageFile& image, const font::Cp437Font& font, common::
     const std::vector<uint8_t> glyphs = fontBytes(font);
     std::string_view wasm = pageAssets().engineWasm;
     return std::string("{\"title\":") + jsonStringOf(titleOf(image)) +
+           ",\"columns\":" + std::to_string(screenWidth) + ",\"rows\":" + std::to_string(screenHeight) +
            ",\"monochrome\":" + (display == common::Display::monochrome ? "true" : "false") +
            ",\"image\":\"" + base64Of(image.fileBytes.data(), image.fileBytes.size()) + "\"" +
            ",\"font\":\"" + base64Of(glyphs.data(), glyphs.size()) + "\"" +

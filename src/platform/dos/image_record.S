@@ -101,7 +101,7 @@ fileNameField:
         .byte   0                       # checkpointStage
         item    textAttribute
 textAttribute:
-        .byte   0x1F
+        .byte   defaultTextAttribute
 
         item    footerText
 footerText:
@@ -179,8 +179,8 @@ commandTail:
 execParameterBlock:
         .word   0                       # environment: a copy of the viewer's
         .word   commandTail, 0          # command tail, segment filled in before EXEC
-        .word   0x5C, 0                 # first FCB of the PSP
-        .word   0x6C, 0                 # second FCB of the PSP
+        .word   pspFirstFcb, 0          # first FCB of the PSP
+        .word   pspSecondFcb, 0         # second FCB of the PSP
 
         .org    base + recordEnd        # the end of the record
 

@@ -12,6 +12,7 @@
 #include "image/layout.h"
 #include "image/record_items.h"
 #include "shared/scan_codes.h"
+#include "shared/viewer_facts.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ void writeAssemblerSymbols(std::FILE* output) {
     LECTERN_WRITE_SIZE(promptTextSize)
     LECTERN_WRITE_SIZE(stackAreaSize)
     LECTERN_WRITE_SIZE(commandTailSize)
+    // Stored start values that other code goes by as well.
+    LECTERN_WRITE_SIZE(defaultTextAttribute)
+    LECTERN_WRITE_SIZE(pspFirstFcb)
+    LECTERN_WRITE_SIZE(pspSecondFcb)
 #undef LECTERN_WRITE_SIZE
     // The scan codes ScanCodeTable stores, by name.
 #define LECTERN_WRITE_SCAN_CODE(name, code) std::fprintf(output, "        .set    %s, 0x%02X\n", #name, unsigned{code});

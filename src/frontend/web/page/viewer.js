@@ -5,8 +5,6 @@
 (function () {
   'use strict';
 
-  const columns = 80;
-  const rows = 25;
   const cellWidth = 9;   // the VGA's text mode: 8 pixels of glyph and a ninth column
   const cellHeight = 16;
   const cursorLines = [13, 14];
@@ -14,6 +12,8 @@
   const blinkMilliseconds = 229;  // 16 frames at 70 Hz
 
   const data = JSON.parse(document.getElementById('document-data').textContent);
+  const columns = data.columns;  // the viewer's screen, as the page's writer gives it
+  const rows = data.rows;
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   // Cells are drawn into one picture of the screen, and only the rectangle that changed goes to the
