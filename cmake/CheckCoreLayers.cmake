@@ -1,5 +1,7 @@
 # Fails when a folder of the viewer core includes a folder above it, or anything outside the core
-# but the image record and the target's segment accessor. The core's folders point only down:
+# but the image record and the target's segment accessor, or a system header in angle brackets but
+# the freestanding ones it may use (no library is linked to the fixed part). The core's folders
+# point only down:
 #   core -> render -> search -> prompt -> console -> shared -> the record (image/layout.h, image/segment.h)
 # The faces point down too: frontend/common lies below the terminal, the snapshot, the web page and
 # the font, and includes none of them; the snapshot, the web page, the font and cli include nothing
@@ -12,8 +14,32 @@ endif()
 
 set(layers core render search prompt console shared)
 set(record_headers image/layout.h image/segment.h segment_access.h)
+# The headers in angle brackets that build freestanding for both targets: types and compile-time help.
+set(freestanding_headers stdint.h stddef.h type_traits)
 
 set(faults "")
+
+# Adds a fault for each header in angle brackets that `source` includes beyond the freestanding ones.
+function(angle_includes source where)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*<")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*" "\\1" header "${line}")
+        if(NOT header IN_LIST freestanding_headers)
+            file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+            list(JOIN freestanding_headers ">, <" allowed_text)
+            list(APPEND faults "${shown} includes <${header}>: ${where} may include only <${allowed_text}>")
+        endif()
+    endforeach()
+    set(faults "${faults}" PARENT_SCOPE)
+endfunction()
+
+# The image record is part of the core.
+foreach(header IN ITEMS image/layout.h image/segment.h)
+    if(EXISTS "${SOURCE_DIR}/src/${header}")
+        angle_includes("${SOURCE_DIR}/src/${header}" "the image record")
+    endif()
+endforeach()
+
 list(LENGTH layers layer_count)
 math(EXPR last_layer "${layer_count} - 1")
 foreach(index RANGE ${last_layer})
@@ -22,6 +48,7 @@ foreach(index RANGE ${last_layer})
     list(SUBLIST layers ${index} -1 allowed)
     file(GLOB sources "${SOURCE_DIR}/src/${layer}/*.h" "${SOURCE_DIR}/src/${layer}/*.cpp")
     foreach(source IN LISTS sources)
+        angle_includes("${source}" "${layer}/")
         file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
         foreach(line IN LISTS includes)
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
