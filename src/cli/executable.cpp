@@ -18,10 +18,7 @@ Result<ImageFile, Failure> executableOf(const std::string& path, InputFile input
 }
 
 Result<ImageFile, Failure> readExecutable(const std::string& path) {
-    Result<InputFile, Failure> input = readInputFile(path, largestImageFile);
-    if (!input)
-        return input.error();
-    return executableOf(path, std::move(input.value()));
+    return executableOf(path, TRY(readInputFile(path, largestImageFile)));
 }
 
 }  // namespace lectern::cli

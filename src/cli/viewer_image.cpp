@@ -51,10 +51,7 @@ std::vector<std::string> buildArguments(const ParsedArguments& parsed) {
 
 // The document read, converted and built in memory exactly as lectern build would build it.
 Result<ImageFile, Failure> imageOfDocument(const std::string& path, InputFile file, const ParsedArguments& parsed) {
-    Result<BuildRequest, Failure> reading = readBuildRequest(buildArguments(parsed), std::move(file));
-    if (!reading)
-        return reading.error();
-    const BuildRequest& request = reading.value();
+    const BuildRequest request = TRY(readBuildRequest(buildArguments(parsed), std::move(file)));
     std::vector<Finding> findings = judged(request.findings, request.report);
     printFindings(findings, request.report);
     if (holdsError(findings))
@@ -81,24 +78,20 @@ std::vector<OptionDefinition> documentOptionDefinitions() {
 
 Result<ViewerArguments, Failure> parseViewerArguments(const std::vector<std::string>& arguments,
                                                       const std::vector<OptionDefinition>& options) {
-    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, options);
-    if (!parsing)
-        return parsing.error();
-    const std::vector<std::string>& positional = parsing.value().positional;
+    ParsedArguments parsed = TRY(parseArguments(arguments, options));
+    const std::vector<std::string>& positional = parsed.positional;
     if (positional.size() != 1)
         return wrongUsage(positional.empty() ? "no file given" : "give one file");
     std::string path = positional[0];
-    return ViewerArguments{std::move(parsing.value()), std::move(path)};
+    return ViewerArguments{std::move(parsed), std::move(path)};
 }
 
 Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed) {
     // Read once, as standard input can be read only once; a document is then taken as lectern build
     // takes it.
-    Result<InputFile, Failure> file = readInputFile(path, documentReadLimit());
-    if (!file)
-        return file.error();
-    return isExecutable(file.value().bytes) ? imageOfExecutable(path, std::move(file.value()), parsed)
-                                            : imageOfDocument(path, std::move(file.value()), parsed);
+    InputFile file = TRY(readInputFile(path, documentReadLimit()));
+    return isExecutable(file.bytes) ? imageOfExecutable(path, std::move(file), parsed)
+                                    : imageOfDocument(path, std::move(file), parsed);
 }
 
 }  // namespace lectern::cli

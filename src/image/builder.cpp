@@ -191,9 +191,7 @@ Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, 
         return BuildError{BuildInput::document, tooLargeFault(lineTable, needed)};
 
     std::vector<uint8_t> image(fixedPart);
-    Result<Nothing, BuildError> notice = writeNotice(options.noticeLines, image);
-    if (!notice)
-        return notice.error();
+    TRY(writeNotice(options.noticeLines, image));
 
     ImageData record{};
     std::memcpy(&record, &image[imageDataOffset - imageOrigin], sizeof record);

@@ -184,8 +184,7 @@ Result<Nothing> checkInputFields(const ImageData& record) {
                                 checkField(record.searchField, "searchField"),
                                 checkField(record.lineNumberField, "lineNumberField")};
     for (Result<Nothing>& check : checks)
-        if (!check)
-            return check.error();
+        TRY(std::move(check));
     if (record.searchLength > record.searchField.capacity)
         return fault("damaged record: searchLength is " + std::to_string(record.searchLength) +
                      ", more than searchField holds");
@@ -229,37 +228,25 @@ Result<ImageFile> readImage(std::vector<uint8_t> fileBytes) {
 
     ImageFile image;
     image.header = decodeHeader(fileBytes.data());
-    Result<Nothing> header = checkHeader(fileBytes, image.header);
-    if (!header)
-        return header.error();
+    TRY(checkHeader(fileBytes, image.header));
     if (fileBytes.size() > largestImageFile)
         return fault(notLectern + std::string("its image is ") + std::to_string(fileBytes.size() - mzHeaderSize) +
                      " bytes and would end past FFF0h");
     if (fileBytes.size() < mzHeaderSize + (imageDataEnd - imageOrigin))
         return fault(notLectern + std::string("its image is too short to hold the viewer's data"));
-    Result<Nothing> memory = checkMemoryWords(fileBytes, image.header);
-    if (!memory)
-        return memory.error();
+    TRY(checkMemoryWords(fileBytes, image.header));
     image.fileBytes = std::move(fileBytes);
 
-    Result<Nothing> fixedPart = checkFixedPart(image);
-    if (!fixedPart)
-        return fixedPart.error();
+    TRY(checkFixedPart(image));
     image.isLectern = true;
     std::memcpy(&image.record, &image.fileBytes[imageDataOffset - imageToFileDistance], sizeof image.record);
-    Result<Nothing> fields = checkInputFields(image.record);
-    if (!fields)
-        return fields.error();
+    TRY(checkInputFields(image.record));
     image.toolLine = toolLineOf(image);
     image.version = versionIn(image.toolLine);
 
-    Result<Nothing> words = checkDocumentWords(image);
-    if (!words)
-        return words.error();
+    TRY(checkDocumentWords(image));
     image.documentStart = static_cast<uint16_t>(image.record.lineTable - image.record.documentLength);
-    Result<Nothing> lineTable = checkLineTable(image);
-    if (!lineTable)
-        return lineTable.error();
+    TRY(checkLineTable(image));
 
     image.matchesEmbeddedFixedPart = matchesEmbedded(image);
     return image;

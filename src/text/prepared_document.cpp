@@ -275,15 +275,13 @@ SourcePosition PreparedDocument::positionOf(size_t offset) const {
 }
 
 Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const PreparationOptions& options) {
-    Result<CodePage437> codePage = CodePage437::open();
-    if (!codePage)
-        return codePage.error();
+    CodePage437 codePage = TRY(CodePage437::open());
     if (options.encoding != Encoding::named)
-        return Preparer(codePage.value(), options).run(file);
+        return Preparer(codePage, options).run(file);
     Descriptor descriptor = openToUtf8(options.characterSet);
     if (!descriptor)
         return Error{"this system's iconv does not know the character set '" + options.characterSet + "'"};
-    return Preparer(codePage.value(), options).run(convertedToUtf8(descriptor.get(), file));
+    return Preparer(codePage, options).run(convertedToUtf8(descriptor.get(), file));
 }
 
 Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unconvertible) {

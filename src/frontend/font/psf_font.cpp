@@ -148,13 +148,11 @@ const uint8_t* PsfFont::rowsOf(char32_t codePoint) const {
 }
 
 Result<PsfFont> readPsfFont(const std::filesystem::path& path) {
-    Result<std::vector<uint8_t>> bytes = readWholeFile(path);
-    if (!bytes)
-        return bytes.error();
-    if (startsWith(bytes.value(), psf1Magic, sizeof psf1Magic) && bytes.value().size() >= psf1HeaderSize)
-        return readPsf1(bytes.value());
-    if (startsWith(bytes.value(), psf2Magic, sizeof psf2Magic))
-        return readPsf2(bytes.value());
+    std::vector<uint8_t> bytes = TRY(readWholeFile(path));
+    if (startsWith(bytes, psf1Magic, sizeof psf1Magic) && bytes.size() >= psf1HeaderSize)
+        return readPsf1(bytes);
+    if (startsWith(bytes, psf2Magic, sizeof psf2Magic))
+        return readPsf2(bytes);
     return Error{"is not a PSF console font"};
 }
 

@@ -35,10 +35,7 @@ CapturedScreen screenOf(const pc::Machine& machine, common::Display display) {
 
 Result<CapturedScreen> captureScreen(const ImageFile& image, const std::vector<Keystroke>& keys,
                                      common::Display display, std::chrono::milliseconds timeLimit) {
-    Result<std::unique_ptr<pc::Machine>> opened = common::openViewerMachine(display, common::ServiceCalls::limited);
-    if (!opened)
-        return opened.error();
-    std::unique_ptr<pc::Machine> machine = std::move(opened.value());
+    std::unique_ptr<pc::Machine> machine = TRY(common::openViewerMachine(display, common::ServiceCalls::limited));
     machine->setKeys(scriptOf(keys));
     // Code that is not this lectern's may loop without a service call: the clock ends it too.
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;

@@ -17,11 +17,8 @@
 namespace lectern::terminal {
 
 Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, const FileOutcomeReport& report) {
-    Result<std::unique_ptr<pc::Machine>> openedMachine =
-        common::openViewerMachine(settings.display, common::ServiceCalls::unlimited);
-    if (!openedMachine)
-        return openedMachine.error();
-    std::unique_ptr<pc::Machine> machine = std::move(openedMachine.value());
+    std::unique_ptr<pc::Machine> machine =
+        TRY(common::openViewerMachine(settings.display, common::ServiceCalls::unlimited));
     const common::Runner runner = common::runnerFor(image, settings.runner);
     // This lectern's viewer writes where the reader says; any other code gets a drive of its own.
     HostFileSystem readerFiles(HostFileSystem::findPrintCommand(), FileAccess::reader);
@@ -48,11 +45,8 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
         SignalWatch signals;
         if (!signals.ok())
             return Error{"cannot watch for signals: no pipe can be made"};
-        Result<std::unique_ptr<TerminalScreen>> opened =
-            TerminalScreen::open(settings.readerKeys.mouseWheel ? MouseReports::on : MouseReports::off);
-        if (!opened)
-            return opened.error();
-        std::unique_ptr<TerminalScreen> screen = std::move(opened.value());
+        std::unique_ptr<TerminalScreen> screen =
+            TRY(TerminalScreen::open(settings.readerKeys.mouseWheel ? MouseReports::on : MouseReports::off));
         TerminalInput input(*screen, signals, *machine, settings.readerKeys);
         machine->setInputSource(&input);
         machine->onExec = execHandlerFor(settings.commands, *screen, signals);
