@@ -43,10 +43,10 @@ private:
 // The value of a Result, or an early return of its error from the routine that evaluates it (whose
 // own Result must take that Failure type): `ImageFile image = TRY(readImage(bytes));`. It is a GNU
 // statement expression, which g++, clang and emscripten all take.
-#define TRY(expression)                                   \
-    ({                                                    \
-        auto lecternTried = (expression);                 \
-        if (lecternTried.isError())                       \
-            return lecternTried.releaseError();           \
-        lecternTried.releaseValue();                      \
+#define TRY(expression)                         \
+    ({                                          \
+        auto lecternTried = (expression);       \
+        if (lecternTried.isError())             \
+            return lecternTried.releaseError(); \
+        lecternTried.releaseValue();            \
     })

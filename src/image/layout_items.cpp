@@ -8,7 +8,7 @@ namespace {
 
 #define LECTERN_ITEM(member, name, role) \
     LayoutItem{name, LECTERN_IMAGE_OFFSET(member), sizeof(ImageData::member), ItemRole::role},
-#define LECTERN_FLAG(member)                                                                            \
+#define LECTERN_FLAG(member)                                                                                \
     LayoutItem{#member, static_cast<uint16_t>(LECTERN_IMAGE_OFFSET(flags) + offsetof(ViewerFlags, member)), \
                sizeof(ViewerFlags::member), ItemRole::variable},
 

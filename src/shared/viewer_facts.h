@@ -23,7 +23,7 @@ constexpr int16_t sidewaysStep = 20;
 constexpr int16_t widestColumnOffset = 1020;
 
 // Fixed screen attributes; the text's own attribute starts as the stored textAttribute.
-constexpr uint8_t barAttribute = 0x70;  // black on grey
+constexpr uint8_t barAttribute = 0x70;          // black on grey
 constexpr uint8_t defaultTextAttribute = 0x1F;  // white on blue
 constexpr uint8_t fieldTextAttribute = 0x70;
 constexpr uint8_t fieldEmptyAttribute = 0x71;
@@ -40,22 +40,22 @@ enum class CommandArgument : uint8_t {
 // The embedded commands after "~/", as X(name, letter, argument, returns to the top): the renderer's
 // dispatch, the markup scanner and lint all take their letters from here. The digits 0 to 9 ask for
 // a bookmark jump besides.
-#define LECTERN_COMMAND_LETTERS(X)                        \
-    X(lineUp, 'U', none, false)                           \
-    X(lineDown, 'D', none, false)                         \
-    X(goToTop, 'T', none, true)                           \
-    X(scrollForward, 'S', none, false)                    \
-    X(scrollBackward, 'B', none, false)                   \
-    X(quit, 'Q', none, false)                             \
-    X(hideText, 'O', none, false)                         \
-    X(showText, 'N', none, false)                         \
-    X(waitForKey, 'W', none, false)                       \
-    X(runCommand, 'X', braced, true)                      \
-    X(replaceHeader, 'H', braced, false)                  \
-    X(replaceFooter, 'F', braced, false)                  \
-    X(restrictKeys, 'P', none, false)                     \
-    X(releaseKeys, 'R', none, false)                      \
-    X(goToTopAfterward, 'Z', none, true)                  \
+#define LECTERN_COMMAND_LETTERS(X)       \
+    X(lineUp, 'U', none, false)          \
+    X(lineDown, 'D', none, false)        \
+    X(goToTop, 'T', none, true)          \
+    X(scrollForward, 'S', none, false)   \
+    X(scrollBackward, 'B', none, false)  \
+    X(quit, 'Q', none, false)            \
+    X(hideText, 'O', none, false)        \
+    X(showText, 'N', none, false)        \
+    X(waitForKey, 'W', none, false)      \
+    X(runCommand, 'X', braced, true)     \
+    X(replaceHeader, 'H', braced, false) \
+    X(replaceFooter, 'F', braced, false) \
+    X(restrictKeys, 'P', none, false)    \
+    X(releaseKeys, 'R', none, false)     \
+    X(goToTopAfterward, 'Z', none, true) \
     X(searchJump, '{', searchText, false)
 
 // Each letter by its name: lineUpLetter is 'U'.

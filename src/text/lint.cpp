@@ -184,7 +184,8 @@ private:
         warn(lineIndex, piece,
              what + " stands after the " + std::to_string(shownColumns) +
                  "th column, where the viewer stops reading the line: it " + effect +
-                 " until the reader scrolls sideways; move it into the first " + std::to_string(shownColumns) + " columns");
+                 " until the reader scrolls sideways; move it into the first " + std::to_string(shownColumns) +
+                 " columns");
     }
 
     void warnDroppedTilde(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length) {
@@ -244,9 +245,10 @@ private:
         uint8_t letter = piece.letter;
         std::string command = commandText(letter);
         if (piece.argumentEnd == ArgumentEnd::noOpeningBrace) {
-            std::string effect = letter == replaceHeaderLetter   ? "the header bar goes blank"
-                                 : letter == replaceFooterLetter ? "the footer's key list goes blank"
-                                                 : "no DOS command runs, and the view still goes back to the top";
+            std::string effect = letter == replaceHeaderLetter ? "the header bar goes blank"
+                                 : letter == replaceFooterLetter
+                                     ? "the footer's key list goes blank"
+                                     : "no DOS command runs, and the view still goes back to the top";
             std::string swallowed = piece.argumentStart < piece.start + piece.length
                                         ? ", and the " + quoted(bytes + piece.argumentStart, 1) + " after the letter is swallowed"
                                         : "";
@@ -332,12 +334,14 @@ private:
         std::string below = "move it below line " + std::to_string(topPageLines);
         std::string text =
             piece.letter == runCommandLetter
-                ? command + " on the top page runs its DOS command each time the top page is drawn: when the program "
-                            "starts, after Home, and whenever the reader comes back to the top; " + below +
-                      ", where it runs when the reader gets there"
-                : command + " on the top page sends the view to the top while it is there already, so the top page "
-                            "is only drawn once more each time; remove it, or " + below +
-                      ", where it brings the reader back to the top";
+                ? command +
+                      " on the top page runs its DOS command each time the top page is drawn: when the program "
+                      "starts, after Home, and whenever the reader comes back to the top; " +
+                      below + ", where it runs when the reader gets there"
+                : command +
+                      " on the top page sends the view to the top while it is there already, so the top page "
+                      "is only drawn once more each time; remove it, or " +
+                      below + ", where it brings the reader back to the top";
         warn(lineIndex, piece, text);
     }
 

@@ -62,7 +62,8 @@ struct CommandLetterFacts {
     CommandArgument argument;
     bool returnsToTop;  // the view goes back to the top, at once or once the drawing is done
 };
-#define LECTERN_COMMAND_LETTER_FACTS(name, letter, argument, top) CommandLetterFacts{letter, CommandArgument::argument, top},
+#define LECTERN_COMMAND_LETTER_FACTS(name, letter, argument, top) \
+    CommandLetterFacts{letter, CommandArgument::argument, top},
 constexpr CommandLetterFacts commandLetters[] = {LECTERN_COMMAND_LETTERS(LECTERN_COMMAND_LETTER_FACTS)};
 #undef LECTERN_COMMAND_LETTER_FACTS
 

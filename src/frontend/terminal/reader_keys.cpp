@@ -17,14 +17,14 @@ struct LessKey {
 constexpr LessKey lessKeys[] = {
     // typed, the PC key it stands for
     {'q', {escapeCharacter, escapeScanCode}},  // Esc: leave
-    {'/', {'f', fScanCode}},          // F: find
-    {'n', {'c', cScanCode}},          // C: find again
-    {' ', {0x00, pageDownScanCode}},  // PgDn
-    {'b', {0x00, pageUpScanCode}},    // PgUp
-    {'g', {0x00, homeScanCode}},      // Home
-    {'G', {0x00, endScanCode}},       // End
-    {'j', {0x00, downScanCode}},      // Down
-    {'k', {0x00, upScanCode}},        // Up
+    {'/', {'f', fScanCode}},                   // F: find
+    {'n', {'c', cScanCode}},                   // C: find again
+    {' ', {0x00, pageDownScanCode}},           // PgDn
+    {'b', {0x00, pageUpScanCode}},             // PgUp
+    {'g', {0x00, homeScanCode}},               // Home
+    {'G', {0x00, endScanCode}},                // End
+    {'j', {0x00, downScanCode}},               // Down
+    {'k', {0x00, upScanCode}},                 // Up
 };
 
 constexpr Keystroke upKeystroke{0x00, upScanCode};

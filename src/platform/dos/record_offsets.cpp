@@ -21,7 +21,8 @@ struct Extent {
     size_t size;
 };
 
-#define LECTERN_EXTENT(member, name, role) Extent{offsetof(lectern::ImageData, member), sizeof(lectern::ImageData::member)},
+#define LECTERN_EXTENT(member, name, role) \
+    Extent{offsetof(lectern::ImageData, member), sizeof(lectern::ImageData::member)},
 constexpr Extent extents[] = {LECTERN_RECORD_ITEMS(LECTERN_EXTENT)};
 #undef LECTERN_EXTENT
 
