@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/hex_text.h"
 #include "cli/build_settings.h"
 #include "cli/dos_file_name.h"
 #include "image/embedded_fixed_part.h"
@@ -73,16 +74,6 @@ std::string defaultTitle(const std::string& documentPath) {
     return name;
 }
 
-int hexDigitValue(char digit) {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    return -1;
-}
-
 bool isNumber(const std::string& text, size_t longest) {
     if (text.empty() || text.size() > longest)
         return false;
@@ -120,9 +111,11 @@ Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& pa
 Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSettings& settings,
                                        std::vector<Finding>& findings) {
     if (auto colour = parsed.value("colour")) {
-        if (colour->size() != 2 || hexDigitValue((*colour)[0]) < 0 || hexDigitValue((*colour)[1]) < 0)
+        std::optional<uint8_t> attribute =
+            colour->size() == 2 ? hexPairValue((*colour)[0], (*colour)[1]) : std::nullopt;
+        if (!attribute)
             return wrongUsage("option '--colour' takes two hex digits, background then foreground, such as 1F");
-        settings.textAttribute = static_cast<uint8_t>(hexDigitValue((*colour)[0]) << 4 | hexDigitValue((*colour)[1]));
+        settings.textAttribute = *attribute;
     }
     settings.directVideo = parsed.has("direct-video");
     settings.keysRestricted = parsed.has("restrict-keys");

@@ -37,12 +37,6 @@ std::string groupedNumber(uint32_t number) {
 
 uint8_t fold(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 0x20) : byte; }
 
-uint8_t hexValue(uint8_t digit) {
-    if (digit <= '9')
-        return static_cast<uint8_t>(digit - '0');
-    return static_cast<uint8_t>((digit | 0x20) - 'a' + 10);
-}
-
 // The function key that jumps to a bookmark digit: F1 to F9 for 1 to 9, F10 for 0.
 std::string functionKeyOf(uint8_t digit) { return "F" + std::to_string(digit == 0 ? 10 : digit); }
 
@@ -197,7 +191,10 @@ private:
     }
 
     void checkColour(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes) {
-        uint8_t attribute = static_cast<uint8_t>(hexValue(bytes[piece.start + 1]) << 4 | hexValue(bytes[piece.start + 2]));
+        // The scanner made a colour code only of two hex digits.
+        uint8_t attribute =
+            hexPairValue(static_cast<char>(bytes[piece.start + 1]), static_cast<char>(bytes[piece.start + 2]))
+                .value_or(0);
         uint8_t foreground = attribute & 0x0F;
         uint8_t background = (attribute >> 4) & 0x07;  // the top bit blinks
         if (foreground != background)

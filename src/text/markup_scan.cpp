@@ -3,6 +3,8 @@
 
 #include "text/markup_scan.h"
 
+#include "base/hex_text.h"
+
 namespace lectern {
 namespace {
 
@@ -49,8 +51,8 @@ private:
             return command();
         if (following == '#')
             return piece(PieceKind::bookmark, 3);  // at the line end, the viewer skips its CR
-        if (isHexDigit(following)) {
-            if (!atEnd(position + 2) && isHexDigit(bytes[position + 2]))
+        if (isHexDigit(static_cast<char>(following))) {
+            if (!atEnd(position + 2) && isHexDigit(static_cast<char>(bytes[position + 2])))
                 return piece(PieceKind::colourCode, 3);
             return piece(PieceKind::droppedTilde, 1);
         }
@@ -154,10 +156,6 @@ bool takesBracedArgument(uint8_t letter) {
 bool isBookmarkLetter(uint8_t letter) { return letter >= firstBookmarkLetter && letter <= lastBookmarkLetter; }
 
 bool isCommandLetter(uint8_t letter) { return commandLetterFacts(letter) || isBookmarkLetter(letter); }
-
-bool isHexDigit(uint8_t byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') || (byte >= 'a' && byte <= 'f');
-}
 
 std::vector<MarkupPiece> scanLine(const uint8_t* bytes, size_t length) { return LineReader(bytes, length).pieces(); }
 

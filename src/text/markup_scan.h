@@ -76,7 +76,6 @@ bool takesBracedArgument(uint8_t letter);
 bool isBookmarkLetter(uint8_t letter);
 // The letters the viewer acts on: upper case only, the digits, and "{".
 bool isCommandLetter(uint8_t letter);
-bool isHexDigit(uint8_t byte);
 
 // The pieces of one line (its bytes without the line end), read as the viewer reads it with the view
 // not scrolled sideways and without the stop after the 80th column.
