@@ -6,8 +6,9 @@
 #include "cli/arguments.h"
 #include "cli/executable.h"
 #include "cli/files.h"
-#include "text/code_page_437.h"
+#include "cli/viewer_image.h"
 #include "image/reader.h"
+#include "text/code_page_437.h"
 
 namespace lectern::cli {
 namespace {
@@ -76,19 +77,13 @@ const CommandHelp extractCommandHelp = {
 };
 
 CommandResult runExtractCommand(const std::vector<std::string>& arguments) {
-    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, extractOptions);
-    if (!parsing)
-        return parsing.error();
-    const ParsedArguments& parsed = parsing.value();
-    if (parsed.positional.size() != 1)
-        return wrongUsage(parsed.positional.empty() ? "no executable given" : "give one executable");
-    const std::string path = parsed.positional[0];
+    const ViewerArguments given = TRY(parseViewerArguments(arguments, extractOptions, FileNoun::executable));
+    const ParsedArguments& parsed = given.parsed;
+    const std::string& path = given.path;
     const std::optional<std::string> outputPath = parsed.value("output");
     const Replace replace = parsed.has("force") ? Replace::allowed : Replace::never;
 
-    Result<ImageFile, Failure> image = readExecutable(path);
-    if (!image)
-        return image.error();
+    const ImageFile image = TRY(readExecutable(path));
 
     if (parsed.has("exact") && (parsed.has("utf-8") || parsed.has("crlf")))
         return wrongUsage(std::string("option '--exact' writes the bytes as they are, which option '") +
@@ -98,7 +93,7 @@ CommandResult runExtractCommand(const std::vector<std::string>& arguments) {
     if (parsed.has("crlf") && !utf8)
         return wrongUsage("option '--crlf' goes with --utf-8: without it the bytes are written to a file as they are, "
                           "CR LF included");
-    std::vector<uint8_t> document = image.value().document();
+    std::vector<uint8_t> document = image.document();
     if (utf8) {
         LineEnds lineEnds = parsed.has("crlf") ? LineEnds::crLf : LineEnds::lineFeed;
         Result<std::vector<uint8_t>, Failure> converted = inUtf8(path, document, lineEnds);

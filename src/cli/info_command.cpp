@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/hex_text.h"
 #include "cli/arguments.h"
 #include "cli/executable.h"
 #include "cli/shown_text.h"
-#include "base/hex_text.h"
+#include "cli/viewer_image.h"
 #include "frontend/common/glyphs.h"
 #include "image/layout_items.h"
 #include "image/reader.h"
@@ -24,12 +25,11 @@ const std::vector<OptionDefinition> infoOptions = {
 // a control byte: the control range shows as the PC's symbols for it, and the quote and the
 // backslash are escaped.
 enum class TextForm : bool { glyphs, escapes };
-TextForm textForm = TextForm::glyphs;
 
 // Bytes that show no glyph a reader could tell from a blank: NUL and the non-breaking space FFh.
 bool showsNoGlyph(uint8_t byte) { return byte == 0x00 || byte == 0xFF; }
 
-std::string escaped(const uint8_t* bytes, size_t size) {
+std::string escaped(TextForm form, const uint8_t* bytes, size_t size) {
     std::string text;
     for (size_t index = 0; index < size; ++index) {
         uint8_t byte = bytes[index];
@@ -38,7 +38,7 @@ std::string escaped(const uint8_t* bytes, size_t size) {
             text.push_back(static_cast<char>(byte));
         } else if (byte >= 0x20 && byte < 0x7F) {
             text.push_back(static_cast<char>(byte));
-        } else if (textForm == TextForm::glyphs && !showsNoGlyph(byte)) {
+        } else if (form == TextForm::glyphs && !showsNoGlyph(byte)) {
             text += common::utf8Of(common::glyphOf(byte));
         } else {
             text += "\\x" + hexText(byte, 2).substr(0, 2);
@@ -47,21 +47,25 @@ std::string escaped(const uint8_t* bytes, size_t size) {
     return text;
 }
 
-std::string quoted(const uint8_t* bytes, size_t size) { return "\"" + escaped(bytes, size) + "\""; }
+std::string quoted(TextForm form, const uint8_t* bytes, size_t size) {
+    return "\"" + escaped(form, bytes, size) + "\"";
+}
 
-std::string quoted(const std::string& text) { return quoted(reinterpret_cast<const uint8_t*>(text.data()), text.size()); }
+std::string quoted(TextForm form, const std::string& text) {
+    return quoted(form, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
 
 // An InputField's text runs up to its first NUL.
 template <uint8_t Capacity>
-std::string fieldText(const InputField<Capacity>& field) {
+std::string fieldText(TextForm form, const InputField<Capacity>& field) {
     size_t length = 0;
     while (length < Capacity && field.text[length] != 0)
         ++length;
-    return quoted(field.text, length) + " (capacity " + std::to_string(field.capacity) + ")";
+    return quoted(form, field.text, length) + " (capacity " + std::to_string(field.capacity) + ")";
 }
 
 // headerText is NULs, the title, NULs: the runs are counted rather than spelt out.
-std::string headerTextShape(const uint8_t* header) {
+std::string headerTextShape(TextForm form, const uint8_t* header) {
     size_t before = 0;
     while (before < headerTextSize && header[before] == 0)
         ++before;
@@ -70,14 +74,14 @@ std::string headerTextShape(const uint8_t* header) {
     size_t end = headerTextSize;
     while (header[end - 1] == 0)
         --end;
-    return std::to_string(before) + " NULs, " + quoted(header + before, end - before) + ", " +
+    return std::to_string(before) + " NULs, " + quoted(form, header + before, end - before) + ", " +
            std::to_string(headerTextSize - end) + " NULs";
 }
 
-std::string trailingBlanksRemoved(const uint8_t* bytes, size_t size) {
+std::string trailingBlanksRemoved(TextForm form, const uint8_t* bytes, size_t size) {
     while (size > 0 && bytes[size - 1] == ' ')
         --size;
-    return quoted(bytes, size);
+    return quoted(form, bytes, size);
 }
 
 void printLine(const char* name, const std::string& value) { std::printf("  %-22s %s\n", name, value.c_str()); }
@@ -92,11 +96,11 @@ std::string motionText(uint8_t motion) {
     }
 }
 
-std::string builtByText(const ImageFile& image) {
+std::string builtByText(TextForm form, const ImageFile& image) {
     // A version holds only numbers and dots; any other banner line is shown quoted, whatever it holds.
     std::string version = !image.version.empty()   ? "Lectern " + image.version
                           : image.toolLine.empty() ? "an unnamed Lectern version"
-                                                   : "a Lectern viewer whose banner reads " + quoted(image.toolLine);
+                                                   : "a Lectern viewer whose banner reads " + quoted(form, image.toolLine);
     if (image.matchesEmbeddedFixedPart)
         return version + ", the same viewer as this lectern embeds";
     return version + ", with viewer code other than this lectern embeds";
@@ -113,12 +117,12 @@ std::string listingText(const ImageFile& image) {
     return "stops at the banner's 1Ah, file offset " + hexWord(static_cast<uint16_t>(bannerEnd));
 }
 
-void printSummary(const std::string& path, const ImageFile& image) {
+void printSummary(TextForm form, const std::string& path, const ImageFile& image) {
     const ImageData& record = image.record;
     std::printf("%s\n", shownText(path).c_str());
     printLine("file length", std::to_string(image.fileBytes.size()) + " bytes");
-    printLine("built by", builtByText(image));
-    printLine("title", quoted(image.title()));
+    printLine("built by", builtByText(form, image));
+    printLine("title", quoted(form, image.title()));
     printLine("document", std::to_string(record.documentLength) + " bytes at " + hexWord(image.documentStart) +
                               " (documentStart)");
     printLine("line count", std::to_string(record.lineCount) + " (" + std::to_string(record.lineCount - 1) +
@@ -128,17 +132,17 @@ void printSummary(const std::string& path, const ImageFile& image) {
     printLine("listed as text", listingText(image));
     for (uint8_t line = 0; line < bannerNoticeLineCount; ++line) {
         uint16_t offset = bannerNoticeLineOffset(line);
-        printLine(line == 0 ? "notice" : "", trailingBlanksRemoved(&image.fileBytes[offset - imageToFileDistance],
+        printLine(line == 0 ? "notice" : "", trailingBlanksRemoved(form, &image.fileBytes[offset - imageToFileDistance],
                                                                    bannerNoticeLineWidths[line]));
     }
 }
 
-void printHeader(const MzHeader& header) {
+void printHeader(TextForm form, const MzHeader& header) {
     std::printf("\nMZ header\n");
     for (const MzHeaderField& field : mzHeaderFields) {
         uint16_t value = header.*field.member;
         std::string shown = field.member == &MzHeader::signature
-                                ? quoted(reinterpret_cast<const uint8_t*>("MZ"), value == mzSignature ? 2 : 0)
+                                ? quoted(form, reinterpret_cast<const uint8_t*>("MZ"), value == mzSignature ? 2 : 0)
                                 : hexWord(value) + " " + std::to_string(value);
         std::printf("  %s %-10s %-12s %s\n", hexByte(field.fileOffset).c_str(), field.shortName, shown.c_str(),
                     field.meaning);
@@ -149,7 +153,7 @@ uint16_t flagValue(const ImageFile& image, const LayoutItem& item) {
     return item.size == 1 ? image.imageByte(item.offset) : image.imageWord(item.offset);
 }
 
-void printSettings(const ImageFile& image) {
+void printSettings(TextForm form, const ImageFile& image) {
     const ImageData& record = image.record;
     std::printf("\nStored settings\n");
     for (const LayoutItem& item : viewerFlagItems) {
@@ -166,12 +170,12 @@ void printSettings(const ImageFile& image) {
     printLine("topLine", std::to_string(record.topLine));
     printLine("columnOffset", std::to_string(record.columnOffset));
     printLine("insertMode", hexByte(record.insertMode));
-    printLine("fileNameField", fieldText(record.fileNameField));
-    printLine("searchField", fieldText(record.searchField));
+    printLine("fileNameField", fieldText(form, record.fileNameField));
+    printLine("searchField", fieldText(form, record.searchField));
     printLine("searchLength", std::to_string(record.searchLength));
-    printLine("lineNumberField", fieldText(record.lineNumberField));
-    printLine("footer key list", quoted(record.footerText, footerKeyListWidth));
-    printLine("headerText", headerTextShape(record.headerText));
+    printLine("lineNumberField", fieldText(form, record.lineNumberField));
+    printLine("footer key list", quoted(form, record.footerText, footerKeyListWidth));
+    printLine("headerText", headerTextShape(form, record.headerText));
 }
 
 void printItem(uint16_t offset, uint32_t size, const std::string& name) {
@@ -219,24 +223,16 @@ const CommandHelp infoCommandHelp = {
 };
 
 CommandResult runInfoCommand(const std::vector<std::string>& arguments) {
-    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, infoOptions);
-    if (!parsing)
-        return parsing.error();
-    const ParsedArguments& parsed = parsing.value();
-    if (parsed.positional.size() != 1)
-        return wrongUsage(parsed.positional.empty() ? "no executable given" : "give one executable");
-    const std::string path = parsed.positional[0];
-    textForm = parsed.has("raw") ? TextForm::escapes : TextForm::glyphs;
+    const ViewerArguments given = TRY(parseViewerArguments(arguments, infoOptions, FileNoun::executable));
+    const ParsedArguments& parsed = given.parsed;
+    const TextForm form = parsed.has("raw") ? TextForm::escapes : TextForm::glyphs;
+    const ImageFile image = TRY(readExecutable(given.path));
 
-    Result<ImageFile, Failure> image = readExecutable(path);
-    if (!image)
-        return image.error();
-
-    printSummary(path, image.value());
-    printHeader(image.value().header);
-    printSettings(image.value());
+    printSummary(form, given.path, image);
+    printHeader(form, image.header);
+    printSettings(form, image);
     if (parsed.has("layout"))
-        printLayout(image.value());
+        printLayout(image);
     std::fflush(stdout);
     return Nothing{};
 }

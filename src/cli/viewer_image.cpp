@@ -77,11 +77,12 @@ std::vector<OptionDefinition> documentOptionDefinitions() {
 }
 
 Result<ViewerArguments, Failure> parseViewerArguments(const std::vector<std::string>& arguments,
-                                                      const std::vector<OptionDefinition>& options) {
+                                                      const std::vector<OptionDefinition>& options, FileNoun noun) {
     ParsedArguments parsed = TRY(parseArguments(arguments, options));
     const std::vector<std::string>& positional = parsed.positional;
+    const std::string named = noun == FileNoun::executable ? "executable" : "file";
     if (positional.size() != 1)
-        return wrongUsage(positional.empty() ? "no file given" : "give one file");
+        return wrongUsage(positional.empty() ? "no " + named + " given" : "give one " + named);
     std::string path = positional[0];
     return ViewerArguments{std::move(parsed), std::move(path)};
 }

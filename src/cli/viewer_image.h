@@ -1,6 +1,7 @@
 #pragma once
 // The image that lectern show and lectern snapshot run: FILE as a Lectern executable, or a text
-// document built in memory exactly as lectern build would build it, with the same options.
+// document built in memory exactly as lectern build would build it, with the same options; and the
+// one FILE that show, snapshot, html, info and extract each take.
 
 #include <string>
 #include <vector>
@@ -19,9 +20,13 @@ struct ViewerArguments {
     std::string path;
 };
 
+// What the one FILE is called in the usage error for none or more than one.
+enum class FileNoun : bool { file, executable };
+
 // The arguments parsed by the options, with the one FILE; a usage error for none or more than one.
 Result<ViewerArguments, Failure> parseViewerArguments(const std::vector<std::string>& arguments,
-                                                      const std::vector<OptionDefinition>& options);
+                                                      const std::vector<OptionDefinition>& options,
+                                                      FileNoun noun = FileNoun::file);
 
 // Reads FILE (parsed.positional[0]); document options given for an executable are a usage error.
 Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed);
