@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include "base/hex_text.h"
+#include "base/table_of.h"
 #include "text/utf8_text.h"
 
 namespace lectern {
@@ -16,14 +17,14 @@ constexpr uint8_t lineFeedByte = 0x0A;
 constexpr uint8_t carriageReturnByte = 0x0D;
 constexpr uint8_t deleteByte = 0x7F;
 
-constexpr std::array<ControlSymbol, 32> controlSymbolTable = {{
+constexpr auto controlSymbolTable = tableOf<ControlSymbol>({
     // byte, symbol
     {0x01, U'☺'}, {0x02, U'☻'}, {0x03, U'♥'}, {0x04, U'♦'}, {0x05, U'♣'}, {0x06, U'♠'}, {0x07, U'•'},
     {0x08, U'◘'}, {0x09, U'○'}, {0x0A, U'◙'}, {0x0B, U'♂'}, {0x0C, U'♀'}, {0x0D, U'♪'}, {0x0E, U'♫'},
     {0x0F, U'☼'}, {0x10, U'►'}, {0x11, U'◄'}, {0x12, U'↕'}, {0x13, U'‼'}, {0x14, U'¶'}, {0x15, U'§'},
     {0x16, U'▬'}, {0x17, U'↨'}, {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'}, {0x1C, U'∟'},
     {0x1D, U'↔'}, {0x1E, U'▲'}, {0x1F, U'▼'}, {0x7F, U'⌂'},
-}};
+});
 
 constexpr bool coversTheControlRange(const std::array<ControlSymbol, 32>& table) {
     for (size_t index = 0; index < 31; ++index)

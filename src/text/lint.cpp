@@ -7,6 +7,7 @@
 #include <array>
 
 #include "base/hex_text.h"
+#include "base/table_of.h"
 #include "image/stored_settings.h"
 #include "text/code_page_437.h"
 #include "text/markup_scan.h"
@@ -18,10 +19,10 @@ constexpr size_t topPageLines = windowRows;  // what the viewer shows with the v
 constexpr size_t quotedRestLength = 12;
 constexpr uint8_t digitCount = 10;
 
-constexpr std::array<const char*, 16> colourNames = {
+constexpr auto colourNames = tableOf<const char*>({
     "black",     "blue",       "green",       "cyan",       "red",          "magenta",       "brown",  "light grey",
     "dark grey", "light blue", "light green", "light cyan", "light red",    "light magenta", "yellow", "white",
-};
+});
 static_assert(colourNames.size() == 16, "one name for each of the sixteen text colours");
 
 // The last column that scrolling sideways brings into view.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/table_of.h"
+
 namespace lectern {
 namespace {
 
@@ -15,7 +17,7 @@ struct StandIn {
     std::string_view text;
 };
 
-constexpr std::array<StandIn, 45> standIns = {{
+constexpr auto standIns = tableOf<StandIn>({
     // character, stand-in; in character order
     {0x00A9, "(c)"},  // copyright sign
     {0x00AD, ""},     // soft hyphen: shown only where a line breaks, and the viewer breaks none
@@ -62,7 +64,7 @@ constexpr std::array<StandIn, 45> standIns = {{
     {0x205F, " "},    // medium mathematical space
     {0x2060, ""},     // word joiner
     {0x2122, "TM"},   // trade mark sign
-}};
+});
 
 constexpr bool inCharacterOrder(const std::array<StandIn, standIns.size()>& table) {
     for (size_t index = 1; index < table.size(); ++index)

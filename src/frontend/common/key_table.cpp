@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/table_of.h"
 #include "frontend/common/glyphs.h"
 
 namespace lectern::common {
@@ -84,7 +85,7 @@ static_assert(rowsInKeyOrder(), "the table is looked up by key");
 
 // The scan codes of the printable ASCII characters, 20h to 7Eh, on a US keyboard: the key that
 // types the character, with or without Shift.
-constexpr std::array<uint8_t, 95> characterScanCodes = {
+constexpr auto characterScanCodes = tableOf<uint8_t>({
     //   !     "     #     $     %     &     '     (     )     *     +     ,     -     .     /
     0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
     // 0   1     2     3     4     5     6     7     8     9     :     ;     <     =     >     ?
@@ -97,12 +98,12 @@ constexpr std::array<uint8_t, 95> characterScanCodes = {
     0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
     // p   q     r     s     t     u     v     w     x     y     z     {     |     }     ~
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
-};
+});
 static_assert(characterScanCodes.size() == 0x7F - 0x20, "a scan code for every printable ASCII character");
 
 // The control codes 00h to 1Fh as a terminal sends them: Ctrl with a letter or a symbol key, and
 // the keys that send control codes themselves (Backspace as ^H, Tab, Enter, Esc).
-constexpr std::array<uint16_t, 32> controlKeystrokes = {
+constexpr auto controlKeystrokes = tableOf<uint16_t>({
     0x3920,  // 00h Ctrl+Space, which PCs give as a space (terminals send NUL for Ctrl+@ too)
     0x1E01, 0x3002, 0x2E03, 0x2004, 0x1205, 0x2106, 0x2207,  // Ctrl+A to Ctrl+G
     0x0E08,  // 08h Backspace (Ctrl+H sends the same code)
@@ -117,14 +118,14 @@ constexpr std::array<uint16_t, 32> controlKeystrokes = {
     0x1B1D,  // 1Dh Ctrl+]
     0x071E,  // 1Eh Ctrl+^ (Ctrl+6)
     0x0C1F,  // 1Fh Ctrl+_ (Ctrl+-)
-};
+});
 static_assert(controlKeystrokes.size() == 0x20, "a keystroke for every control code");
 
 // Terminals send DEL (7Fh) for the Backspace key.
 constexpr uint16_t backspaceKeystroke = 0x0E08;
 
 // Alt with the digit row: Alt+1 to Alt+9, Alt+0, Alt+-, Alt+= have scan codes of their own.
-constexpr std::array<char, 12> altDigitRow = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '='};
+constexpr auto altDigitRow = tableOf<char>({'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '='});
 constexpr uint8_t firstAltDigitScanCode = 0x78;
 constexpr uint16_t altSpaceKeystroke = 0x3920;
 

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 
+#include "base/table_of.h"
+
 namespace lectern::common {
 namespace {
 
 // The colour display's palette, with brown's green halved as the colour adapter makes it.
-constexpr std::array<Rgb, 16> pcPalette = {{
+constexpr auto pcPalette = tableOf<Rgb>({
     // red, green, blue
     {0x00, 0x00, 0x00},  // 0 black
     {0x00, 0x00, 0xAA},  // 1 blue
@@ -26,16 +28,16 @@ constexpr std::array<Rgb, 16> pcPalette = {{
     {0xFF, 0x55, 0xFF},  // 13 light magenta
     {0xFF, 0xFF, 0x55},  // 14 yellow
     {0xFF, 0xFF, 0xFF},  // 15 white
-}};
+});
 static_assert(pcPalette.size() == 16, "sixteen PC colours");
 
 // The ANSI colour number of each PC colour: the PC counts blue, green, red in its bits, ANSI red,
 // green, blue; both put the bright forms eight higher.
-constexpr std::array<int, 16> ansiColourOf = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr auto ansiColourOf = tableOf<int>({0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15});
 static_assert(ansiColourOf.size() == 16, "one ANSI colour for every PC colour");
 
 // The levels of xterm's 6x6x6 colour cube.
-constexpr std::array<int, 6> cubeLevels = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+constexpr auto cubeLevels = tableOf<int>({0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF});
 constexpr int cubeStart = 16;
 constexpr int greyRampStart = 232;
 constexpr int greyRampLength = 24;

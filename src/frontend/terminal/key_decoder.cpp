@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "base/table_of.h"
+
 namespace lectern::terminal {
 namespace {
 
@@ -20,25 +22,25 @@ struct LetterKey {
 };
 
 // Final letters of CSI and SS3 sequences alike.
-constexpr std::array<LetterKey, 11> letterKeys = {{
+constexpr auto letterKeys = tableOf<LetterKey>({
     {'A', NamedKey::up},   {'B', NamedKey::down}, {'C', NamedKey::right}, {'D', NamedKey::left},
     {'H', NamedKey::home}, {'F', NamedKey::end},  {'E', NamedKey::keypadBegin},
     {'P', NamedKey::f1},   {'Q', NamedKey::f2},   {'R', NamedKey::f3},    {'S', NamedKey::f4},
-}};
+});
 
 // SS3 letters of the keypad in application mode.
-constexpr std::array<LetterKey, 17> keypadLetters = {{
+constexpr auto keypadLetters = tableOf<LetterKey>({
     {'p', NamedKey::keypad0}, {'q', NamedKey::keypad1}, {'r', NamedKey::keypad2}, {'s', NamedKey::keypad3},
     {'t', NamedKey::keypad4}, {'u', NamedKey::keypad5}, {'v', NamedKey::keypad6}, {'w', NamedKey::keypad7},
     {'x', NamedKey::keypad8}, {'y', NamedKey::keypad9}, {'n', NamedKey::keypadPoint},
     {'M', NamedKey::keypadEnter}, {'k', NamedKey::keypadPlus}, {'m', NamedKey::keypadMinus},
     {'j', NamedKey::keypadTimes}, {'o', NamedKey::keypadDivide}, {'l', NamedKey::keypadPlus},
-}};
+});
 
 // rxvt's arrows: "ESC [ a" to "ESC [ d" with Shift, "ESC O a" to "ESC O d" with Ctrl.
-constexpr std::array<LetterKey, 4> rxvtArrows = {{
+constexpr auto rxvtArrows = tableOf<LetterKey>({
     {'a', NamedKey::up}, {'b', NamedKey::down}, {'c', NamedKey::right}, {'d', NamedKey::left},
-}};
+});
 
 struct NumberKey {
     int number;
@@ -46,17 +48,17 @@ struct NumberKey {
 };
 
 // "ESC [ n ~": VT220 editing keys (and rxvt's 7 and 8 for Home and End) and function keys.
-constexpr std::array<NumberKey, 20> numberKeys = {{
+constexpr auto numberKeys = tableOf<NumberKey>({
     {1, NamedKey::home},    {2, NamedKey::insert},  {3, NamedKey::deleteKey}, {4, NamedKey::end},
     {5, NamedKey::pageUp},  {6, NamedKey::pageDown}, {7, NamedKey::home},     {8, NamedKey::end},
     {11, NamedKey::f1},     {12, NamedKey::f2},     {13, NamedKey::f3},       {14, NamedKey::f4},
     {15, NamedKey::f5},     {17, NamedKey::f6},     {18, NamedKey::f7},       {19, NamedKey::f8},
     {20, NamedKey::f9},     {21, NamedKey::f10},    {23, NamedKey::f11},      {24, NamedKey::f12},
-}};
+});
 
 // The Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E".
-constexpr std::array<NamedKey, 5> consoleFunctionKeys = {NamedKey::f1, NamedKey::f2, NamedKey::f3, NamedKey::f4,
-                                                         NamedKey::f5};
+constexpr auto consoleFunctionKeys = tableOf<NamedKey>({NamedKey::f1, NamedKey::f2, NamedKey::f3, NamedKey::f4,
+                                                         NamedKey::f5});
 
 template <typename Table>
 const LetterKey* findLetter(const Table& table, char letter) {

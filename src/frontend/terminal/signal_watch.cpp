@@ -11,11 +11,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/table_of.h"
+
 namespace lectern::terminal {
 namespace {
 
-constexpr std::array<int, 6> watchedSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT};
-constexpr std::array<int, 5> fatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr auto watchedSignals = tableOf<int>({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT});
+constexpr auto fatalSignals = tableOf<int>({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT});
 
 volatile sig_atomic_t writeEnd = -1;
 volatile sig_atomic_t endingSignalCame = 0;

@@ -19,6 +19,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include "base/table_of.h"
 #include "console/screen.h"
 #include "frontend/common/glyphs.h"
 #include "frontend/terminal/reader_keys.h"
@@ -38,8 +39,8 @@ constexpr Modifiers withShift{true, false, false};
 constexpr Modifiers withAlt{false, true, false};
 constexpr Modifiers withControl{false, false, true};
 
-const std::array<NamedKey, 10> functionKeys = {NamedKey::f1, NamedKey::f2, NamedKey::f3, NamedKey::f4, NamedKey::f5,
-                                               NamedKey::f6, NamedKey::f7, NamedKey::f8, NamedKey::f9, NamedKey::f10};
+const auto functionKeys = tableOf<NamedKey>({NamedKey::f1, NamedKey::f2, NamedKey::f3, NamedKey::f4, NamedKey::f5,
+                                               NamedKey::f6, NamedKey::f7, NamedKey::f8, NamedKey::f9, NamedKey::f10});
 
 std::vector<CapabilityKey> capabilityKeys() {
     std::vector<CapabilityKey> keys = {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/table_of.h"
 #include "frontend/common/key_table.h"
 #include "text/utf8_text.h"
 
@@ -22,7 +23,7 @@ struct NamedKeyName {
     NamedKey key;
 };
 
-constexpr std::array<NamedKeyName, 40> namedKeyNames = {{
+constexpr auto namedKeyNames = tableOf<NamedKeyName>({
     // name               key
     {"ArrowUp",           NamedKey::up},
     {"ArrowDown",         NamedKey::down},
@@ -65,7 +66,7 @@ constexpr std::array<NamedKeyName, 40> namedKeyNames = {{
     {"NumpadSubtract",    NamedKey::keypadMinus},
     {"NumpadMultiply",    NamedKey::keypadTimes},
     {"NumpadDivide",      NamedKey::keypadDivide},
-}};
+});
 
 // The keys that type a control code, by `key`.
 struct ControlKeyName {
@@ -73,12 +74,12 @@ struct ControlKeyName {
     char32_t code;
 };
 
-constexpr std::array<ControlKeyName, 4> controlKeyNames = {{
+constexpr auto controlKeyNames = tableOf<ControlKeyName>({
     {"Enter", 0x0D},
     {"Tab", 0x09},
     {"Backspace", 0x08},
     {"Escape", 0x1B},
-}};
+});
 
 constexpr char32_t deleteCharacter = 0x7F;
 

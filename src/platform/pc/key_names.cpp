@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "base/nearest_name.h"
+#include "base/table_of.h"
 
 namespace lectern::pc {
 namespace {
@@ -17,7 +18,7 @@ struct NamedKeystroke {
     uint8_t scanCode;
 };
 
-constexpr std::array<NamedKeystroke, 36> namedKeystrokes{{
+constexpr auto namedKeystrokes = tableOf<NamedKeystroke>({
     // name, character code, scan code
     {"Esc", 0x1B, 0x01},       {"Enter", 0x0D, 0x1C},     {"Backspace", 0x08, 0x0E},
     {"Tab", 0x09, 0x0F},       {"Space", 0x20, 0x39},     {"Up", 0x00, 0x48},
@@ -31,7 +32,7 @@ constexpr std::array<NamedKeystroke, 36> namedKeystrokes{{
     {"Alt+S", 0x00, 0x1F},     {"Ctrl+U", 0x15, 0x16},    {"Alt+U", 0x00, 0x16},
     {"Keypad2", '2', 0x50},    {"Keypad9", '9', 0x49},    {"Keypad0", '0', 0x52},
     {"KeypadPoint", '.', 0x53}, {"Keypad4", '4', 0x4B},   {"Keypad7", '7', 0x47},
-}};
+});
 
 // What keys are also called, on other keyboards and in other programs, for suggestions: each is
 // refused like any unknown word, with the name used here.
@@ -39,10 +40,10 @@ struct OtherKeyName {
     std::string_view name;
     std::string_view keyName;
 };
-constexpr std::array<OtherKeyName, 9> otherKeyNames{{
+constexpr auto otherKeyNames = tableOf<OtherKeyName>({
     {"PageDown", "PgDn"}, {"PageUp", "PgUp"}, {"Escape", "Esc"},     {"Return", "Enter"}, {"Insert", "Ins"},
     {"Delete", "Del"},    {"Spacebar", "Space"}, {"BkSp", "Backspace"}, {"Ret", "Enter"},
-}};
+});
 
 // Main-row scan codes of the printable characters, by character.
 uint8_t scanCodeOf(char character) {

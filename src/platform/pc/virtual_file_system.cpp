@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/table_of.h"
 #include "platform/pc/file_system.h"
 
 namespace lectern::pc {
@@ -19,12 +20,12 @@ struct DeviceName {
     const char* name;
     const char* device;
 };
-constexpr std::array<DeviceName, 4> deviceNames{{
+constexpr auto deviceNames = tableOf<DeviceName>({
     {"LPT1", "LPT1"},
     {"LPT2", "LPT2"},
     {"LPT3", "LPT3"},
     {"PRN", "LPT1"},
-}};
+});
 
 std::string upperCase(std::string_view text) {
     std::string result(text);
@@ -130,8 +131,8 @@ bool isPlainDosName(const std::string& name) {
 }
 
 bool namesDosDevice(const std::string& name) {
-    static constexpr std::array<const char*, 12> devices = {"CON",  "AUX",  "NUL",  "PRN",  "CLOCK$", "COM1",
-                                                            "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3"};
+    static constexpr auto devices = tableOf<const char*>({"CON",  "AUX",  "NUL",  "PRN",  "CLOCK$", "COM1",
+                                                            "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3"});
     std::string base = upperCase(std::string_view(name).substr(0, name.find('.')));
     return std::any_of(devices.begin(), devices.end(), [&base](const char* device) { return base == device; });
 }

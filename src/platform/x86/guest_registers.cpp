@@ -5,16 +5,17 @@
 #include <array>
 
 #include "base/hex_text.h"
+#include "base/table_of.h"
 
 namespace lectern::x86 {
 namespace {
 
 // unicorn writes 16 or 32 bits of each value, so every value is a zeroed 64-bit word.
-constexpr std::array<int, 15> batchIds = {
+constexpr auto batchIds = tableOf<int>({
     UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
     UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_CS,  UC_X86_REG_DS,
     UC_X86_REG_ES,  UC_X86_REG_SS,  UC_X86_REG_FS,  UC_X86_REG_GS,  UC_X86_REG_EFLAGS,
-};
+});
 using BatchValues = std::array<uint64_t, batchIds.size()>;
 static_assert(batchIds.size() == 8 + 6 + 1, "eight general registers, six segment registers, the flags");
 
