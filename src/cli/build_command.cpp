@@ -69,10 +69,8 @@ const CommandHelp buildCommandHelp = {
 };
 
 CommandResult runBuildCommand(const std::vector<std::string>& arguments) {
-    Result<BuildRequest, Failure> reading = readBuildRequest(arguments);
-    if (!reading)
-        return reading.error();
-    const BuildRequest& request = reading.value();
+    const ParsedArguments parsed = TRY(parseBuildArguments(arguments));
+    const BuildRequest request = TRY(readBuildRequest(parsed));
 
     std::vector<std::string> inputs = {request.documentPath};
     if (request.noticePath)

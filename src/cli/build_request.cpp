@@ -273,12 +273,11 @@ Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArgument
     return preparation;
 }
 
-Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments,
-                                               std::optional<InputFile> documentRead) {
-    Result<ParsedArguments, Failure> parsing = parseArguments(arguments, buildOptionDefinitions());
-    if (!parsing)
-        return parsing.error();
-    const ParsedArguments& parsed = parsing.value();
+Result<ParsedArguments, Failure> parseBuildArguments(const std::vector<std::string>& arguments) {
+    return parseArguments(arguments, buildOptionDefinitions());
+}
+
+Result<BuildRequest, Failure> readBuildRequest(const ParsedArguments& parsed, std::optional<InputFile> documentRead) {
     if (parsed.positional.size() != 1)
         return wrongUsage(parsed.positional.empty() ? "no document given" : "give one document");
 

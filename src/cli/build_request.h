@@ -37,9 +37,13 @@ constexpr char standardInputOutputPath[] = "STDIN.EXE";
 // "docs/manual.EXE", the default output of lectern build.
 std::string pathBeside(const std::string& inputPath, const std::string& extension);
 
-// Parses the arguments of lectern build and reads what they name; a document already read (from a
-// pipe, which can be read only once) is taken as it is.
-Result<BuildRequest, Failure> readBuildRequest(const std::vector<std::string>& arguments,
+// The arguments of lectern build (and lint) parsed by build's options.
+Result<ParsedArguments, Failure> parseBuildArguments(const std::vector<std::string>& arguments);
+
+// Reads what the parsed options of lectern build name, its one document first; a document already
+// read (from a pipe, which can be read only once) is taken as it is. Options that build does not
+// know (those of show, say) are not looked at.
+Result<BuildRequest, Failure> readBuildRequest(const ParsedArguments& parsed,
                                                std::optional<InputFile> documentRead = std::nullopt);
 
 // The most of a document file that is read: a file larger than this cannot fit in any image.

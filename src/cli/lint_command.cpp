@@ -44,10 +44,8 @@ const CommandHelp lintCommandHelp = {
 };
 
 CommandResult runLintCommand(const std::vector<std::string>& arguments) {
-    Result<BuildRequest, Failure> reading = readBuildRequest(arguments);
-    if (!reading)
-        return reading.error();
-    const BuildRequest& request = reading.value();
+    const ParsedArguments parsed = TRY(parseBuildArguments(arguments));
+    const BuildRequest request = TRY(readBuildRequest(parsed));
 
     std::vector<Finding> findings = request.findings;
     std::vector<Finding> lint = lintFindings(request);

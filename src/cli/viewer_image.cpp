@@ -36,22 +36,9 @@ Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile 
     return executableOf(path, std::move(file));
 }
 
-// The arguments lectern build would take for the document: the file and the build options given.
-std::vector<std::string> buildArguments(const ParsedArguments& parsed) {
-    std::vector<std::string> arguments = parsed.positional;
-    for (const OptionDefinition& definition : documentOptionDefinitions()) {
-        std::optional<std::string> value = parsed.value(definition.longName);
-        if (!parsed.has(definition.longName))
-            continue;
-        arguments.push_back(spelledName(definition) +
-                            (definition.value == OptionValue::required ? "=" + value.value_or("") : ""));
-    }
-    return arguments;
-}
-
 // The document read, converted and built in memory exactly as lectern build would build it.
 Result<ImageFile, Failure> imageOfDocument(const std::string& path, InputFile file, const ParsedArguments& parsed) {
-    const BuildRequest request = TRY(readBuildRequest(buildArguments(parsed), std::move(file)));
+    const BuildRequest request = TRY(readBuildRequest(parsed, std::move(file)));
     std::vector<Finding> findings = judged(request.findings, request.report);
     printFindings(findings, request.report);
     if (holdsError(findings))
