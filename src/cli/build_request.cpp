@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "base/hex_text.h"
+#include "cli/build_options.h"
 #include "cli/build_settings.h"
 #include "cli/dos_file_name.h"
 #include "image/embedded_fixed_part.h"
@@ -17,23 +18,23 @@ namespace lectern::cli {
 namespace {
 
 const std::vector<OptionDefinition> documentAndSettingOptions = {
-    {"output", 'o', OptionValue::required},
-    {"title", 0, OptionValue::required},
-    {"notice", 0, OptionValue::required},
-    {"force", 0, OptionValue::none},
-    {"encoding", 0, OptionValue::required},
-    {"replace", 0, OptionValue::none},
-    {"tabs", 0, OptionValue::required},
-    {"colour", 0, OptionValue::required},
-    {"direct-video", 0, OptionValue::none},
-    {"restrict-keys", 0, OptionValue::none},
-    {"auto-scroll", 0, OptionValue::required},
-    {"bookmark", 0, OptionValue::required},
-    {"search", 0, OptionValue::required},
-    {"column", 0, OptionValue::required},
-    {"save-as", 0, OptionValue::required},
-    {"footer", 0, OptionValue::required},
-    {"insert-mode", 0, OptionValue::none},
+    {buildOption::output, 'o', OptionValue::required},
+    {buildOption::title, 0, OptionValue::required},
+    {buildOption::notice, 0, OptionValue::required},
+    {buildOption::force, 0, OptionValue::none},
+    {buildOption::encoding, 0, OptionValue::required},
+    {buildOption::replace, 0, OptionValue::none},
+    {buildOption::tabs, 0, OptionValue::required},
+    {buildOption::colour, 0, OptionValue::required},
+    {buildOption::directVideo, 0, OptionValue::none},
+    {buildOption::restrictKeys, 0, OptionValue::none},
+    {buildOption::autoScroll, 0, OptionValue::required},
+    {buildOption::bookmark, 0, OptionValue::required},
+    {buildOption::search, 0, OptionValue::required},
+    {buildOption::column, 0, OptionValue::required},
+    {buildOption::saveAs, 0, OptionValue::required},
+    {buildOption::footer, 0, OptionValue::required},
+    {buildOption::insertMode, 0, OptionValue::none},
 };
 
 // Those and the options of the report.
@@ -84,7 +85,7 @@ bool isNumber(const std::string& text, size_t longest) {
 }
 
 Unconvertible unconvertibleOf(const ParsedArguments& parsed) {
-    return parsed.has("replace") ? Unconvertible::replace : Unconvertible::refuse;
+    return parsed.has(buildOption::replace) ? Unconvertible::replace : Unconvertible::refuse;
 }
 
 // An option's text as the image holds it: typed in UTF-8, stored in code page 437. A character
@@ -110,16 +111,16 @@ Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& pa
 
 Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSettings& settings,
                                        std::vector<Finding>& findings) {
-    if (auto colour = parsed.value("colour")) {
+    if (auto colour = parsed.value(buildOption::colour)) {
         std::optional<uint8_t> attribute =
             colour->size() == 2 ? hexPairValue((*colour)[0], (*colour)[1]) : std::nullopt;
         if (!attribute)
             return wrongUsage("option '--colour' takes two hex digits, background then foreground, such as 1F");
         settings.textAttribute = *attribute;
     }
-    settings.directVideo = parsed.has("direct-video");
-    settings.keysRestricted = parsed.has("restrict-keys");
-    if (auto direction = parsed.value("auto-scroll")) {
+    settings.directVideo = parsed.has(buildOption::directVideo);
+    settings.keysRestricted = parsed.has(buildOption::restrictKeys);
+    if (auto direction = parsed.value(buildOption::autoScroll)) {
         if (*direction == "forward")
             settings.autoScroll = AutoScroll::forward;
         else if (*direction == "backward")
@@ -127,12 +128,12 @@ Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSett
         else
             return wrongUsage("option '--auto-scroll' takes 'forward' or 'backward'");
     }
-    if (auto bookmark = parsed.value("bookmark")) {
+    if (auto bookmark = parsed.value(buildOption::bookmark)) {
         if (!isNumber(*bookmark, 1))
             return wrongUsage("option '--bookmark' takes one digit, 0 to 9");
         settings.bookmark = (*bookmark)[0];
     }
-    if (auto column = parsed.value("column")) {
+    if (auto column = parsed.value(buildOption::column)) {
         if (!isNumber(*column, 4) || std::stoi(*column) > widestColumnOffset)
             return wrongUsage("option '--column' takes a number from 0 to " + std::to_string(widestColumnOffset));
         settings.columnOffset = static_cast<int16_t>(std::stoi(*column));
@@ -142,9 +143,9 @@ Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSett
         std::optional<std::string> StoredSettings::*item;
     };
     const TextSetting texts[] = {
-        {"search", &StoredSettings::searchText},
-        {"save-as", &StoredSettings::saveAsName},
-        {"footer", &StoredSettings::footerKeyList},
+        {buildOption::search, &StoredSettings::searchText},
+        {buildOption::saveAs, &StoredSettings::saveAsName},
+        {buildOption::footer, &StoredSettings::footerKeyList},
     };
     for (const TextSetting& text : texts) {
         Result<std::optional<std::string>, Failure> converted = optionText(parsed, text.option, findings);
@@ -152,7 +153,7 @@ Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSett
             return converted.error();
         settings.*text.item = converted.value();
     }
-    settings.insertMode = parsed.has("insert-mode");
+    settings.insertMode = parsed.has(buildOption::insertMode);
     return Nothing{};
 }
 
@@ -246,7 +247,7 @@ size_t documentReadLimit() { return utf8BytesPerCharacter * (embeddedDocumentRoo
 
 Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArguments& parsed) {
     PreparationOptions preparation;
-    if (auto encoding = parsed.value("encoding")) {
+    if (auto encoding = parsed.value(buildOption::encoding)) {
         if (*encoding == "auto")
             preparation.encoding = Encoding::automatic;
         else if (*encoding == "utf-8")
@@ -262,7 +263,7 @@ Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArgument
                               *encoding + "'");
     }
     preparation.unconvertible = unconvertibleOf(parsed);
-    if (auto tabs = parsed.value("tabs")) {
+    if (auto tabs = parsed.value(buildOption::tabs)) {
         if (*tabs == "keep")
             preparation.tabWidth = std::nullopt;
         else if (isNumber(*tabs, 2) && std::stoi(*tabs) >= 1 && std::stoi(*tabs) <= widestTab)
@@ -283,21 +284,21 @@ Result<BuildRequest, Failure> readBuildRequest(const ParsedArguments& parsed, st
 
     BuildRequest request;
     request.documentPath = parsed.positional[0];
-    request.outputPath = parsed.value("output").value_or(defaultOutputPath(request.documentPath));
-    request.outputNamed = parsed.has("output");
+    request.outputPath = parsed.value(buildOption::output).value_or(defaultOutputPath(request.documentPath));
+    request.outputNamed = parsed.has(buildOption::output);
     Result<ReportStyle, Failure> report = parseReportStyle(parsed);
     if (!report)
         return report.error();
     request.report = report.value();
-    request.replace = parsed.has("force") ? Replace::allowed : Replace::never;
-    request.noticePath = parsed.value("notice");
+    request.replace = parsed.has(buildOption::force) ? Replace::allowed : Replace::never;
+    request.noticePath = parsed.value(buildOption::notice);
     Result<PreparationOptions, Failure> preparation = parsePreparationOptions(parsed);
     if (!preparation)
         return preparation.error();
     Result<Nothing, Failure> settings = parseSettings(parsed, request.options.settings, request.findings);
     if (!settings)
         return settings.error();
-    Result<std::optional<std::string>, Failure> title = optionText(parsed, "title", request.findings);
+    Result<std::optional<std::string>, Failure> title = optionText(parsed, buildOption::title, request.findings);
     if (!title)
         return title.error();
     request.titleGiven = title.value().has_value();

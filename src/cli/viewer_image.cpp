@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "cli/build_options.h"
 #include "cli/build_request.h"
 #include "cli/build_settings.h"
 #include "cli/diagnostic_report.h"
@@ -58,7 +59,8 @@ Result<ImageFile, Failure> imageOfDocument(const std::string& path, InputFile fi
 std::vector<OptionDefinition> documentOptionDefinitions() {
     std::vector<OptionDefinition> options;
     for (const OptionDefinition& definition : buildOptionDefinitions())
-        if (std::strcmp(definition.longName, "output") != 0 && std::strcmp(definition.longName, "force") != 0)
+        if (std::strcmp(definition.longName, buildOption::output) != 0 &&
+            std::strcmp(definition.longName, buildOption::force) != 0)
             options.push_back(definition);
     return options;
 }
