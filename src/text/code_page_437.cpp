@@ -1,11 +1,13 @@
-// Code page 437 through iconv, with the control range's symbols from our own table.
+// Code page 437 through iconv, with the control range's symbols from our own glyph table.
 
 #include "text/code_page_437.h"
 
 #include <iconv.h>
 
+#include <utility>
+
 #include "base/hex_text.h"
-#include "base/table_of.h"
+#include "text/code_page_437_glyphs.h"
 #include "text/utf8_text.h"
 
 namespace lectern {
@@ -17,14 +19,14 @@ constexpr uint8_t lineFeedByte = 0x0A;
 constexpr uint8_t carriageReturnByte = 0x0D;
 constexpr uint8_t deleteByte = 0x7F;
 
-constexpr auto controlSymbolTable = tableOf<ControlSymbol>({
-    // byte, symbol
-    {0x01, U'☺'}, {0x02, U'☻'}, {0x03, U'♥'}, {0x04, U'♦'}, {0x05, U'♣'}, {0x06, U'♠'}, {0x07, U'•'},
-    {0x08, U'◘'}, {0x09, U'○'}, {0x0A, U'◙'}, {0x0B, U'♂'}, {0x0C, U'♀'}, {0x0D, U'♪'}, {0x0E, U'♫'},
-    {0x0F, U'☼'}, {0x10, U'►'}, {0x11, U'◄'}, {0x12, U'↕'}, {0x13, U'‼'}, {0x14, U'¶'}, {0x15, U'§'},
-    {0x16, U'▬'}, {0x17, U'↨'}, {0x18, U'↑'}, {0x19, U'↓'}, {0x1A, U'→'}, {0x1B, U'←'}, {0x1C, U'∟'},
-    {0x1D, U'↔'}, {0x1E, U'▲'}, {0x1F, U'▼'}, {0x7F, U'⌂'},
-});
+// The control range's symbols, as the glyph table has them.
+constexpr ControlSymbol controlSymbolOf(uint8_t byte) { return ControlSymbol{byte, codePage437Glyphs[byte]}; }
+
+template <size_t... Index>
+constexpr std::array<ControlSymbol, sizeof...(Index) + 1> controlRangeSymbols(std::index_sequence<Index...>) {
+    return {{controlSymbolOf(static_cast<uint8_t>(Index + 1))..., controlSymbolOf(deleteByte)}};
+}
+constexpr auto controlSymbolTable = controlRangeSymbols(std::make_index_sequence<0x1F>{});
 
 constexpr bool coversTheControlRange(const std::array<ControlSymbol, 32>& table) {
     for (size_t index = 0; index < 31; ++index)
