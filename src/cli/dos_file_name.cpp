@@ -4,7 +4,8 @@
 #include "cli/dos_file_name.h"
 
 #include <cctype>
-#include <cstring>
+
+#include "platform/pc/file_system.h"
 
 namespace lectern::cli {
 namespace {
@@ -12,9 +13,10 @@ namespace {
 constexpr size_t longestBaseName = 8;
 constexpr size_t aliasStemLength = 6;  // before the "~1" of a shortened name
 
-bool isDosNameCharacter(char character) {
-    unsigned char byte = static_cast<unsigned char>(character);
-    return std::isalnum(byte) || (byte < 0x80 && std::strchr("!#$%&'()-@^_`{}~", character) != nullptr && byte != 0);
+// A character DOS allows in names that the reader can also type at any DOS prompt: the bytes beyond
+// ASCII depend on the machine's code page.
+bool isTypableNameCharacter(char character) {
+    return static_cast<unsigned char>(character) < 0x80 && pc::isDosNameCharacter(character);
 }
 
 std::string upperCase(std::string text) {
@@ -28,14 +30,14 @@ std::string upperCase(std::string text) {
 std::string shortenedName(const std::string& base, const std::string& extension) {
     std::string stem;
     for (char character : base)
-        if (isDosNameCharacter(character) && stem.size() < aliasStemLength)
+        if (isTypableNameCharacter(character) && stem.size() < aliasStemLength)
             stem += character;
     return upperCase(stem) + "~1." + upperCase(extension);
 }
 
 std::string firstBadCharacter(const std::string& base) {
     for (char character : base) {
-        if (isDosNameCharacter(character))
+        if (isTypableNameCharacter(character))
             continue;
         if (character == ' ')
             return "a blank";

@@ -58,6 +58,11 @@ std::optional<std::string> canonicalDosName(const std::string& name);
 // too), by the device's own name: "LPT1" to "LPT3"; PRN is another name of LPT1.
 std::optional<std::string> deviceNamed(const std::string& name);
 
+// Whether DOS allows the character in the base or the extension of a file name: any byte above the
+// blank but DEL and " * + , . / : ; < = > ? [ \ ] |. The one set of rules for DOS names, on the
+// emulated PC and in the CLI.
+bool isDosNameCharacter(char character);
+
 // Whether a name is a plain DOS file name as it stands: one to eight characters DOS allows in names,
 // then optionally a dot and one to three more; no drive, no directory, no "." or "..", nothing cut.
 bool isPlainDosName(const std::string& name);

@@ -14,7 +14,8 @@ namespace {
 
 constexpr size_t baseNameLength = 8;
 constexpr size_t extensionLength = 3;
-constexpr char forbiddenNameCharacters[] = "\"*+,/:;<=>?[\\]|";
+// The dot stands only between the base and the extension.
+constexpr char forbiddenNameCharacters[] = "\"*+,./:;<=>?[\\]|";
 
 struct DeviceName {
     const char* name;
@@ -34,11 +35,6 @@ std::string upperCase(std::string_view text) {
     return result;
 }
 
-bool isNameCharacter(char character) {
-    auto byte = static_cast<unsigned char>(character);
-    return byte > 0x20 && byte != 0x7F && std::strchr(forbiddenNameCharacters, character) == nullptr;
-}
-
 // One part of a path as DOS stores it in a directory: BASE.EXT, each cut to its length.
 std::optional<std::string> canonicalPart(std::string_view part) {
     size_t dot = part.find('.');
@@ -46,8 +42,8 @@ std::optional<std::string> canonicalPart(std::string_view part) {
     std::string_view extension = dot == std::string_view::npos ? std::string_view{} : part.substr(dot + 1);
     if (base.empty() || extension.find('.') != std::string_view::npos)
         return std::nullopt;
-    if (!std::all_of(base.begin(), base.end(), isNameCharacter) ||
-        !std::all_of(extension.begin(), extension.end(), isNameCharacter))
+    if (!std::all_of(base.begin(), base.end(), isDosNameCharacter) ||
+        !std::all_of(extension.begin(), extension.end(), isDosNameCharacter))
         return std::nullopt;
     std::string result = upperCase(base.substr(0, baseNameLength));
     if (!extension.empty())
@@ -99,6 +95,11 @@ std::optional<std::string> canonicalDosName(const std::string& name) {
     return result;
 }
 
+bool isDosNameCharacter(char character) {
+    auto byte = static_cast<unsigned char>(character);
+    return byte > 0x20 && byte != 0x7F && std::strchr(forbiddenNameCharacters, character) == nullptr;
+}
+
 std::optional<std::string> deviceNamed(const std::string& name) {
     std::string_view last(name);
     size_t separator = last.find_last_of("\\/:");
@@ -125,14 +126,14 @@ bool isPlainDosName(const std::string& name) {
         return false;
     if (dot != std::string::npos && extension.empty())
         return false;
-    return std::all_of(base.begin(), base.end(), isNameCharacter) &&
-           std::all_of(extension.begin(), extension.end(), isNameCharacter) &&
+    return std::all_of(base.begin(), base.end(), isDosNameCharacter) &&
+           std::all_of(extension.begin(), extension.end(), isDosNameCharacter) &&
            extension.find('.') == std::string_view::npos;
 }
 
 bool namesDosDevice(const std::string& name) {
-    static constexpr auto devices = tableOf<const char*>({"CON",  "AUX",  "NUL",  "PRN",  "CLOCK$", "COM1",
-                                                            "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3"});
+    static constexpr auto devices = tableOf<const char*>(
+        {"CON", "AUX", "NUL", "PRN", "CLOCK$", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"});
     std::string base = upperCase(std::string_view(name).substr(0, name.find('.')));
     return std::any_of(devices.begin(), devices.end(), [&base](const char* device) { return base == device; });
 }
