@@ -115,6 +115,7 @@ TEST(DocumentBuildTest, EveryOptionLandsAtItsItemAndShowsInInfo) {
     const std::string footerRest = "Row=0000,Col=000 ";
     const std::vector<OptionCase> cases = {
         {{"--colour", "4e"}, LECTERN_IMAGE_OFFSET(textAttribute), "\x4E", "textAttribute          4Eh"},
+        {{"--colour", "F0"}, LECTERN_IMAGE_OFFSET(textAttribute), "\xF0", "textAttribute          F0h"},
         {{"--direct-video"}, LECTERN_IMAGE_OFFSET(flags.directVideo), "\x01", "directVideo            01h"},
         {{"--restrict-keys"}, LECTERN_IMAGE_OFFSET(flags.keysRestricted), "\x01", "keysRestricted         01h"},
         {{"--auto-scroll", "forward"}, LECTERN_IMAGE_OFFSET(flags.pendingMotion), "\x01",
