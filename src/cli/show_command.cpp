@@ -41,10 +41,13 @@ const CommandHelp showCommandHelp = {
     "show FILE [--emulate] [--mono] [--allow-commands] [--files DIR] [--allow-printing] [--less-keys] [--mouse] "
     "[BUILD OPTIONS]",
     "show a document or a Lectern executable in this terminal",
-    "Shows FILE full-screen in this terminal as a PC shows it in 80x25 text mode. The\n"
-    "terminal must be at least 80x25 and able to place the cursor. FILE - (or\n"
-    "/dev/stdin) reads the document from standard input; the keys then come from the\n"
-    "terminal, /dev/tty, as they do when the output is sent elsewhere.\n"
+    "Shows FILE full-screen in this terminal as a PC shows it in 80x25 text mode, in\n"
+    "the middle of a larger terminal. At 80x24 the header bar's title goes to the\n"
+    "terminal's title; a smaller terminal shows a part of the screen, which Shift or\n"
+    "Alt with the cursor keys move and which follows the cursor in a prompt. The\n"
+    "terminal must be able to place the cursor. FILE - (or /dev/stdin) reads the\n"
+    "document from standard input; the keys then come from the terminal, /dev/tty,\n"
+    "as they do when the output is sent elsewhere.\n"
     "\n"
     "Keys:\n"
     "  Up, Down, PgUp, PgDn   a line or a page up or down\n"

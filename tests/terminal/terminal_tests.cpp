@@ -1107,21 +1107,167 @@ TEST_F(TerminalTest, showsTypographicPunctuationAndLatinOneLetters) {
     }
 }
 
-TEST_F(TerminalTest, asksForALargerTerminalUntilItIsResized) {
-    writeDocument("navigation.txt", navigationDocument());
-    TmuxPane pane(showCommand(directory, "navigation.txt"), 60, 20);
-    ASSERT_TRUE(pane.started());
+// ---- Terminals of every size.
+
+// A row of text as its characters, so that columns can be counted.
+std::u32string charactersOf(const std::string& text) {
+    std::u32string characters;
+    for (size_t index = 0; index < text.size();) {
+        uint8_t lead = static_cast<uint8_t>(text[index]);
+        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+        for (int more = 1; more < length && index + more < text.size(); ++more)
+            value = value << 6 | (static_cast<uint8_t>(text[index + more]) & 0x3F);
+        characters.push_back(value);
+        index += static_cast<size_t>(length);
+    }
+    return characters;
+}
+
+// Where the screen's first row and column are on a pane, with what the pane shows of it.
+struct ScreenOnPane {
+    int top = 0;
+    int left = 0;
+};
+
+// The part of the pane the screen covers, `rows` rows from `top` and `columns` from `left`.
+PaneText paneRegion(const PaneText& text, ScreenOnPane at, int rows, int columns) {
+    PaneText region;
+    for (int row = 0; row < rows; ++row) {
+        std::u32string line = at.top + row < static_cast<int>(text.size()) ? charactersOf(text[at.top + row]) : U"";
+        line.resize(static_cast<size_t>(at.left + columns), U' ');
+        std::u32string part = line.substr(static_cast<size_t>(at.left), static_cast<size_t>(columns));
+        std::string utf8;
+        for (char32_t character : part)
+            utf8 += common::utf8Of(character);
+        utf8.erase(utf8.find_last_not_of(' ') + 1);
+        region.push_back(utf8);
+    }
+    return region;
+}
+
+class ScreenSizeTest : public TerminalTest {
+protected:
+    std::unique_ptr<TmuxPane> showAt(int columns, int rows) {
+        document = navigationDocument();
+        writeDocument("navigation.txt", document);
+        auto pane = std::make_unique<TmuxPane>(showCommand(directory, "navigation.txt"), columns, rows);
+        EXPECT_TRUE(pane->started());
+        return pane;
+    }
+    std::string document;
+};
+
+// The size of most terminals and ssh sessions: every row but the header bar, whose title goes to
+// the terminal's title.
+TEST_F(ScreenSizeTest, showsTheWindowAndFooterWithoutTheHeaderAt80x24) {
+    std::unique_ptr<TmuxPane> pane = showAt(80, 24);
+    PaneText expected = expectedScreen(document, "NAVIGATION", {});
     PaneText shown;
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 0, "Make the terminal at least 80x25"); },
-                             screenTimeout, shown))
+    EXPECT_TRUE(pane->waitFor([&](const PaneText& text) { return paneRegion(text, {0, 0}, 24, 80) ==
+                                                                  PaneText(expected.begin() + 1, expected.end()); },
+                              screenTimeout, shown))
         << joined(shown);
-    pane.resize(100, 30);
-    EXPECT_TRUE(pane.waitFor(
-        [](const PaneText& text) {
-            return rowStartsWith(text, 1, "Line 1 of") && text.size() >= 25 && footerRow(text) == 1;
-        },
-        screenTimeout, shown))
-        << "a larger terminal shows the screen at its top-left:\n" << joined(shown);
+    EXPECT_TRUE(rowStartsWith(shown, 0, "Line 1 of"));
+    EXPECT_NE(shown[23].find("Row=0001"), std::string::npos) << joined(shown);
+    EXPECT_EQ(pane->title(), "NAVIGATION");
+    pane->sendKeys({"PgDn"});
+    EXPECT_TRUE(pane->waitFor([](const PaneText& text) {
+        return rowStartsWith(text, 0, "Line 24 of") && text.size() >= 24 && text[23].find("Row=0024") != std::string::npos;
+    }, screenTimeout, shown))
+        << joined(shown);
+}
+
+// Larger terminals show the whole screen in their middle; resized at any moment, the screen is
+// drawn again where the new size puts it.
+TEST_F(ScreenSizeTest, centresTheScreenAndFollowsEveryResize) {
+    struct Size {
+        int columns;
+        int rows;
+        ScreenOnPane at;
+        int screenRowsShown;
+    };
+    const std::vector<Size> sizes = {
+        {120, 40, {7, 20}, 25}, {80, 24, {0, 0}, 24}, {100, 30, {2, 10}, 25}, {80, 24, {0, 0}, 24}, {80, 25, {0, 0}, 25},
+    };
+    std::unique_ptr<TmuxPane> pane = showAt(sizes[0].columns, sizes[0].rows);
+    const PaneText expected = expectedScreen(document, "NAVIGATION", {});
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        pane->resize(size.columns, size.rows);
+        int firstScreenRow = size.screenRowsShown == 24 ? 1 : 0;
+        const ScreenOnPane at = size.at;
+        PaneText wanted(expected.begin() + firstScreenRow, expected.end());
+        PaneText shown;
+        EXPECT_TRUE(pane->waitFor([&](const PaneText& text) {
+            return paneRegion(text, at, size.screenRowsShown, 80) == wanted &&
+                   paneRegion(text, {0, 0}, at.top, size.columns) == PaneText(static_cast<size_t>(at.top), "") &&
+                   paneRegion(text, {at.top, 0}, size.screenRowsShown, at.left) ==
+                       PaneText(static_cast<size_t>(size.screenRowsShown), "");
+        }, screenTimeout, shown))
+            << joined(shown);
+    }
+}
+
+// A terminal smaller than the screen shows a window onto it, which Shift or Alt with the cursor keys
+// move: at 60x20 every cell of the screen can be seen.
+TEST_F(ScreenSizeTest, movesAWindowOntoTheScreenOnASmallTerminal) {
+    std::unique_ptr<TmuxPane> pane = showAt(60, 20);
+    const PaneText expected = expectedScreen(document, "NAVIGATION", {});
+    std::vector<std::u32string> seen(25, std::u32string(80, U'?'));
+    struct Step {
+        const char* key;
+        ScreenOnPane window;  // the screen cell now at the pane's top-left
+    };
+    const std::vector<Step> steps = {{"", {0, 0}}, {"S-Right", {0, 20}}, {"S-Down", {5, 20}}, {"M-Left", {5, 0}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        if (*step.key)
+            pane->sendKeys({step.key});
+        PaneText wanted;
+        for (int row = 0; row < 20; ++row) {
+            std::u32string line = charactersOf(expected[step.window.top + row]);
+            line.resize(80, U' ');
+            std::string utf8;
+            for (char32_t character : line.substr(step.window.left, 60))
+                utf8 += common::utf8Of(character);
+            utf8.erase(utf8.find_last_not_of(' ') + 1);
+            wanted.push_back(utf8);
+        }
+        PaneText shown;
+        ASSERT_TRUE(pane->waitFor([&](const PaneText& text) { return paneRegion(text, {0, 0}, 20, 60) == wanted; },
+                                  screenTimeout, shown))
+            << "expected:\n" << joined(wanted) << "shown:\n" << joined(shown);
+        for (int row = 0; row < 20; ++row) {
+            std::u32string line = charactersOf(paneRegion(shown, {row, 0}, 1, 60)[0]);
+            line.resize(60, U' ');
+            seen[step.window.top + row].replace(step.window.left, 60, line);
+        }
+    }
+    for (int row = 0; row < 25; ++row) {
+        std::u32string line = charactersOf(expected[row]);
+        line.resize(80, U' ');
+        EXPECT_EQ(seen[row], line) << "row " << row << " was seen whole";
+    }
+    // The viewer's own keys still act: Down moves the document under the window, which shows the
+    // screen from its row 5.
+    pane->sendKeys({"Down"});
+    PaneText shown;
+    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return rowStartsWith(text, 0, "Line 6 of"); }, screenTimeout,
+                              shown))
+        << joined(shown);
+}
+
+// Too small to show anything, the terminal says so and which key still works.
+TEST_F(ScreenSizeTest, saysWhichKeyLeavesOnATerminalTooSmall) {
+    std::unique_ptr<TmuxPane> pane = showAt(12, 2);
+    PaneText shown;
+    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return contains(text, "Esc leaves"); }, screenTimeout, shown))
+        << joined(shown);
+    pane->sendKeys({"Escape"});
+    // The shell's lines do not fit such a pane: that lectern has ended is seen from its processes.
+    EXPECT_TRUE(pane->waitFor([&](const PaneText&) { return childNamed(pane->processId(), "lectern") < 0; },
+                              screenTimeout, shown));
 }
 
 }  // namespace

@@ -131,6 +131,11 @@ PaneText TmuxPane::capture() const { return tmux({"capture-pane", "-p"}); }
 
 PaneText TmuxPane::captureWithColours() const { return tmux({"capture-pane", "-p", "-e"}); }
 
+std::string TmuxPane::title() const {
+    PaneText lines = tmux({"display-message", "-p", "#{pane_title}"});
+    return lines.empty() ? std::string() : lines[0];
+}
+
 int TmuxPane::processId() const {
     PaneText lines = tmux({"display-message", "-p", "#{pane_pid}"});
     return lines.empty() ? -1 : std::atoi(lines[0].c_str());

@@ -30,6 +30,8 @@ public:
     PaneText capture() const;
     // The rows with the escape sequences that give their colours and attributes.
     PaneText captureWithColours() const;
+    // The title the program in the pane set, or tmux's default for it.
+    std::string title() const;
     // The process the pane runs (its shell), or -1.
     int processId() const;
 

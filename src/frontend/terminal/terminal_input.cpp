@@ -183,6 +183,7 @@ std::optional<uint32_t> TerminalInput::readTickCount() {
 }
 
 void TerminalInput::wait(std::optional<TimePoint> deadline, EndOnKey endOnKey, CursorUse cursor) {
+    cursorUse_ = cursor;
     screen_.present(machine_, cursor);
     for (;;) {
         finishEscapeIfDue();
@@ -234,8 +235,32 @@ void TerminalInput::readTerminal() {
     queueKeys(decoder_.decode(bytes.data(), static_cast<size_t>(count)));
 }
 
+namespace {
+
+// Alt or Shift with a cursor key moves the window onto a screen larger than the terminal: Alt with
+// them gives a PC nothing, Shift the cursor key alone, so the viewer loses no key to them.
+std::optional<std::pair<int, int>> windowStepOf(const TerminalKey& key) {
+    if (key.kind != TerminalKey::Kind::named || key.modifiers.control || !(key.modifiers.alt || key.modifiers.shift))
+        return std::nullopt;
+    switch (key.named) {
+    case NamedKey::up: return std::make_pair(-1, 0);
+    case NamedKey::down: return std::make_pair(1, 0);
+    case NamedKey::left: return std::make_pair(0, -1);
+    case NamedKey::right: return std::make_pair(0, 1);
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
 void TerminalInput::queueKeys(const std::vector<TerminalKey>& keys) {
     for (const TerminalKey& key : keys) {
+        if (std::optional<std::pair<int, int>> step = windowStepOf(key)) {
+            if (screen_.moveWindow(step->first, step->second)) {
+                screen_.present(machine_, cursorUse_);
+                continue;
+            }
+        }
         bool wheel = key.kind == TerminalKey::Kind::named &&
                      (key.named == NamedKey::wheelUp || key.named == NamedKey::wheelDown);
         if (wheel) {

@@ -109,6 +109,7 @@ private:
     int sameTickReads_ = 0;
     int emptyChecks_ = 0;
     TimePoint lastKeyboardLook_{};
+    CursorUse cursorUse_ = CursorUse::hidden;  // as the screen was last drawn while waiting
     bool escapeUnseen_ = false;  // Esc was typed since the program last looked at the keyboard
     std::optional<int> endingSignal_;
     bool terminalClosed_ = false;

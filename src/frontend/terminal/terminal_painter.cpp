@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 #include <curses.h>
 #include <term.h>
@@ -25,6 +27,8 @@ constexpr int columnCount = pc::screenColumns;
 constexpr int rowCount = pc::screenRows;
 // An unchanged run longer than this is jumped over with a move rather than written again.
 constexpr int longestRewrittenRun = 6;
+// Cursor-left characters worth sending for a move back along a row, rather than an address.
+constexpr int longestStepBack = 4;
 
 std::string capability(const char* name) {
     char* value = tigetstr(const_cast<char*>(name));
@@ -40,6 +44,13 @@ bool flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 bool typeErasesInBackground() {
     const char* type = std::getenv("TERM");
     return type && (std::strcmp(type, "tmux") == 0 || std::strncmp(type, "tmux-", 5) == 0);
+}
+
+// xterm and the terminals that follow it set their title with OSC 2 and keep a stack of titles,
+// though their descriptions name no status line.
+bool typeIsXtermLike() {
+    const char* type = std::getenv("TERM");
+    return type && std::strncmp(type, "xterm", 5) == 0;
 }
 
 // The UTF-8 text of each glyph, made once.
@@ -71,6 +82,45 @@ void emit(std::string& out, const std::string& sequence) {
     tputs(sequence.c_str(), 1, appendToOutput);
 }
 
+// The parameters of a select-graphic-rendition sequence (CSI parameters m), or none for any other.
+std::optional<std::string> renditionParameters(const std::string& sequence) {
+    if (sequence.size() < 3 || sequence.compare(0, 2, "\x1b[") != 0 || sequence.back() != 'm')
+        return std::nullopt;
+    std::string parameters = sequence.substr(2, sequence.size() - 3);
+    if (parameters.find_first_not_of("0123456789;") != std::string::npos)
+        return std::nullopt;
+    return parameters.empty() ? std::string("0") : parameters;
+}
+
+// Sequences one after another, with neighbouring renditions joined into one sequence, as ECMA-48
+// lets them be: "ESC[38;5;231m ESC[48;5;19m" is sent as "ESC[38;5;231;48;5;19m".
+std::string joinedRenditions(const std::vector<std::string>& sequences) {
+    std::string joined;
+    std::optional<std::string> pending;
+    for (const std::string& sequence : sequences) {
+        std::optional<std::string> parameters = renditionParameters(sequence);
+        if (parameters) {
+            pending = pending ? *pending + ";" + *parameters : *parameters;
+            continue;
+        }
+        if (pending)
+            joined += "\x1b[" + *pending + "m";
+        pending.reset();
+        joined += sequence;
+    }
+    if (pending)
+        joined += "\x1b[" + *pending + "m";
+    return joined;
+}
+
+// Whether the terminal driver turns a line feed into CR LF, which moves the cursor to the first
+// column as well.
+bool driverReturnsOnLineFeed() {
+    termios modes{};
+    if (tcgetattr(STDOUT_FILENO, &modes) != 0)
+        return true;
+    return (modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR);
+}
 
 }  // namespace
 
@@ -92,29 +142,60 @@ void TerminalPainter::start(ColourDepth depth) {
     background_ = capability("setab");
     cursorInvisible_ = capability("civis");
     cursorNormal_ = capability("cnorm");
+    cursorUp_ = capability("cuu1");
+    cursorLeft_ = capability("cub1");
+    // A cursor-down that is a line feed scrolls at the bottom of the scroll region: the one that
+    // takes a count never does.
+    cursorDown_ = capability("cud1");
+    if (cursorDown_ == "\n") {
+        std::string counted = capability("cud");
+        cursorDown_ = counted.empty() ? std::string() : tiparm(counted.c_str(), 1);
+    }
+    if (flag("hs") && !capability("tsl").empty()) {
+        titleStart_ = capability("tsl");
+        titleEnd_ = capability("fsl");
+        titleOff_ = capability("dsl");
+    } else if (typeIsXtermLike()) {
+        titleStart_ = "\x1b]2;";
+        titleEnd_ = "\x07";
+    }
     erasesInBackground_ = (flag("bce") || typeErasesInBackground()) && !clearToEnd_.empty() && !clearScreen_.empty();
     lastCellIsSafe_ = !flag("am") || flag("xenl");
-    // ncurses hid the cursor as it started.
+    lineFeedReturns_ = driverReturnsOnLineFeed();
+    // ncurses hid the cursor as it started, and left the whole screen as the scroll region.
     cursorShown_ = false;
+    region_ = std::make_pair(0, LINES - 1);
 }
 
-const CellStyle& TerminalPainter::styleOf(uint8_t attribute) {
-    std::optional<CellStyle>& style = styles_[attribute];
-    if (!style)
-        style = common::styleOf(attribute, display_, depth_);
+void TerminalPainter::place(const ScreenPlacement& placement) {
+    if (placement == placement_)
+        return;
+    if (placement.terminalRows != placement_.terminalRows)
+        region_.reset();
+    placement_ = placement;
+    known_ = false;
+}
+
+const CellStyle& TerminalPainter::styleOf(StyleKey key) {
+    std::optional<CellStyle>& style = styles_[key];
+    if (!style) {
+        style = common::styleOf(static_cast<uint8_t>(key), display_, depth_);
+        if (key & markedStyle)
+            style->reverse = !style->reverse;
+    }
     return *style;
 }
 
 bool TerminalPainter::erasable(Cell cell) const {
-    if (cell >= unknownCell || !isBlank(cell) || !erasesInBackground_)
+    if (cell >= unknownCell || !isBlank(cell) || !erasesInBackground_ || placement_.hasSideMargins())
         return false;
-    const std::optional<CellStyle>& style = styles_[cell >> 8];
+    const std::optional<CellStyle>& style = styles_[styleKeyOf(cell)];
     return style && !style->underline && !style->reverse;
 }
 
 TerminalPainter::Cell TerminalPainter::erasedCell() const {
-    if (erasesInBackground_ && attribute_)
-        return ' ' | static_cast<Cell>(*attribute_) << 8;
+    if (erasesInBackground_ && style_ && !placement_.hasSideMargins())
+        return ' ' | static_cast<Cell>(*style_) << 8;
     return defaultBlank;
 }
 
@@ -134,134 +215,227 @@ void TerminalPainter::forget() { known_ = false; }
 void TerminalPainter::handBack() {
     resetAttributes();
     showCursor(false);
+    setScrollRegion(0, LINES - 1);
     flush();
     position_.reset();
 }
 
-void TerminalPainter::paint(const uint8_t* cells, Display display, std::optional<CursorPosition> cursor) {
+void TerminalPainter::setTitle(const std::string& text) {
+    if (text == title_ || titleStart_.empty())
+        return;
+    if (text.empty()) {
+        if (titlePushed_)
+            out_ += "\x1b[23;0t";
+        else if (!titleOff_.empty())
+            emit(out_, titleOff_);
+        else
+            out_ += titleStart_ + titleEnd_;
+        titlePushed_ = false;
+    } else {
+        // An xterm keeps the title it had, to be given back at the end.
+        if (title_.empty() && typeIsXtermLike() && !titlePushed_) {
+            out_ += "\x1b[22;0t";
+            titlePushed_ = true;
+        }
+        out_ += titleStart_ + text + titleEnd_;
+    }
+    title_ = text;
+    flush();
+}
+
+bool TerminalPainter::rowChanged(int row) const {
+    for (int column = placement_.firstColumn; column <= lastShownColumn(); ++column)
+        if (shown_[row * columnCount + column] != cellOf(row * columnCount + column))
+            return true;
+    return false;
+}
+
+std::optional<TerminalPainter::StyleKey> TerminalPainter::firstChangedStyle(int row) const {
+    for (int column = placement_.firstColumn; column <= lastShownColumn(); ++column) {
+        Cell wanted = cellOf(row * columnCount + column);
+        if (shown_[row * columnCount + column] != wanted)
+            return styleKeyOf(wanted);
+    }
+    return std::nullopt;
+}
+
+void TerminalPainter::paint(const uint8_t* cells, const MarkedCells& marked, Display display,
+                            std::optional<CursorPosition> cursor) {
+    cells_ = cells;
+    marked_ = &marked;
     if (display != display_) {
         display_ = display;
         styles_.fill(std::nullopt);
         known_ = false;
     }
     for (int cell = 0; cell < pc::screenCells; ++cell)
-        styleOf(cells[2 * cell + 1]);
-    if (!known_)
-        clearScreen(cells);
-    else
-        scrollIfMoved(cells);
+        styleOf(styleKeyOf(cellOf(cell)));
+    if (!known_) {
+        clearScreen();
+    } else if (std::optional<Scroll> scroll = plannedScroll()) {
+        paintRowsBeforeScroll(*scroll);
+        scrollWindow(*scroll);
+    }
     bool changed = false;
-    for (int row = 0; row < rowCount; ++row)
-        for (int column = 0; column < columnCount && !changed; ++column)
-            changed = shown_[row * columnCount + column] != cellOf(cells, row * columnCount + column);
+    for (int row = placement_.firstRow; row <= lastShownRow() && !changed; ++row)
+        changed = rowChanged(row);
     if (changed) {
         showCursor(false);
-        for (int row = 0; row < rowCount; ++row)
-            paintRow(cells, row);
+        for (int row = placement_.firstRow; row <= lastShownRow(); ++row)
+            paintRow(row);
     }
-    if (cursor) {
+    if (cursor && placement_.showsCell(cursor->row, cursor->column)) {
         moveTo(cursor->row, cursor->column);
         showCursor(true);
     } else {
         showCursor(false);
     }
     flush();
+    cells_ = nullptr;
+    marked_ = nullptr;
 }
 
-// The whole screen is erased in the attribute most of its blanks have, where an erase can give it.
-void TerminalPainter::clearScreen(const uint8_t* cells) {
-    std::array<int, 256> blanks{};
+// The whole screen is erased in the attribute most of its blanks have, where an erase can give it
+// and the screen fills the terminal.
+void TerminalPainter::clearScreen() {
+    std::array<int, 512> blanks{};
     for (int cell = 0; cell < pc::screenCells; ++cell)
-        if (isBlank(cellOf(cells, cell)))
-            ++blanks[cells[2 * cell + 1]];
+        if (isBlank(cellOf(cell)))
+            ++blanks[styleKeyOf(cellOf(cell))];
     int commonest = 0;
-    for (int attribute = 1; attribute < 256; ++attribute)
-        if (blanks[attribute] > blanks[commonest])
-            commonest = attribute;
+    for (int style = 1; style < static_cast<int>(blanks.size()); ++style)
+        if (blanks[style] > blanks[commonest])
+            commonest = style;
     showCursor(false);
-    if (erasable(' ' | static_cast<Cell>(commonest) << 8))
-        setAttribute(static_cast<uint8_t>(commonest));
+    if (!placement_.hasMargins() && erasable(' ' | static_cast<Cell>(commonest) << 8))
+        setStyle(static_cast<StyleKey>(commonest));
     else
         resetAttributes();
     emit(out_, clearScreen_);
-    position_ = CursorPosition{0, 0};
+    position_ = Place{0, 0};
     shown_.fill(clearScreen_.empty() ? unknownCell : erasedCell());
     known_ = true;
 }
 
-// A view moved by one line: the window's 23 rowCount are scrolled rather than drawn again, when they
-// hold what the rowCount beside them showed.
-bool TerminalPainter::scrollIfMoved(const uint8_t* cells) {
+// A view moved by one line: the window rows the terminal shows are scrolled rather than drawn
+// again, when they hold what the rows beside them showed.
+std::optional<TerminalPainter::Scroll> TerminalPainter::plannedScroll() const {
     if (scrollRegion_.empty() || scrollForward_.empty() || scrollReverse_.empty())
-        return false;
+        return std::nullopt;
+    Scroll scroll{std::max<int>(firstWindowRow, placement_.firstRow), std::min<int>(lastWindowRow, lastShownRow()), true};
+    if (scroll.last - scroll.first < 1)
+        return std::nullopt;
     auto rowMatches = [&](int newRow, int shownRow) {
-        for (int column = 0; column < columnCount; ++column)
-            if (cellOf(cells, newRow * columnCount + column) != shown_[shownRow * columnCount + column])
+        for (int column = placement_.firstColumn; column <= lastShownColumn(); ++column)
+            if (cellOf(newRow * columnCount + column) != shown_[shownRow * columnCount + column])
                 return false;
         return true;
     };
     int inPlace = 0;
     bool movedUp = true;
     bool movedDown = true;
-    for (int row = firstWindowRow; row <= lastWindowRow; ++row) {
+    for (int row = scroll.first; row <= scroll.last; ++row) {
         inPlace += rowMatches(row, row);
-        if (row < lastWindowRow)
+        if (row < scroll.last)
             movedUp = movedUp && rowMatches(row, row + 1);
-        if (row > firstWindowRow)
+        if (row > scroll.first)
             movedDown = movedDown && rowMatches(row, row - 1);
     }
     // Rows that read the same either way (blank ones) gain nothing from a scroll.
-    if (inPlace >= windowRows - 1 || !(movedUp || movedDown))
-        return false;
-    scrollWindow(movedUp, cells);
-    return true;
+    if (inPlace >= scroll.last - scroll.first || !(movedUp || movedDown))
+        return std::nullopt;
+    scroll.towardsTheEnd = movedUp;
+    return scroll;
 }
 
-void TerminalPainter::scrollWindow(bool towardsTheEnd, const uint8_t* cells) {
+// Rows outside the scroll (the footer, the header) whose first change the colours already set can
+// draw are drawn first: the scroll and the row it brings in then set the window's colours once.
+void TerminalPainter::paintRowsBeforeScroll(const Scroll& scroll) {
+    if (!style_)
+        return;
+    for (int row = placement_.firstRow; row <= lastShownRow(); ++row) {
+        if (row >= scroll.first && row <= scroll.last)
+            continue;
+        if (firstChangedStyle(row) == style_) {
+            showCursor(false);
+            paintRow(row);
+        }
+    }
+}
+
+void TerminalPainter::scrollWindow(const Scroll& scroll) {
     // The row that comes in is erased in the colour of its trailing blanks, where an erase gives it.
-    int incoming = towardsTheEnd ? lastWindowRow : firstWindowRow;
-    Cell lastCell = cellOf(cells, incoming * columnCount + columnCount - 1);
+    int incoming = scroll.towardsTheEnd ? scroll.last : scroll.first;
+    Cell lastCell = cellOf(incoming * columnCount + lastShownColumn());
     if (erasable(lastCell))
-        setAttribute(static_cast<uint8_t>(lastCell >> 8));
+        setStyle(styleKeyOf(lastCell));
     else
         resetAttributes();
     showCursor(false);
-    emit(out_, formatted(scrollRegion_, firstWindowRow, lastWindowRow));
-    position_.reset();
-    moveTo(incoming, 0);
-    emit(out_, towardsTheEnd ? scrollForward_ : scrollReverse_);
-    emit(out_, formatted(scrollRegion_, 0, LINES - 1));
-    position_.reset();
-    int from = towardsTheEnd ? firstWindowRow : lastWindowRow;
-    int step = towardsTheEnd ? 1 : -1;
+    setScrollRegion(terminalRow(scroll.first), terminalRow(scroll.last));
+    // A scroll works from any column: a cursor beside the row stays in its column; one further
+    // away is sent where the row's text will start.
+    if (position_ && std::abs(position_->row - terminalRow(incoming)) <= 1)
+        moveToTerminal(terminalRow(incoming), position_->column);
+    else
+        moveTo(incoming, firstWrittenColumn(incoming));
+    emit(out_, scroll.towardsTheEnd ? scrollForward_ : scrollReverse_);
+    if (scroll.towardsTheEnd && scrollForward_ == "\n" && lineFeedReturns_)
+        position_->column = 0;
+    int step = scroll.towardsTheEnd ? 1 : -1;
+    int from = scroll.towardsTheEnd ? scroll.first : scroll.last;
     for (int row = from; row != incoming; row += step)
         std::memcpy(&shown_[row * columnCount], &shown_[(row + step) * columnCount], columnCount * sizeof(Cell));
     std::fill(&shown_[incoming * columnCount], &shown_[incoming * columnCount] + columnCount, erasedCell());
 }
 
-void TerminalPainter::paintRow(const uint8_t* cells, int row) {
-    const int start = row * columnCount;
-    int first = 0;
-    while (first < columnCount && shown_[start + first] == cellOf(cells, start + first))
-        ++first;
-    if (first == columnCount)
+// The first column of the row that an erase does not give.
+int TerminalPainter::firstWrittenColumn(int row) const {
+    Cell erased = erasedCell();
+    for (int column = placement_.firstColumn; column <= lastShownColumn(); ++column)
+        if (cellOf(row * columnCount + column) != erased)
+            return column;
+    return placement_.firstColumn;
+}
+
+// Setting a region sends the cursor home on most terminals: where it is afterwards is not known.
+void TerminalPainter::setScrollRegion(int top, int bottom) {
+    if (region_ && region_->first == top && region_->second == bottom)
         return;
-    int last = columnCount - 1;
-    while (shown_[start + last] == cellOf(cells, start + last))
+    if (scrollRegion_.empty())
+        return;
+    emit(out_, formatted(scrollRegion_, top, bottom));
+    region_ = std::make_pair(top, bottom);
+    position_.reset();
+}
+
+void TerminalPainter::paintRow(int row) {
+    const int start = row * columnCount;
+    const int shownFirst = placement_.firstColumn;
+    const int shownEnd = lastShownColumn() + 1;
+    int first = shownFirst;
+    while (first < shownEnd && shown_[start + first] == cellOf(start + first))
+        ++first;
+    if (first == shownEnd)
+        return;
+    int last = shownEnd - 1;
+    while (shown_[start + last] == cellOf(start + last))
         --last;
-    // The row's trailing blanks of one attribute, if an erase can leave them: from `tail` on.
-    Cell blank = cellOf(cells, start + columnCount - 1);
-    int tail = columnCount;
-    if (erasable(blank))
-        while (tail > 0 && cellOf(cells, start + tail - 1) == blank)
+    // The row's trailing blanks of one attribute, if an erase can leave them: from `tail` on. An
+    // erase reaches the terminal's last column, so only a row that ends there can use one.
+    Cell blank = cellOf(start + shownEnd - 1);
+    int tail = shownEnd;
+    bool endsTheLine = terminalColumn(shownEnd - 1) == placement_.terminalColumns - 1;
+    if (endsTheLine && erasable(blank))
+        while (tail > shownFirst && cellOf(start + tail - 1) == blank)
             --tail;
     bool eraseTail = tail <= last && last - std::max(tail, first) + 1 > static_cast<int>(clearToEnd_.size());
     int end = eraseTail ? std::max(tail, first) : last + 1;
     for (int column = first; column < end; ++column) {
-        Cell wanted = cellOf(cells, start + column);
+        Cell wanted = cellOf(start + column);
         if (shown_[start + column] == wanted) {
             int run = column;
-            while (run < end && shown_[start + run] == cellOf(cells, start + run))
+            while (run < end && shown_[start + run] == cellOf(start + run))
                 ++run;
             if (run - column > longestRewrittenRun || run == end) {
                 column = run - 1;
@@ -272,90 +446,146 @@ void TerminalPainter::paintRow(const uint8_t* cells, int row) {
     }
     if (eraseTail) {
         moveTo(row, end);
-        setAttribute(static_cast<uint8_t>(blank >> 8));
+        setStyle(styleKeyOf(blank));
         emit(out_, clearToEnd_);
-        std::fill(&shown_[start + end], &shown_[start + columnCount], blank);
+        std::fill(&shown_[start + end], &shown_[start + shownEnd], blank);
     }
 }
 
 void TerminalPainter::writeCell(Cell cell, int row, int column) {
-    if (row == rowCount - 1 && column == columnCount - 1 && !lastCellIsSafe_) {
+    int terminalRowNumber = terminalRow(row);
+    int terminalColumnNumber = terminalColumn(column);
+    bool lastCell = terminalRowNumber == placement_.terminalRows - 1 &&
+                    terminalColumnNumber == placement_.terminalColumns - 1;
+    if (lastCell && !lastCellIsSafe_) {
         // Writing there would scroll the whole screen; the cell is left as it is.
         shown_[row * columnCount + column] = cell;
         return;
     }
     moveTo(row, column);
-    setAttribute(static_cast<uint8_t>(cell >> 8));
+    setStyle(styleKeyOf(cell));
     out_ += glyphText(static_cast<uint8_t>(cell));
     shown_[row * columnCount + column] = cell;
     // After the last column the cursor waits to wrap; where it is then depends on the terminal.
-    if (column + 1 < columnCount)
-        position_ = CursorPosition{static_cast<uint8_t>(row), static_cast<uint8_t>(column + 1)};
+    if (terminalColumnNumber + 1 < placement_.terminalColumns)
+        position_ = Place{terminalRowNumber, terminalColumnNumber + 1};
     else
         position_.reset();
 }
 
-void TerminalPainter::moveTo(int row, int column) {
+void TerminalPainter::moveTo(int row, int column) { moveToTerminal(terminalRow(row), terminalColumn(column)); }
+
+// A line feed moves down a row unless it scrolls: at the bottom of the scroll region. It is never
+// sent onto the last row, from where the next would scroll the screen.
+bool TerminalPainter::lineFeedMovesFrom(int row) const {
+    return region_ && row != region_->second && row + 1 < placement_.terminalRows - 1;
+}
+
+// A cursor-up that is a reverse index scrolls at the top of the scroll region.
+bool TerminalPainter::lineUpMovesFrom(int row) const {
+    if (cursorUp_.empty())
+        return false;
+    return cursorUp_ != scrollReverse_ || (region_ && row != region_->first && row > 0);
+}
+
+// The shortest way along a row from one column to another, if there is one short of an address.
+std::optional<std::string> TerminalPainter::across(int fromColumn, int toColumn) const {
+    if (fromColumn == toColumn)
+        return std::string();
+    std::optional<std::string> best;
+    auto consider = [&best](std::string candidate) {
+        if (!best || candidate.size() < best->size())
+            best = std::move(candidate);
+    };
+    if (toColumn == 0)
+        consider("\r");
+    if (toColumn < fromColumn && fromColumn - toColumn <= longestStepBack && !cursorLeft_.empty()) {
+        std::string back;
+        for (int step = 0; step < fromColumn - toColumn; ++step)
+            back += cursorLeft_;
+        consider(back);
+    }
+    if (!columnAddress_.empty()) {
+        std::string address;
+        emit(address, tiparm(columnAddress_.c_str(), toColumn));
+        consider(address);
+    }
+    return best;
+}
+
+void TerminalPainter::moveToTerminal(int row, int column) {
     if (position_ && position_->row == row && position_->column == column)
         return;
     std::string move;
-    if (position_ && column == 0 && position_->row == row) {
-        move = "\r";
-    } else if (position_ && column == 0 && position_->row + 1 == row && row < rowCount - 1) {
-        // Down a row by a line feed, never onto the last row, from where the next would scroll.
-        move = "\r\n";
-    } else {
-        emit(move, formatted(cursorAddress_, row, column));
-        auto consider = [&move](std::string candidate) {
-            if (move.empty() || candidate.size() < move.size())
-                move = std::move(candidate);
+    emit(move, tiparm(cursorAddress_.c_str(), row, column));
+    if (position_) {
+        auto consider = [&move](const std::string& vertical, int landedColumn, const TerminalPainter& painter,
+                                int wantedColumn) {
+            std::optional<std::string> rest = painter.across(landedColumn, wantedColumn);
+            if (rest && vertical.size() + rest->size() < move.size())
+                move = vertical + *rest;
         };
-        if (position_ && position_->row == row && !columnAddress_.empty()) {
-            std::string across;
-            emit(across, formatted(columnAddress_, column));
-            consider(across);
+        const Place from = *position_;
+        if (row == from.row)
+            consider("", from.column, *this, column);
+        if (row + 1 == from.row && lineUpMovesFrom(from.row))
+            consider(cursorUp_, from.column, *this, column);
+        if (row == from.row + 1) {
+            if (lineFeedMovesFrom(from.row))
+                consider("\n", lineFeedReturns_ ? 0 : from.column, *this, column);
+            if (!cursorDown_.empty())
+                consider(cursorDown_, from.column, *this, column);
         }
-        if (position_ && column == 0 && !rowAddress_.empty()) {
+        if (column == 0 && !rowAddress_.empty()) {
             std::string down = "\r";
-            emit(down, formatted(rowAddress_, row));
-            consider(down);
+            emit(down, tiparm(rowAddress_.c_str(), row));
+            if (down.size() < move.size())
+                move = down;
         }
     }
     out_ += move;
-    position_ = CursorPosition{static_cast<uint8_t>(row), static_cast<uint8_t>(column)};
+    position_ = Place{row, column};
 }
 
-void TerminalPainter::setAttribute(uint8_t attribute) {
-    if (attribute_ == attribute)
+void TerminalPainter::setStyle(StyleKey key) {
+    if (style_ == key)
         return;
-    const CellStyle& style = styleOf(attribute);
-    std::optional<CellStyle> before = attribute_ ? std::optional<CellStyle>(styleOf(*attribute_)) : std::nullopt;
+    const CellStyle& style = styleOf(key);
+    std::optional<CellStyle> before = style_ ? std::optional<CellStyle>(styleOf(*style_)) : std::nullopt;
+    std::vector<std::string> sequences;
+    auto add = [&sequences](const std::string& sequence) {
+        std::string emitted;
+        emit(emitted, sequence);
+        if (!emitted.empty())
+            sequences.push_back(emitted);
+    };
     // Attributes go off only all together.
     if (!before || (before->bold && !style.bold) || (before->underline && !style.underline) ||
         (before->reverse && !style.reverse)) {
-        emit(out_, attributesOff_);
+        add(attributesOff_);
         before.reset();
     }
     if (style.bold && !(before && before->bold))
-        emit(out_, bold_);
+        add(bold_);
     if (style.underline && !(before && before->underline))
-        emit(out_, underline_);
+        add(underline_);
     if (style.reverse && !(before && before->reverse))
-        emit(out_, reverse_);
+        add(reverse_);
     if (depth_ != ColourDepth::none) {
         if (!before || before->foreground != style.foreground)
-            emit(out_, formatted(foreground_, style.foreground));
+            add(formatted(foreground_, style.foreground));
         if (!before || before->background != style.background)
-            emit(out_, formatted(background_, style.background));
+            add(formatted(background_, style.background));
     }
-    attribute_ = attribute;
+    out_ += joinedRenditions(sequences);
+    style_ = key;
 }
 
 void TerminalPainter::resetAttributes() {
-    if (!attribute_)
+    if (!style_)
         return;
     emit(out_, attributesOff_);
-    attribute_.reset();
+    style_.reset();
 }
 
 void TerminalPainter::showCursor(bool shown) {

@@ -4,6 +4,7 @@
 
 #include "frontend/terminal/terminal_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdio>
@@ -204,6 +205,7 @@ TerminalScreen::~TerminalScreen() {
         // The full-screen mode was left for a command already; only the terminal modes remain.
         reset_shell_mode();
     } else {
+        painter_.setTitle(std::string());
         painter_.handBack();
         if (!mouseOff_.empty())
             putp(mouseOff_.c_str());
@@ -251,14 +253,65 @@ void TerminalScreen::addTerminalKeys(KeyDecoder& decoder) const {
     }
 }
 
-bool TerminalScreen::fitsScreen() const { return LINES >= pc::screenRows && COLS >= pc::screenColumns; }
+namespace {
+
+// A text in lines of at most `width` characters, broken between words.
+std::vector<std::string> wrapped(const std::string& text, int width) {
+    std::vector<std::string> noticeLines;
+    std::string line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            noticeLines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    noticeLines.push_back(line);
+    return noticeLines;
+}
+
+// The notice for a terminal too small to show any of the screen: the longest form that fits, and
+// at the least the key that still works.
+std::vector<std::string> sizeNoticeLines(int width, int height) {
+    const std::vector<std::string> forms = {
+        "The terminal (" + std::to_string(width) + "x" + std::to_string(height) +
+            ") is too small to show the document: make it larger, or press Esc to leave.",
+        "Too small: make it larger. Esc leaves.",
+        "Esc leaves",
+    };
+    for (const std::string& form : forms) {
+        std::vector<std::string> noticeLines = wrapped(form, width);
+        if (static_cast<int>(noticeLines.size()) <= height)
+            return noticeLines;
+    }
+    return {forms.back()};
+}
+
+// The header bar's title as the terminal's title: its glyphs, which hold no control character.
+std::string headerTitle(const pc::Machine& machine) {
+    std::string title = common::utf8Text(machine.videoMemory().data(), pc::screenColumns, 2);
+    size_t first = title.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    title.erase(0, first);
+    title.erase(title.find_last_not_of(' ') + 1);
+    return title;
+}
+
+constexpr int promptRowBytes = pc::screenColumns * 2;
+
+}  // namespace
 
 void TerminalScreen::showSizeNotice() {
-    std::string notice = "Make the terminal at least 80x25 (it is " + std::to_string(COLS) + "x" +
-                         std::to_string(LINES) + ")";
     painter_.handBack();
     erase();
-    mvaddnstr(0, 0, notice.c_str(), COLS);
+    std::vector<std::string> noticeLines = sizeNoticeLines(COLS, LINES);
+    for (size_t index = 0; index < noticeLines.size(); ++index)
+        mvaddnstr(static_cast<int>(index), 0, noticeLines[index].c_str(), COLS);
     // ncurses did not see what the painter drew: the whole screen is cleared.
     clearok(curscr, TRUE);
     refresh();
@@ -266,25 +319,74 @@ void TerminalScreen::showSizeNotice() {
     painter_.forget();
 }
 
+std::optional<ScreenPlacement> TerminalScreen::placementNow(const pc::Machine& machine, CursorUse cursor,
+                                                            std::optional<CursorPosition>& shownCursor) {
+    std::optional<ScreenPlacement> placement = placementFor(COLS, LINES, pan_);
+    if (!placement)
+        return std::nullopt;
+    // While the viewer waits for a command key the cursor marks nothing; anywhere else, while it
+    // waits for a key, the cursor marks where typing goes, and the window onto the screen follows it.
+    CursorPosition position = machine.cursor();
+    bool onScreen = position.row < pc::screenRows && position.column < pc::screenColumns;
+    bool show = cursor == CursorUse::shownWhenUseful && !waitsForCommandKey(machine) && onScreen && !overlay_;
+    shownCursor = show ? std::optional<CursorPosition>(position) : std::nullopt;
+    if (shownCursor && placement->pans() && !placement->showsCell(position.row, position.column)) {
+        pan_ = panShowing(*placement, position);
+        placement = placementFor(COLS, LINES, pan_);
+    }
+    return placement;
+}
+
+void TerminalScreen::showTitle(const pc::Machine& machine, const ScreenPlacement& placement) {
+    painter_.setTitle(placement.headerDropped() ? headerTitle(machine) : std::string());
+}
+
 void TerminalScreen::present(const pc::Machine& machine, CursorUse cursor) {
     if (handedOver_) {
         echoPlainText(machine);
         return;
     }
-    if (!fitsScreen()) {
+    std::optional<CursorPosition> shownCursor;
+    std::optional<ScreenPlacement> placement = placementNow(machine, cursor, shownCursor);
+    if (!placement) {
         if (!noticeShown_)
             showSizeNotice();
         return;
     }
     noticeShown_ = false;
+    painter_.place(*placement);
     Display display = machine.videoMode() == pc::monochromeTextMode ? Display::monochrome : Display::colour;
     const uint8_t* video = overlay_ ? overlay_->data() : machine.videoMemory().data();
-    // While the viewer waits for a command key the cursor marks nothing; anywhere else, while it
-    // waits for a key, the cursor marks where typing goes.
-    CursorPosition position = machine.cursor();
-    bool onScreen = position.row < pc::screenRows && position.column < pc::screenColumns;
-    bool show = cursor == CursorUse::shownWhenUseful && !waitsForCommandKey(machine) && onScreen && !overlay_;
-    painter_.paint(video, display, show ? std::optional<CursorPosition>(position) : std::nullopt);
+    static const MarkedCells noMarks;
+    const MarkedCells& marks = overlay_ ? noMarks : marked_;
+    if (promptNotice_ && !overlay_) {
+        std::array<uint8_t, pc::screenCells * 2> cells{};
+        std::memcpy(cells.data(), video, cells.size());
+        uint8_t* row = cells.data() + (pc::screenRows - 1) * promptRowBytes;
+        const uint8_t attribute = row[1];
+        for (int column = 0; column < pc::screenColumns; ++column) {
+            size_t index = static_cast<size_t>(column);
+            row[column * 2] = index < promptNotice_->size() ? static_cast<uint8_t>((*promptNotice_)[index]) : ' ';
+            row[column * 2 + 1] = attribute;
+        }
+        painter_.paint(cells.data(), marks, display, shownCursor);
+    } else {
+        painter_.paint(video, marks, display, shownCursor);
+    }
+    showTitle(machine, *placement);
+}
+
+void TerminalScreen::clearMarks() {
+    marked_.reset();
+    promptNotice_.reset();
+}
+
+bool TerminalScreen::moveWindow(int rowStep, int columnStep) {
+    std::optional<ScreenPlacement> placement = placementFor(COLS, LINES, pan_);
+    if (!placement || !placement->pans())
+        return false;
+    pan_ = panMoved(*placement, rowStep, columnStep);
+    return true;
 }
 
 void TerminalScreen::showOverlay(const std::array<uint8_t, pc::screenCells * 2>& cells) { overlay_ = cells; }
@@ -301,6 +403,7 @@ void TerminalScreen::resized() {
 void TerminalScreen::repaint() { painter_.forget(); }
 
 void TerminalScreen::handOver() {
+    painter_.setTitle(std::string());
     painter_.handBack();
     if (!mouseOff_.empty())
         putp(mouseOff_.c_str());

@@ -1,8 +1,14 @@
 #pragma once
-// The emulated PC's screen on the terminal: the 80x25 cells of video memory at the terminal's
-// top-left, each as its code page 437 glyph in the PC colours the terminal can show. ncurses takes
-// the terminal over and gives it back; the painter sends only what changed since the last drawing.
-// A terminal smaller than 80x25 shows a one-line notice instead until it is made large enough.
+// The emulated PC's screen on the terminal: the 80x25 cells of video memory, each as its code page
+// 437 glyph in the PC colours the terminal can show, placed as the terminal's size allows (centred
+// on a larger one; without the header bar, whose title goes to the terminal's title, at 80x24; as a
+// window onto the screen that the reader moves, and that follows the cursor where the reader types,
+// on a smaller one). ncurses takes the terminal over and gives it back; the painter sends only what
+// changed since the last drawing. A terminal too small to show anything shows a notice instead,
+// which says that Esc still leaves.
+//
+// Over what the program drew the host can mark cells (found text) and put a short notice on the
+// prompt row ("Not found"); video memory is never changed for them.
 //
 // The screen can be handed over to a command run from the document and taken back afterwards; in
 // between, what the program writes on its screen is echoed as plain lines below the command's output,
@@ -20,6 +26,7 @@
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/common/palette.h"
 #include "base/result.h"
+#include "frontend/terminal/screen_placement.h"
 #include "frontend/terminal/terminal_painter.h"
 #include "platform/pc/machine.h"
 
@@ -69,6 +76,17 @@ public:
     void showOverlay(const std::array<uint8_t, pc::screenCells * 2>& cells);
     void removeOverlay() { overlay_.reset(); }
 
+    // Found text, drawn in reverse video over the program's cells, and a notice over the prompt
+    // row, until cleared.
+    void markCells(const MarkedCells& cells) { marked_ = cells; }
+    void showPromptNotice(const std::string& text) { promptNotice_ = text; }
+    void clearMarks();
+    bool holdsMarks() const { return marked_.any() || promptNotice_; }
+
+    // Moves the window onto the screen by steps (rows and columns of -1, 0 or 1); false when the
+    // terminal shows the whole screen and there is nothing to move.
+    bool moveWindow(int rowStep, int columnStep);
+
     // The key sequences the terminal's description names, for the decoder.
     void addTerminalKeys(KeyDecoder& decoder) const;
     ColourDepth colourDepth() const { return depth_; }
@@ -77,8 +95,10 @@ private:
     TerminalScreen() = default;
     bool start(MouseReports mouse);
     void chooseColours();
-    bool fitsScreen() const;
+    std::optional<ScreenPlacement> placementNow(const pc::Machine& machine, CursorUse cursor,
+                                                std::optional<CursorPosition>& shownCursor);
     void showSizeNotice();
+    void showTitle(const pc::Machine& machine, const ScreenPlacement& placement);
     void echoPlainText(const pc::Machine& machine);
 
     ::screen* screen_ = nullptr;
@@ -90,6 +110,9 @@ private:
     bool handedOver_ = false;
     std::array<uint8_t, pc::screenCells * 2> handOverSnapshot_{};
     std::optional<std::array<uint8_t, pc::screenCells * 2>> overlay_;
+    MarkedCells marked_;
+    std::optional<std::string> promptNotice_;
+    PanPosition pan_;
     std::string mouseOn_;   // what turns the mouse reports on, when they are asked for
     std::string mouseOff_;  // and off again
 };
