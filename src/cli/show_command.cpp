@@ -21,6 +21,7 @@ std::vector<OptionDefinition> showOptions() {
         {"mouse", 0, OptionValue::none},
         {"files", 0, OptionValue::required},
         {"allow-printing", 0, OptionValue::none},
+        {"quiet", 'q', OptionValue::none},
     };
     for (const OptionDefinition& definition : documentOptionDefinitions())
         options.push_back(definition);
@@ -39,7 +40,7 @@ bool lessKeysAsked(const ParsedArguments& parsed) {
 
 const CommandHelp showCommandHelp = {
     "show FILE [--emulate] [--mono] [--allow-commands] [--files DIR] [--allow-printing] [--less-keys] [--mouse] "
-    "[BUILD OPTIONS]",
+    "[-v | --quiet] [BUILD OPTIONS]",
     "show a document or a Lectern executable in this terminal",
     "Shows FILE full-screen in this terminal as a PC shows it in 80x25 text mode, in\n"
     "the middle of a larger terminal. At 80x24 the header bar's title goes to the\n"
@@ -106,6 +107,11 @@ const CommandHelp showCommandHelp = {
     "                      page down and up, g and G go to the top and the end, j\n"
     "                      and k move a line; LECTERN_LESS_KEYS=1 does the same\n"
     "  --mouse             the mouse wheel moves three lines\n"
+    "  -v, --verbose       say everything 'lectern build' would say about a text\n"
+    "                      document (its notes too) before it is shown\n"
+    "  -q, --quiet         say nothing but errors; otherwise the warnings about what\n"
+    "                      the reader will see (lines past the right edge, markup the\n"
+    "                      text may hold by accident) are counted in one line\n"
     "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
     "                      for a text document, as for 'lectern build'\n"
     "\n"
@@ -124,7 +130,12 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
     const ParsedArguments& parsed = given.value().parsed;
     const std::string& path = given.value().path;
 
-    Result<ImageFile, Failure> image = readViewerImage(path, parsed);
+    // Before the screen opens, and so still there once it closes: the warnings in one line, or with
+    // -v everything lectern build would say; --quiet says nothing but errors.
+    DocumentMessages messages = parsed.has("verbose") ? DocumentMessages::every
+                                : parsed.has("quiet") ? DocumentMessages::errors
+                                                      : DocumentMessages::warnings;
+    Result<ImageFile, Failure> image = readViewerImage(path, parsed, messages);
     if (!image)
         return image.error();
 

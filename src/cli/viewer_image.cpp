@@ -2,6 +2,8 @@
 
 #include "cli/viewer_image.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "cli/build_options.h"
@@ -37,17 +39,43 @@ Result<ImageFile, Failure> imageOfExecutable(const std::string& path, InputFile 
     return executableOf(path, std::move(file));
 }
 
+size_t warningCount(const std::vector<Finding>& findings) {
+    return static_cast<size_t>(std::count_if(findings.begin(), findings.end(), [](const Finding& finding) {
+        return finding.diagnostic.severity == Severity::warning;
+    }));
+}
+
+// The warnings in one line that fits the screen, with how to read them in full.
+void printWarningCount(const std::string& path, size_t count) {
+    if (count == 0)
+        return;
+    std::fprintf(stderr, "lectern: %s: %zu warning%s (wide lines, stray markup): -v lists them\n", path.c_str(), count,
+                 count == 1 ? "" : "s");
+}
+
 // The document read, converted and built in memory exactly as lectern build would build it.
-Result<ImageFile, Failure> imageOfDocument(const std::string& path, InputFile file, const ParsedArguments& parsed) {
+Result<ImageFile, Failure> imageOfDocument(const std::string& path, InputFile file, const ParsedArguments& parsed,
+                                           DocumentMessages messages) {
     const BuildRequest request = TRY(readBuildRequest(parsed, std::move(file)));
     std::vector<Finding> findings = judged(request.findings, request.report);
-    printFindings(findings, request.report);
-    if (holdsError(findings))
+    if (holdsError(findings)) {
+        printFindings(findings, request.report);
         return badInput(path, summaryText(findings) + ", so it is not shown");
+    }
     Result<BuiltImage, BuildError> built = buildImage(request.document.text, request.options);
     if (!built)
         return buildFailure(request, built.error());
-    // The builder's notes are about listing the executable file, which this image never becomes.
+    // The builder's notes are about listing the executable file, which this image never becomes, and
+    // are not said. What the lint finds is what the reader will see otherwise than the text says.
+    std::vector<Finding> lint;
+    if (messages == DocumentMessages::every || messages == DocumentMessages::warnings)
+        lint = judged(lintFindings(request), request.report);
+    if (messages == DocumentMessages::reading || messages == DocumentMessages::every) {
+        findings.insert(findings.end(), lint.begin(), lint.end());
+        printFindings(findings, request.report);
+    } else if (messages == DocumentMessages::warnings) {
+        printWarningCount(path, warningCount(findings) + warningCount(lint));
+    }
     Result<ImageFile> image = readImage(std::move(built.value().fileBytes));
     if (!image)
         return badInput(path, "the image built from it does not read back: " + image.error().fault);
@@ -76,12 +104,13 @@ Result<ViewerArguments, Failure> parseViewerArguments(const std::vector<std::str
     return ViewerArguments{std::move(parsed), std::move(path)};
 }
 
-Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed) {
+Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed,
+                                           DocumentMessages messages) {
     // Read once, as standard input can be read only once; a document is then taken as lectern build
     // takes it.
     InputFile file = TRY(readInputFile(path, documentReadLimit()));
     return isExecutable(file.bytes) ? imageOfExecutable(path, std::move(file), parsed)
-                                    : imageOfDocument(path, std::move(file), parsed);
+                                    : imageOfDocument(path, std::move(file), parsed, messages);
 }
 
 }  // namespace lectern::cli

@@ -28,7 +28,16 @@ Result<ViewerArguments, Failure> parseViewerArguments(const std::vector<std::str
                                                       const std::vector<OptionDefinition>& options,
                                                       FileNoun noun = FileNoun::file);
 
+// What is said about a text document before it is shown. Errors are always said, and stop it.
+enum class DocumentMessages : uint8_t {
+    reading,   // what reading the document found, as lectern build prints it
+    every,     // that and what the lint finds, as lectern build prints them
+    warnings,  // the warnings (what the reader will see otherwise than the text says), in one line
+    errors,    // nothing else
+};
+
 // Reads FILE (parsed.positional[0]); document options given for an executable are a usage error.
-Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed);
+Result<ImageFile, Failure> readViewerImage(const std::string& path, const ParsedArguments& parsed,
+                                           DocumentMessages messages = DocumentMessages::reading);
 
 }  // namespace lectern::cli

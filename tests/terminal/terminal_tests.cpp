@@ -1107,6 +1107,44 @@ TEST_F(TerminalTest, showsTypographicPunctuationAndLatinOneLetters) {
     }
 }
 
+// What show says about a text document is said before the screen opens, so it is what the shell's
+// screen holds between "before lectern" and what follows the viewer: nothing for notes (the
+// stand-ins of typographic characters) unless -v asks, one line for warnings unless --quiet.
+TEST_F(TerminalTest, saysOnlyWhatChangesWhatTheReaderSees) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* options;
+        std::string lineAfterTheShell;
+    };
+    const std::string wide = std::string(100, 'w') + "\n" + std::string(90, 'v') + "\nshort\n";
+    const std::string standIns = "A hyphen \xE2\x80\x90 and \xC2\xA9 2024, as man pages write them\n";
+    const std::vector<Case> cases = {
+        {"stand-ins", standIns, "", "terminal-modes-restored"},
+        {"stand-ins told with -v", standIns, "-v ", "text.txt:1:10: note:"},
+        {"wide lines", wide, "", "lectern: text.txt: 2 warnings (wide lines, stray markup): -v lists them"},
+        {"wide lines, quiet", wide, "--quiet ", "terminal-modes-restored"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        writeDocument("text.txt", testCase.text);
+        TmuxPane pane(showCommand(directory, std::string(testCase.options) + "text.txt"), 80, 25);
+        ASSERT_TRUE(pane.started());
+        PaneText shown;
+        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "Row=0001"); }, screenTimeout, shown))
+            << joined(shown);
+        pane.sendKeys({"Escape"});
+        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout,
+                                 shown))
+            << joined(shown);
+        EXPECT_TRUE(rowStartsWith(shown, 0, "before lectern")) << joined(shown);
+        EXPECT_TRUE(rowStartsWith(shown, 1, testCase.lineAfterTheShell)) << joined(shown);
+        if (testCase.lineAfterTheShell.rfind("lectern: text.txt", 0) == 0) {
+            EXPECT_TRUE(rowStartsWith(shown, 2, "terminal-modes-restored")) << "one line:\n" << joined(shown);
+        }
+    }
+}
+
 // ---- Terminals of every size.
 
 // A row of text as its characters, so that columns can be counted.

@@ -20,7 +20,7 @@ _lectern_options_of() {
         build | lint) echo "-o --output --force $_lectern_document_options" ;;
         info) echo "--layout --raw" ;;
         extract) echo "-o --output --force --utf-8 --crlf --exact" ;;
-        show) echo "--emulate --mono --allow-commands --files --allow-printing --less-keys --mouse $_lectern_document_options" ;;
+        show) echo "--emulate --mono --allow-commands --files --allow-printing --less-keys --mouse -q --quiet $_lectern_document_options" ;;
         snapshot) echo "-o --output --force --format --keys --mono --cursor --time-limit $_lectern_document_options" ;;
         html) echo "-o --output --force --mono $_lectern_document_options" ;;
     esac
