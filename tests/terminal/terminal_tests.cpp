@@ -1107,6 +1107,87 @@ TEST_F(TerminalTest, showsTypographicPunctuationAndLatinOneLetters) {
     }
 }
 
+// The characters of a row captured with its SGR sequences that are drawn in reverse video.
+std::string reversedText(const std::string& row) {
+    std::string reversed;
+    bool reverse = false;
+    for (size_t index = 0; index < row.size();) {
+        if (row.compare(index, 2, "\x1b[") == 0) {
+            size_t end = row.find('m', index);
+            if (end == std::string::npos)
+                break;
+            std::string parameters = row.substr(index + 2, end - index - 2);
+            std::istringstream list(parameters);
+            for (std::string parameter; std::getline(list, parameter, ';');) {
+                if (parameter.empty() || parameter == "0")
+                    reverse = false;
+                else if (parameter == "7")
+                    reverse = true;
+                else if (parameter == "27")
+                    reverse = false;
+            }
+            if (parameters.empty())
+                reverse = false;
+            index = end + 1;
+            continue;
+        }
+        if (reverse)
+            reversed += row[index];
+        ++index;
+    }
+    return reversed;
+}
+
+// After a search the found letters show in reverse video, and only until the next key; a search
+// that finds nothing says so on the prompt row, until the next key.
+TEST_F(TerminalTest, marksFoundTextUntilTheNextKey) {
+    std::string document;
+    for (int line = 1; line <= 100; ++line)
+        document += line == 40 ? "In line 40 the needle sits in the middle\n" : "Line " + std::to_string(line) + " of it\n";
+    writeDocument("found.txt", document);
+    TmuxPane pane(showCommand(directory, "found.txt"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    pane.sendKeys({"f"});
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); }, screenTimeout,
+                             shown));
+    pane.type("needle");
+    pane.sendKeys({"Enter"});
+    PaneText coloured;
+    EXPECT_TRUE(pane.waitFor([&](const PaneText&) {
+        coloured = pane.captureWithColours();
+        return coloured.size() > 1 && reversedText(coloured[1]) == "needle";
+    }, screenTimeout, shown))
+        << (coloured.size() > 1 ? coloured[1] : std::string());
+    for (size_t row = 0; row < coloured.size(); ++row)
+        EXPECT_EQ(reversedText(coloured[row]), row == 1 ? "needle" : "") << "row " << row;
+    EXPECT_TRUE(rowStartsWith(shown, 1, "In line 40 the needle")) << joined(shown);
+
+    pane.sendKeys({"Down"});
+    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) {
+        coloured = pane.captureWithColours();
+        return rowStartsWith(text, 1, "Line 41 of") && coloured.size() > 1 && reversedText(coloured[1]).empty() &&
+               reversedText(coloured[23]).empty();
+    }, screenTimeout, shown))
+        << joined(shown);
+
+    pane.sendKeys({"f"});
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); }, screenTimeout,
+                             shown));
+    pane.sendKeys({"Home"});
+    pane.type("haystack");
+    pane.sendKeys({"Enter"});
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return text.size() > 24 && text[24] == "Not found"; },
+                             screenTimeout, shown))
+        << joined(shown);
+    EXPECT_TRUE(rowStartsWith(shown, 1, "Line 41 of")) << "the view stays:\n" << joined(shown);
+    pane.sendKeys({"Down"});
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 42 of") && footerRow(text) == 42; },
+                             screenTimeout, shown))
+        << "the footer is back:\n" << joined(shown);
+}
+
 // What show says about a text document is said before the screen opens, so it is what the shell's
 // screen holds between "before lectern" and what follows the viewer: nothing for notes (the
 // stand-ins of typographic characters) unless -v asks, one line for warnings unless --quiet.

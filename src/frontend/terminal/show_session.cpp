@@ -5,6 +5,7 @@
 #include <csignal>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "frontend/common/viewer_machine.h"
@@ -47,7 +48,12 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
             return Error{"cannot watch for signals: no pipe can be made"};
         std::unique_ptr<TerminalScreen> screen =
             TRY(TerminalScreen::open(settings.readerKeys.mouseWheel ? MouseReports::on : MouseReports::off));
-        TerminalInput input(*screen, signals, *machine, settings.readerKeys);
+        // The record's layout is known only for the fixed part this build embeds: only then is found
+        // text marked.
+        std::optional<common::SearchWatch> searchWatch;
+        if (image.matchesEmbeddedFixedPart)
+            searchWatch.emplace(image);
+        TerminalInput input(*screen, signals, *machine, settings.readerKeys, searchWatch ? &*searchWatch : nullptr);
         machine->setInputSource(&input);
         machine->onExec = execHandlerFor(settings.commands, *screen, signals);
         ReaderQuestion question(*machine, *screen, input);

@@ -48,8 +48,8 @@ std::chrono::milliseconds escapeDelayFromEnvironment() {
 }
 
 TerminalInput::TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine,
-                             ReaderKeySettings readerKeys)
-    : screen_(screen), signals_(signals), machine_(machine), readerKeys_(readerKeys),
+                             ReaderKeySettings readerKeys, common::SearchWatch* searchWatch)
+    : screen_(screen), signals_(signals), machine_(machine), readerKeys_(readerKeys), searchWatch_(searchWatch),
       escapeDelay_(escapeDelayFromEnvironment()), lastKeyboardLook_(std::chrono::steady_clock::now()) {
     screen_.addTerminalKeys(decoder_);
     lastTick_ = clock_.ticksNow();
@@ -112,9 +112,27 @@ pc::KeyPoll TerminalInput::checkKey() {
     return pc::KeyPoll{pc::KeyState::none, {0, 0}};
 }
 
+void TerminalInput::showSearchOutcome() {
+    std::optional<common::SearchOutcome> outcome =
+        searchWatch_->commandAwaited(machine_.programMemory().data(), machine_.videoMemory().data());
+    if (!outcome)
+        return;
+    if (!outcome->found) {
+        screen_.showPromptNotice(common::notFoundNotice);
+        return;
+    }
+    MarkedCells marked;
+    for (int cell : outcome->markedCells)
+        marked.set(static_cast<size_t>(cell));
+    screen_.markCells(marked);
+}
+
 pc::KeyPoll TerminalInput::readKey() {
     noteKeyboardLook();
     emptyChecks_ = 0;
+    const bool commandKey = waitsForCommandKey(machine_);
+    if (commandKey && searchWatch_)
+        showSearchOutcome();
     for (;;) {
         settleWheel();
         while (keys_.empty() && !ended()) {
@@ -127,8 +145,13 @@ pc::KeyPoll TerminalInput::readKey() {
         keys_.pop_front();
         // A key read after a command has run gives the program its screen back.
         screen_.takeBack();
-        if (std::optional<Keystroke> meant = commandKeyOf(keystroke))
+        if (std::optional<Keystroke> meant = commandKeyOf(keystroke)) {
+            if (searchWatch_ && commandKey)
+                searchWatch_->commandKeyTaken(*meant);
+            else if (searchWatch_)
+                searchWatch_->keyTaken(*meant);
             return pc::KeyPoll{pc::KeyState::available, *meant};
+        }
     }
 }
 
@@ -274,6 +297,9 @@ void TerminalInput::queueKeys(const std::vector<TerminalKey>& keys) {
             continue;
         if (keystroke->character == escapeCharacter)
             escapeUnseen_ = true;
+        // Found text stays marked until the next key.
+        if (screen_.holdsMarks())
+            screen_.clearMarks();
         keys_.push_back(QueuedKey{QueuedKey::Kind::typed, *keystroke});
     }
 }

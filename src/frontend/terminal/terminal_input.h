@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontend/common/found_text.h"
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/reader_keys.h"
 #include "frontend/terminal/signal_watch.h"
@@ -43,8 +44,9 @@ std::chrono::milliseconds escapeDelayFromEnvironment();
 
 class TerminalInput : public pc::InputSource {
 public:
+    // With a search watch, found text is marked after each search (see frontend/common/found_text.h).
     TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine,
-                  ReaderKeySettings readerKeys = {});
+                  ReaderKeySettings readerKeys = {}, common::SearchWatch* searchWatch = nullptr);
 
     pc::KeyPoll checkKey() override;
     pc::KeyPoll readKey() override;
@@ -87,6 +89,8 @@ private:
     void settleWheel();
     // The keystroke the viewer gets for the key it takes: a reader key's meaning, if it has one.
     std::optional<Keystroke> commandKeyOf(Keystroke keystroke);
+    // Marks what the search that ran since the last command key found, or says it found nothing.
+    void showSearchOutcome();
     // Shows the help over the document until a key is pressed; the key is taken.
     void showHelp();
     pc::KeyPoll firstKey() const { return pc::KeyPoll{pc::KeyState::available, keys_.front().keystroke}; }
@@ -102,6 +106,7 @@ private:
     KeyDecoder decoder_;
     TickClock clock_;
     ReaderKeySettings readerKeys_;
+    common::SearchWatch* searchWatch_ = nullptr;
     std::chrono::milliseconds escapeDelay_;
     std::deque<QueuedKey> keys_;
     TimePoint lastInput_{};

@@ -128,6 +128,7 @@ public:
     // environment at environmentSegmentNumber * 16 (4 KiB), video memory at videoSegment() * 16
     // (32 KiB). Anything else is not served.
     std::array<uint8_t, programMemorySize>& programMemory() { return programPages_.memory; }
+    const std::array<uint8_t, programMemorySize>& programMemory() const { return programPages_.memory; }
     // The pages around the program's memory, at programPagesAddress, for a mapping that takes whole
     // pages; the bytes before and after the program's memory are no memory of the emulated PC.
     uint8_t* programPages() { return reinterpret_cast<uint8_t*>(&programPages_); }

@@ -1,0 +1,69 @@
+#pragma once
+// The mark every face draws after a search: the viewer shows nothing of where its search text is,
+// and says nothing when it finds none, so the face marks the text's letters in the line the search
+// brought to the top of the window, or says "Not found" on the prompt row, until the next key. The
+// mark lies over what the viewer drew; video memory is never changed for it.
+//
+// The face tells the watch which keys the viewer took; the watch reads the viewer's record in the
+// program's segment (the search text, the top line) each time the viewer waits for a command key
+// again, and says whether a search ran in between and what it found. A search runs after F and an
+// Enter that ends its prompt, after C, and when the document or the image's stored values start one
+// ("~/{text}", a stored search), which shows as a new search text in the record.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/services.h"
+#include "image/reader.h"
+
+namespace lectern::common {
+
+// The text a search looks for, folded as the viewer folds it (a to z in capitals), and the view.
+struct SearchState {
+    std::string foldedText;
+    int topLine = 0;
+
+    bool operator==(const SearchState& other) const {
+        return foldedText == other.foldedText && topLine == other.topLine;
+    }
+};
+
+// The search state the record in a program's segment holds.
+SearchState searchStateOf(const uint8_t* segment);
+
+// The cells of the window's first row (as indexes of screen cells) where the text shows, every
+// occurrence of it, compared as the viewer compares; none for an empty text.
+std::vector<int> cellsShowing(const uint8_t* videoCells, const std::string& foldedText);
+
+struct SearchOutcome {
+    bool found = false;
+    std::vector<int> markedCells;  // screen cells, row * 80 + column
+};
+
+constexpr char notFoundNotice[] = "Not found";
+
+class SearchWatch {
+public:
+    // The image shown: its document's lines, and the search text it starts with.
+    explicit SearchWatch(const ImageFile& image);
+
+    // The viewer took a key while it waited for a command, and a key anywhere else.
+    void commandKeyTaken(Keystroke key);
+    void keyTaken(Keystroke key);
+
+    // The viewer waits for a command key: what the search that ran since the last wait found, or
+    // none when none ran.
+    std::optional<SearchOutcome> commandAwaited(const uint8_t* segment, const uint8_t* videoCells);
+
+private:
+    bool lineHolds(int line, const std::string& foldedText) const;
+
+    std::vector<std::string> lines_;
+    std::string lastText_;
+    std::optional<uint8_t> lastCommandScanCode_;
+    std::optional<Keystroke> lastKey_;
+};
+
+}  // namespace lectern::common
