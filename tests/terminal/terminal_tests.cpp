@@ -1019,6 +1019,69 @@ TEST_F(TerminalTest, takesThePagersKeysOnlyOutsidePrompts) {
         << "q leaves:\n" << joined(shown);
 }
 
+// The number at the start of the first row ("Line 77 holds ..."), or -1.
+int firstLineNumber(const PaneText& text) { return rowStartsWith(text, 0, "Line ") ? std::atoi(text[0].c_str() + 5) : -1; }
+
+// The footer's Row on a pane of 24 rows, where the footer is the last row, or -1.
+int footerRowAt24(const PaneText& text) {
+    if (text.size() < 24)
+        return -1;
+    size_t at = text[23].find("Row=");
+    return at == std::string::npos ? -1 : std::atoi(text[23].c_str() + at + 4);
+}
+
+// With --less-keys the pager's keys land where the pager lands on the same document, both run side by
+// side in panes of 80x24, whose windows are 23 rows alike.
+TEST_F(TerminalTest, landsWhereThePagerLandsWithItsKeys) {
+    if (statusOf({"sh", "-c", "command -v less"}) != 0)
+        GTEST_SKIP() << "less is not installed";
+    std::string document;
+    for (int line = 1; line <= 200; ++line)
+        document += line == 30 || line == 77 || line == 150 ? "Line " + std::to_string(line) + " holds a needle\n"
+                                                           : "Line " + std::to_string(line) + " of the pager document\n";
+    writeDocument("pager.txt", document);
+    TmuxPane lectern(showCommand(directory, "--less-keys pager.txt"), 80, 24);
+    TmuxPane pager("cd '" + directory + "' && env LANG=C.UTF-8 TERM=tmux-256color LESSHISTFILE=- LESS= less pager.txt; "
+                   "echo less-exit=$?; sleep 60", 80, 24);
+    ASSERT_TRUE(lectern.started() && pager.started());
+    struct Step {
+        const char* typed;
+        bool enter;
+        int topLine;
+    };
+    const std::vector<Step> steps = {
+        {"", false, 1},          {"/needle", true, 30}, {"n", false, 77},  {"n", false, 150}, {"N", false, 77},
+        {"?needle", true, 77},   {"n", false, 30},      {"N", false, 77},  {"50g", false, 50}, {"G", false, 178},
+        {"''", false, 50},       {"ma", false, 50},     {"g", false, 1},   {"'a", false, 50},  {"3j", false, 53},
+        {"d", false, 65},        {"b", false, 42},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string("after \"") + step.typed + (step.enter ? "\" Enter" : "\""));
+        for (TmuxPane* pane : {&lectern, &pager}) {
+            if (*step.typed)
+                pane->type(step.typed);
+            if (step.enter)
+                pane->sendKeys({"Enter"});
+        }
+        PaneText shown;
+        EXPECT_TRUE(pager.waitFor([&](const PaneText& text) { return firstLineNumber(text) == step.topLine; },
+                                  screenTimeout, shown))
+            << "less:\n" << joined(shown);
+        EXPECT_TRUE(lectern.waitFor([&](const PaneText& text) {
+            return firstLineNumber(text) == step.topLine && footerRowAt24(text) == step.topLine;
+        }, screenTimeout, shown))
+            << "lectern show:\n" << joined(shown);
+    }
+    for (TmuxPane* pane : {&lectern, &pager})
+        pane->type("q");
+    PaneText shown;
+    EXPECT_TRUE(pager.waitFor([](const PaneText& text) { return contains(text, "less-exit=0"); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_TRUE(lectern.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout,
+                                shown))
+        << joined(shown);
+}
+
 TEST_F(TerminalTest, showsTheKeysOverTheDocumentUntilAKey) {
     PaneText document;
     std::unique_ptr<TmuxPane> shownPane = showNavigation("navigation.txt", document);
@@ -1037,6 +1100,33 @@ TEST_F(TerminalTest, showsTheKeysOverTheDocumentUntilAKey) {
                                  screenTimeout, shown))
             << "the document as it was:\n" << joined(shown);
     }
+}
+
+// The help lists the viewer's keys and the pager's, and says whether the pager's are on; with them
+// on, ? searches back and h alone is the help.
+TEST_F(TerminalTest, saysInTheHelpWhetherThePagersKeysAreOn) {
+    struct Case {
+        const char* options;
+        const char* helpKey;
+        const char* status;
+    };
+    for (const Case& entry : std::vector<Case>{{"navigation.txt", "?", "A pager's keys, off now"},
+                                               {"--less-keys navigation.txt", "h", "A pager's keys are on"}}) {
+        SCOPED_TRACE(entry.options);
+        PaneText shown;
+        std::unique_ptr<TmuxPane> pane = showNavigation(entry.options, shown);
+        pane->type(entry.helpKey);
+        EXPECT_TRUE(pane->waitFor([&](const PaneText& text) { return contains(text, entry.status); }, screenTimeout, shown))
+            << joined(shown);
+        EXPECT_TRUE(contains(shown, "F1 to F10") && contains(shown, "50g") && contains(shown, "Shift or Alt"))
+            << joined(shown);
+    }
+    PaneText shown;
+    std::unique_ptr<TmuxPane> pane = showNavigation("--less-keys navigation.txt", shown);
+    pane->type("?");
+    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return text.size() > 24 && text[24] == "?"; }, screenTimeout,
+                              shown))
+        << "? asks for a text to find back:\n" << joined(shown);
 }
 
 // After the viewer ends, the shell's screen says what T wrote where, or why it wrote nothing.

@@ -38,6 +38,37 @@ bool matchesAt(const uint8_t* bytes, size_t length, size_t stride, size_t at, co
 
 }  // namespace
 
+std::string foldedText(const std::string& text) {
+    std::string folding;
+    for (char character : text)
+        folding.push_back(static_cast<char>(folded(static_cast<uint8_t>(character))));
+    return folding;
+}
+
+std::vector<std::string> documentLines(const ImageFile& image) {
+    std::vector<uint8_t> text = image.document();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t index = 0; index + 1 < text.size(); ++index) {
+        if (text[index] == '\r' && text[index + 1] == '\n') {
+            lines.emplace_back(text.begin() + static_cast<std::ptrdiff_t>(start),
+                               text.begin() + static_cast<std::ptrdiff_t>(index));
+            start = index + 2;
+        }
+    }
+    return lines;
+}
+
+bool lineHolds(const std::string& line, const std::string& foldedText) {
+    if (foldedText.empty())
+        return false;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(line.data());
+    for (size_t at = 0; at + foldedText.size() <= line.size(); ++at)
+        if (matchesAt(data, line.size(), 1, at, foldedText))
+            return true;
+    return false;
+}
+
 SearchState searchStateOf(const uint8_t* segment) {
     SearchState state;
     uint16_t length = wordAt(segment, LECTERN_IMAGE_OFFSET(searchLength));
@@ -61,16 +92,7 @@ std::vector<int> cellsShowing(const uint8_t* videoCells, const std::string& fold
     return cells;
 }
 
-SearchWatch::SearchWatch(const ImageFile& image) {
-    std::vector<uint8_t> text = image.document();
-    size_t start = 0;
-    for (size_t index = 0; index + 1 < text.size(); ++index) {
-        if (text[index] == '\r' && text[index + 1] == '\n') {
-            lines_.emplace_back(text.begin() + static_cast<std::ptrdiff_t>(start),
-                                text.begin() + static_cast<std::ptrdiff_t>(index));
-            start = index + 2;
-        }
-    }
+SearchWatch::SearchWatch(const ImageFile& image) : lines_(documentLines(image)) {
     lastText_ = foldedField(image.record.searchField.text, searchFieldCapacity, image.record.searchLength);
 }
 
@@ -82,18 +104,21 @@ void SearchWatch::commandKeyTaken(Keystroke key) {
 void SearchWatch::keyTaken(Keystroke key) { lastKey_ = key; }
 
 bool SearchWatch::lineHolds(int line, const std::string& foldedText) const {
-    if (line < 0 || static_cast<size_t>(line) >= lines_.size() || foldedText.empty())
+    if (line < 0 || static_cast<size_t>(line) >= lines_.size())
         return false;
-    const std::string& bytes = lines_[static_cast<size_t>(line)];
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    for (size_t at = 0; at + foldedText.size() <= bytes.size(); ++at)
-        if (matchesAt(data, bytes.size(), 1, at, foldedText))
-            return true;
-    return false;
+    return common::lineHolds(lines_[static_cast<size_t>(line)], foldedText);
 }
 
 std::optional<SearchOutcome> SearchWatch::commandAwaited(const uint8_t* segment, const uint8_t* videoCells) {
     SearchState state = searchStateOf(segment);
+    if (faceFound_) {
+        SearchOutcome outcome{true, cellsShowing(videoCells, *faceFound_)};
+        faceFound_.reset();
+        lastCommandScanCode_.reset();
+        lastKey_.reset();
+        lastText_ = state.foldedText;
+        return outcome;
+    }
     bool prompted = lastCommandScanCode_ == findScanCode && lastKey_ && lastKey_->character == enterCharacter;
     bool repeated = lastCommandScanCode_ == findAgainScanCode;
     bool started = state.foldedText != lastText_;

@@ -33,6 +33,15 @@ struct SearchState {
 // The search state the record in a program's segment holds.
 SearchState searchStateOf(const uint8_t* segment);
 
+// The text a reader typed, folded as the viewer folds a search text.
+std::string foldedText(const std::string& text);
+
+// The document's text lines, without their CR LF.
+std::vector<std::string> documentLines(const ImageFile& image);
+
+// Whether a line holds a folded text, compared as the viewer compares.
+bool lineHolds(const std::string& line, const std::string& foldedText);
+
 // The cells of the window's first row (as indexes of screen cells) where the text shows, every
 // occurrence of it, compared as the viewer compares; none for an empty text.
 std::vector<int> cellsShowing(const uint8_t* videoCells, const std::string& foldedText);
@@ -53,12 +62,17 @@ public:
     void commandKeyTaken(Keystroke key);
     void keyTaken(Keystroke key);
 
+    // The face searched itself and moved the view to a line that holds the text: it is marked at
+    // the next wait.
+    void faceFound(const std::string& foldedText) { faceFound_ = foldedText; }
+
     // The viewer waits for a command key: what the search that ran since the last wait found, or
     // none when none ran.
     std::optional<SearchOutcome> commandAwaited(const uint8_t* segment, const uint8_t* videoCells);
 
 private:
     bool lineHolds(int line, const std::string& foldedText) const;
+    std::optional<std::string> faceFound_;
 
     std::vector<std::string> lines_;
     std::string lastText_;

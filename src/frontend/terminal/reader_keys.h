@@ -26,9 +26,6 @@ bool waitsForCommandKey(const pc::Machine& machine);
 // ? and h.
 bool isHelpKey(Keystroke keystroke);
 
-// The PC key that a pager's key stands for (q is Esc, Space is PgDn, ...), or none.
-std::optional<Keystroke> lessKeyOf(Keystroke keystroke);
-
 // The PC key that a turn of the wheel sends, three times: Up or Down.
 constexpr int wheelLines = 3;
 Keystroke wheelKeystroke(bool towardsTheEnd);

@@ -53,7 +53,9 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
         std::optional<common::SearchWatch> searchWatch;
         if (image.matchesEmbeddedFixedPart)
             searchWatch.emplace(image);
-        TerminalInput input(*screen, signals, *machine, settings.readerKeys, searchWatch ? &*searchWatch : nullptr);
+        PagerKeys pagerKeys(common::documentLines(image));
+        TerminalInput input(*screen, signals, *machine, settings.readerKeys, searchWatch ? &*searchWatch : nullptr,
+                            &pagerKeys);
         machine->setInputSource(&input);
         machine->onExec = execHandlerFor(settings.commands, *screen, signals);
         ReaderQuestion question(*machine, *screen, input);

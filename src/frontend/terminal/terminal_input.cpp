@@ -48,15 +48,17 @@ std::chrono::milliseconds escapeDelayFromEnvironment() {
 }
 
 TerminalInput::TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine,
-                             ReaderKeySettings readerKeys, common::SearchWatch* searchWatch)
+                             ReaderKeySettings readerKeys, common::SearchWatch* searchWatch, PagerKeys* pagerKeys)
     : screen_(screen), signals_(signals), machine_(machine), readerKeys_(readerKeys), searchWatch_(searchWatch),
+      pagerKeys_(pagerKeys),
       escapeDelay_(escapeDelayFromEnvironment()), lastKeyboardLook_(std::chrono::steady_clock::now()) {
     screen_.addTerminalKeys(decoder_);
     lastTick_ = clock_.ticksNow();
 }
 
 void TerminalInput::settleWheel() {
-    while (!keys_.empty() && keys_.front().kind != QueuedKey::Kind::typed) {
+    while (!keys_.empty() &&
+           (keys_.front().kind == QueuedKey::Kind::wheelUp || keys_.front().kind == QueuedKey::Kind::wheelDown)) {
         bool towardsTheEnd = keys_.front().kind == QueuedKey::Kind::wheelDown;
         keys_.pop_front();
         if (!waitsForCommandKey(machine_))
@@ -69,18 +71,82 @@ void TerminalInput::settleWheel() {
 std::optional<Keystroke> TerminalInput::commandKeyOf(Keystroke keystroke) {
     if (!waitsForCommandKey(machine_))
         return keystroke;
+    if (readerKeys_.lessKeys == LessKeys::on && pagerKeys_) {
+        std::string viewerText =
+            searchWatch_ ? common::searchStateOf(machine_.programMemory().data()).foldedText : std::string();
+        if (std::optional<PagerResponse> response = pagerKeys_->take(keystroke, topLine(), viewerText))
+            return pagerKeyOf(std::move(*response));
+        return keystroke;
+    }
     if (isHelpKey(keystroke)) {
         showHelp();
         return std::nullopt;
     }
-    if (readerKeys_.lessKeys == LessKeys::on)
-        if (std::optional<Keystroke> meant = lessKeyOf(keystroke))
-            return meant;
     return keystroke;
 }
 
+std::optional<int> TerminalInput::topLine() const {
+    if (!searchWatch_)
+        return std::nullopt;
+    return common::searchStateOf(machine_.programMemory().data()).topLine;
+}
+
+std::optional<Keystroke> TerminalInput::pagerKeyOf(PagerResponse response) {
+    switch (response.host) {
+    case PagerResponse::Host::help:
+        showHelp();
+        return std::nullopt;
+    case PagerResponse::Host::notFound:
+        screen_.showPromptNotice(common::notFoundNotice);
+        return std::nullopt;
+    case PagerResponse::Host::backwardSearchPrompt: {
+        std::optional<std::string> text = readHostPrompt("?");
+        std::optional<int> top = topLine();
+        if (!text || !top)
+            return std::nullopt;
+        return pagerKeyOf(pagerKeys_->searchBackward(*text, *top));
+    }
+    case PagerResponse::Host::none:
+        break;
+    }
+    if (response.found && searchWatch_)
+        searchWatch_->faceFound(*response.found);
+    if (response.keys.empty())
+        return std::nullopt;
+    for (size_t index = response.keys.size() - 1; index > 0; --index)
+        keys_.push_front(QueuedKey{QueuedKey::Kind::injected, response.keys[index]});
+    return response.keys.front();
+}
+
+std::optional<std::string> TerminalInput::readHostPrompt(const std::string& prompt) {
+    constexpr size_t longestText = 63;
+    std::string text;
+    for (;;) {
+        screen_.showPromptNotice(prompt + text);
+        while (keys_.empty() && !ended())
+            wait(std::nullopt, EndOnKey::yes, CursorUse::hidden);
+        screen_.clearMarks();
+        if (keys_.empty())
+            return std::nullopt;
+        Keystroke key = keys_.front().keystroke;
+        keys_.pop_front();
+        if (key.character == escapeCharacter)
+            return std::nullopt;
+        if (key.character == '\r')
+            return text;
+        if (key.character == '\b') {
+            // Backspace on an empty text leaves the prompt, as a pager's does.
+            if (text.empty())
+                return std::nullopt;
+            text.pop_back();
+        } else if (key.character >= 0x20 && text.size() < longestText) {
+            text.push_back(static_cast<char>(key.character));
+        }
+    }
+}
+
 void TerminalInput::showHelp() {
-    screen_.showOverlay(helpScreenCells());
+    screen_.showOverlay(helpScreenCells(readerKeys_.lessKeys));
     while (keys_.empty() && !ended())
         wait(std::nullopt, EndOnKey::yes, CursorUse::hidden);
     if (!keys_.empty())
@@ -141,10 +207,16 @@ pc::KeyPoll TerminalInput::readKey() {
         }
         if (keys_.empty())
             return pc::KeyPoll{pc::KeyState::inputEnded, {0, 0}};
-        Keystroke keystroke = keys_.front().keystroke;
+        QueuedKey queued = keys_.front();
+        Keystroke keystroke = queued.keystroke;
         keys_.pop_front();
         // A key read after a command has run gives the program its screen back.
         screen_.takeBack();
+        if (queued.kind == QueuedKey::Kind::injected) {
+            if (searchWatch_)
+                commandKey ? searchWatch_->commandKeyTaken(keystroke) : searchWatch_->keyTaken(keystroke);
+            return pc::KeyPoll{pc::KeyState::available, keystroke};
+        }
         if (std::optional<Keystroke> meant = commandKeyOf(keystroke)) {
             if (searchWatch_ && commandKey)
                 searchWatch_->commandKeyTaken(*meant);

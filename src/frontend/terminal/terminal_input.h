@@ -18,6 +18,7 @@
 
 #include "frontend/common/found_text.h"
 #include "frontend/terminal/key_decoder.h"
+#include "frontend/terminal/pager_keys.h"
 #include "frontend/terminal/reader_keys.h"
 #include "frontend/terminal/signal_watch.h"
 #include "frontend/terminal/terminal_screen.h"
@@ -44,9 +45,11 @@ std::chrono::milliseconds escapeDelayFromEnvironment();
 
 class TerminalInput : public pc::InputSource {
 public:
-    // With a search watch, found text is marked after each search (see frontend/common/found_text.h).
+    // With a search watch, found text is marked after each search (see frontend/common/found_text.h)
+    // and the view's top line can be read from the record: the pager's keys need it for their jumps.
     TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine,
-                  ReaderKeySettings readerKeys = {}, common::SearchWatch* searchWatch = nullptr);
+                  ReaderKeySettings readerKeys = {}, common::SearchWatch* searchWatch = nullptr,
+                  PagerKeys* pagerKeys = nullptr);
 
     pc::KeyPoll checkKey() override;
     pc::KeyPoll readKey() override;
@@ -89,6 +92,12 @@ private:
     void settleWheel();
     // The keystroke the viewer gets for the key it takes: a reader key's meaning, if it has one.
     std::optional<Keystroke> commandKeyOf(Keystroke keystroke);
+    // What the host does for a pager's key: the viewer's keys it stands for (the first is returned,
+    // the others go before every key waiting), or the host's own help, prompt or notice.
+    std::optional<Keystroke> pagerKeyOf(PagerResponse response);
+    // The host's prompt on the prompt row for a backward search: the text, or none when left.
+    std::optional<std::string> readHostPrompt(const std::string& prompt);
+    std::optional<int> topLine() const;
     // Marks what the search that ran since the last command key found, or says it found nothing.
     void showSearchOutcome();
     // Shows the help over the document until a key is pressed; the key is taken.
@@ -96,7 +105,8 @@ private:
     pc::KeyPoll firstKey() const { return pc::KeyPoll{pc::KeyState::available, keys_.front().keystroke}; }
 
     struct QueuedKey {
-        enum class Kind : uint8_t { typed, wheelUp, wheelDown } kind = Kind::typed;
+        // injected: a key the host sends the viewer for a pager's key, taken as it is.
+        enum class Kind : uint8_t { typed, injected, wheelUp, wheelDown } kind = Kind::typed;
         Keystroke keystroke{0, 0};
     };
 
@@ -107,6 +117,7 @@ private:
     TickClock clock_;
     ReaderKeySettings readerKeys_;
     common::SearchWatch* searchWatch_ = nullptr;
+    PagerKeys* pagerKeys_ = nullptr;
     std::chrono::milliseconds escapeDelay_;
     std::deque<QueuedKey> keys_;
     TimePoint lastInput_{};
