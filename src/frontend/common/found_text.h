@@ -6,7 +6,7 @@
 //
 // The face tells the watch which keys the viewer took; the watch reads the viewer's record in the
 // program's segment (the search text, the top line) each time the viewer waits for a command key
-// again, and says whether a search ran in between and what it found. A search runs after F and an
+// again (command_wait.h), and says whether a search ran in between and what it found. A search runs after F and an
 // Enter that ends its prompt, after C, and when the document or the image's stored values start one
 // ("~/{text}", a stored search), which shows as a new search text in the record.
 

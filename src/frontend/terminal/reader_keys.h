@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "console/services.h"
+#include "frontend/common/command_wait.h"
 #include "platform/pc/machine.h"
 
 namespace lectern::terminal {
@@ -18,10 +19,7 @@ struct ReaderKeySettings {
     bool mouseWheel = false;
 };
 
-// Whether the viewer, reading a key now, waits for a command: the cursor is then parked at the start
-// of the last window row (direct video) or on the footer's last cell, where drawing the footer
-// through the BIOS leaves it, while a prompt puts it in its field (never in that last cell).
-bool waitsForCommandKey(const pc::Machine& machine);
+using common::waitsForCommandKey;
 
 // ? and h.
 bool isHelpKey(Keystroke keystroke);
