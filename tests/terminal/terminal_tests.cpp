@@ -1416,6 +1416,23 @@ TEST_F(ScreenSizeTest, centresTheScreenAndFollowsEveryResize) {
         }, screenTimeout, shown))
             << joined(shown);
     }
+    // One-line moves scroll the window's rows of the centred screen, and the margins stay blank.
+    pane->resize(100, 30);
+    const Key down{"Down", {0x00, 0x50}};
+    const Key up{"Up", {0x00, 0x48}};
+    std::vector<Key> keys;
+    for (const Key& key : {down, down, up, down}) {
+        keys.push_back(key);
+        pane->sendKeys({key.tmuxName});
+        const PaneText wanted = expectedScreen(document, "NAVIGATION", keys);
+        PaneText shown;
+        EXPECT_TRUE(pane->waitFor([&](const PaneText& text) {
+            return paneRegion(text, {2, 10}, 25, 80) == wanted &&
+                   paneRegion(text, {2, 90}, 25, 10) == PaneText(25, "") &&
+                   paneRegion(text, {2, 0}, 25, 10) == PaneText(25, "");
+        }, screenTimeout, shown))
+            << "after " << keys.size() << " keys:\n" << joined(shown);
+    }
 }
 
 // A terminal smaller than the screen shows a window onto it, which Shift or Alt with the cursor keys
