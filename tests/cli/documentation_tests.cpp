@@ -286,7 +286,7 @@ TEST(DocumentationTest, EveryKeyOfTheSlotsHasItsHelpInEachKeyList) {
         const char* where;
         std::string text;
     } keyLists[] = {
-        {"the help screen", joined(terminal::helpLines())},
+        {"the help screen", joined(terminal::helpLines(terminal::LessKeys::off))},
         {"show --help", section(scratch.lectern({"show", "--help"}).output, "Keys:", "\n")},
         {"the man page's KEYS", roffText(section(manPage, ".SH KEYS", ".SH "))},
     };
