@@ -20,7 +20,9 @@ pc::KeyPoll BrowserInput::checkKey() {
         return firstKey();
     }
     if (emptyChecks_ > 0) {
-        wait(clock_.ticksNow() + 1);
+        // With no clock read between two empty checks, the program can tell nothing from the time
+        // that passes: it waits for a key, and so does the page, with no timer.
+        wait(std::nullopt);
         if (!keys_.empty()) {
             emptyChecks_ = 0;
             return firstKey();

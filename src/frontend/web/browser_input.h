@@ -5,8 +5,9 @@
 // The viewer polls both in tight loops, as a PC program may, and a browser page must never do that
 // on its main thread. As on the terminal, a poll that cannot see anything new gives the browser its
 // event loop instead of returning at once: a clock read that would give the same tick for the third
-// time in a row waits until the next tick, a key check that follows an empty key check waits until a
-// key comes or the next tick, and a key read waits for a key. The program sees what it would see
+// time in a row waits until the next tick, a key check that follows an empty key check with no clock
+// read between them waits until a key comes (a program that does not look at the clock cannot tell
+// the difference), and a key read waits for a key. The program sees what it would see
 // polling a PC, while an idle or auto-scrolling page uses next to no processor time. Before any wait
 // the page is given the screen to draw.
 

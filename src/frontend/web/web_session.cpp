@@ -17,6 +17,7 @@
 #include "frontend/web/browser_input.h"
 #include "frontend/web/browser_keys.h"
 #include "frontend/web/page_calls.h"
+#include "image/layout.h"
 #include "platform/native/run.h"
 
 namespace lectern::web {
@@ -26,6 +27,7 @@ constexpr char refusalReason[] = "It was not run: a web page does not run comman
 
 // The run under way, if any; keys that arrive between runs are dropped.
 BrowserInput* activeInput = nullptr;
+pc::Machine* activeMachine = nullptr;
 
 // What a run left for the page to read after it: how it ended, and why when it was a fault.
 std::string lastFault;
@@ -72,8 +74,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lecternRun(const uint8_t* image, size_t size
         common::showRefusedCommand(running, common::commandLineOf(exec), web::refusalReason);
     };
     web::activeInput = &input;
+    web::activeMachine = machine.get();
     pc::RunOutcome outcome = pc::runNative(*machine, std::vector<uint8_t>(image, image + size));
     web::activeInput = nullptr;
+    web::activeMachine = nullptr;
     // The screen as DOS leaves it, for the page to keep.
     web::presentScreen(machine->videoMemory().data(), machine->cursor().row, machine->cursor().column);
     web::lastFault = outcome.end == pc::RunEnd::fault ? outcome.faultReason : std::string();
@@ -102,4 +106,52 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lecternKeyDown(const char* code, const char*
 extern "C" EMSCRIPTEN_KEEPALIVE void lecternPaste(const char* text) {
     if (web::activeInput)
         web::activeInput->paste(web::keystrokesOfPaste(text));
+}
+
+// The document line at the top of the window (from 0), as the image holds it while the program runs;
+// -1 between runs. The page follows it in its address.
+extern "C" EMSCRIPTEN_KEEPALIVE int lecternTopLine() {
+    if (!web::activeMachine)
+        return -1;
+    constexpr uint16_t offset = LECTERN_IMAGE_OFFSET(topLine);
+    pc::Machine& machine = *web::activeMachine;
+    const auto top = static_cast<uint16_t>(machine.readFar(pc::programSegmentNumber, offset) |
+                                           machine.readFar(pc::programSegmentNumber, offset + 1) << 8);
+    return static_cast<int16_t>(top);
+}
+
+namespace lectern::web {
+namespace {
+
+// Whether the footer row starts with the prompt at `offset` (a NUL-ended text, the teletype's
+// carriage return first), blanks at its end aside.
+bool footerShowsPrompt(pc::Machine& machine, uint16_t offset, size_t size) {
+    std::string prompt;
+    for (size_t at = 0; at < size; ++at) {
+        uint8_t character = machine.readFar(pc::programSegmentNumber, static_cast<uint16_t>(offset + at));
+        if (character == 0)
+            break;
+        if (character != '\r')
+            prompt += static_cast<char>(character);
+    }
+    prompt.erase(prompt.find_last_not_of(' ') + 1);
+    const uint8_t* footer = machine.videoMemory().data() + (pc::screenRows - 1) * pc::screenColumns * 2;
+    for (size_t at = 0; at < prompt.size(); ++at)
+        if (at >= static_cast<size_t>(pc::screenColumns) || footer[at * 2] != static_cast<uint8_t>(prompt[at]))
+            return false;
+    return !prompt.empty();
+}
+
+}  // namespace
+}  // namespace lectern::web
+
+// 1 while one of the viewer's prompts is open in the footer, so that the page types no command keys
+// into it; 0 otherwise and between runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int lecternPromptShown() {
+    if (!web::activeMachine)
+        return 0;
+    pc::Machine& machine = *web::activeMachine;
+    return web::footerShowsPrompt(machine, LECTERN_IMAGE_OFFSET(searchPrompt), sizeof(ImageData::searchPrompt)) ||
+           web::footerShowsPrompt(machine, LECTERN_IMAGE_OFFSET(lineNumberPrompt), sizeof(ImageData::lineNumberPrompt)) ||
+           web::footerShowsPrompt(machine, LECTERN_IMAGE_OFFSET(writePrompt), sizeof(ImageData::writePrompt));
 }
