@@ -8,11 +8,15 @@
 #include <string_view>
 
 #include "frontend/common/glyphs.h"
+#include "frontend/web/document_text.h"
 #include "frontend/web/page_assets.h"
 #include "shared/viewer_facts.h"
 
 namespace lectern::web {
 namespace {
+
+// About what a search engine shows of a page's description.
+constexpr size_t descriptionLength = 160;
 
 constexpr std::string_view base64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -61,11 +65,20 @@ std::string titleOf(const ImageFile& image) {
     return common::utf8Text(reinterpret_cast<const uint8_t*>(title.data()), title.size());
 }
 
+// The code page's 256 glyphs in byte order, for the page to read the screen's cells as text.
+std::string glyphTable() {
+    std::string glyphs;
+    for (int character = 0; character < 256; ++character)
+        glyphs += common::utf8Of(common::glyphOf(static_cast<uint8_t>(character)));
+    return glyphs;
+}
+
 std::string dataOf(const ImageFile& image, const font::Cp437Font& font, common::Display display) {
     const std::vector<uint8_t> glyphs = fontBytes(font);
     std::string_view wasm = pageAssets().engineWasm;
     return std::string("{\"title\":") + jsonStringOf(titleOf(image)) +
            ",\"columns\":" + std::to_string(screenWidth) + ",\"rows\":" + std::to_string(screenHeight) +
+           ",\"glyphs\":" + jsonStringOf(glyphTable()) +
            ",\"monochrome\":" + (display == common::Display::monochrome ? "true" : "false") +
            ",\"image\":\"" + base64Of(image.fileBytes.data(), image.fileBytes.size()) + "\"" +
            ",\"font\":\"" + base64Of(glyphs.data(), glyphs.size()) + "\"" +
@@ -74,7 +87,7 @@ std::string dataOf(const ImageFile& image, const font::Cp437Font& font, common::
 
 // Puts `value` where the template says @NAME@, once, in one pass, so that no value is searched
 // for the markers of the others.
-std::string filledIn(std::string_view pageTemplate, const std::array<std::pair<std::string_view, std::string>, 6>& fields) {
+std::string filledIn(std::string_view pageTemplate, const std::array<std::pair<std::string_view, std::string>, 8>& fields) {
     std::string page;
     size_t at = 0;
     while (at < pageTemplate.size()) {
@@ -138,9 +151,12 @@ std::string jsonStringOf(const std::string& text) {
 
 std::string webPage(const ImageFile& image, const font::Cp437Font& font, common::Display display) {
     const PageAssets& assets = pageAssets();
+    const std::string text = shownDocumentText(image);
     return filledIn(assets.pageTemplate, {{
         {"VERSION", LECTERN_VERSION},
         {"TITLE", htmlTextOf(titleOf(image))},
+        {"DESCRIPTION", htmlTextOf(summaryOf(text, descriptionLength))},
+        {"TEXT", htmlTextOf(text)},
         {"STYLE", std::string(assets.style)},
         {"DATA", dataOf(image, font, display)},
         {"ENGINE", scriptTextOf(assets.engineLoader)},
