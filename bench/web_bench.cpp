@@ -2,7 +2,7 @@
 // document as plain text in a <pre> page, as a publisher might put it on the web otherwise. Figures:
 // the page's size; the time from the start of the navigation to the first screen drawn (the median
 // of several loads); and the processor time over ten seconds idle and ten seconds of auto-scroll,
-// both as the renderer's main-thread task time (DevTools' Performance metrics) and as the processor
+// with the page's text layer and without it, both as the renderer's main-thread task time (DevTools' Performance metrics) and as the processor
 // time of the whole browser (its processes in /proc).
 //
 // usage: web_bench PAGE.html DOCUMENT
@@ -114,6 +114,27 @@ std::string peerPage(const std::string& document) {
            "</pre></body></html>";
 }
 
+enum class TextLayer { shown, off };
+
+struct PageUsage {
+    Usage idle;
+    Usage scrolling;
+};
+
+// Ten seconds of the page waiting for a key, then ten seconds of auto-scroll, in a tab of its own.
+PageUsage pageUsage(HeadlessChromium& browser, const std::string& pageUrl, TextLayer textLayer) {
+    BrowserTab tab(browser, pageUrl);
+    browser.call("Performance.enable", Json::object(), tab.sessionId());
+    tab.waitUntil("window.lecternPage !== undefined && lecternPage.idle()", milliseconds(10000));
+    if (textLayer == TextLayer::off)
+        tab.evaluate("lecternPage.showTextLayer(false)");
+    PageUsage usage;
+    usage.idle = usageOver(browser, tab);
+    tab.press(lectern::testing::BrowserKey{"KeyS", "s", lectern::testing::controlModifier});
+    usage.scrolling = usageOver(browser, tab);
+    return usage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,17 +172,17 @@ int main(int argc, char** argv) {
     browser.call("Performance.enable", Json::object(), peer.sessionId());
     Usage peerIdle = usageOver(browser, peer);
 
-    BrowserTab tab(browser, pageUrl);
-    browser.call("Performance.enable", Json::object(), tab.sessionId());
-    tab.waitUntil("window.lecternPage !== undefined && lecternPage.idle()", milliseconds(10000));
-    Usage idle = usageOver(browser, tab);
-    tab.press(lectern::testing::BrowserKey{"KeyS", "s", lectern::testing::controlModifier});
-    Usage scrolling = usageOver(browser, tab);
+    PageUsage withText = pageUsage(browser, pageUrl, TextLayer::shown);
+    PageUsage withoutText = pageUsage(browser, pageUrl, TextLayer::off);
     std::filesystem::remove(peerPath);
 
     std::printf("  CPU seconds over 10 s, main thread / whole browser:\n");
-    std::printf("    page idle                               %8.3f / %.3f\n", idle.mainThreadSeconds, idle.browserSeconds);
-    std::printf("    page auto-scrolling                     %8.3f / %.3f\n", scrolling.mainThreadSeconds, scrolling.browserSeconds);
+    std::printf("    page idle                               %8.3f / %.3f\n", withText.idle.mainThreadSeconds, withText.idle.browserSeconds);
+    std::printf("    page auto-scrolling                     %8.3f / %.3f\n", withText.scrolling.mainThreadSeconds, withText.scrolling.browserSeconds);
+    std::printf("    page idle, no text layer                %8.3f / %.3f\n", withoutText.idle.mainThreadSeconds, withoutText.idle.browserSeconds);
+    std::printf("    page auto-scrolling, no text layer      %8.3f / %.3f\n", withoutText.scrolling.mainThreadSeconds, withoutText.scrolling.browserSeconds);
     std::printf("    peer (<pre> page) idle                  %8.3f / %.3f\n", peerIdle.mainThreadSeconds, peerIdle.browserSeconds);
+    std::printf("  page idle / peer idle, main thread        %8.1f x\n",
+                peerIdle.mainThreadSeconds > 0 ? withText.idle.mainThreadSeconds / peerIdle.mainThreadSeconds : 0.0);
     return 0;
 }

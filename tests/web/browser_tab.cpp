@@ -26,7 +26,8 @@ BrowserKey keyTyping(char character) {
     return BrowserKey{"", key, 0};
 }
 
-BrowserTab::BrowserTab(HeadlessChromium& browser, const std::string& url) : browser_(browser) {
+BrowserTab::BrowserTab(HeadlessChromium& browser, const std::string& url, const BeforeLoad& beforeLoad)
+    : browser_(browser) {
     std::optional<Json> target = browser_.call("Target.createTarget", {{"url", "about:blank"}});
     if (!target) {
         failure_ = browser_.lastError();
@@ -40,6 +41,8 @@ BrowserTab::BrowserTab(HeadlessChromium& browser, const std::string& url) : brow
     }
     sessionId_ = (*attached)["sessionId"];
     browser_.call("Page.enable", Json::object(), sessionId_);
+    if (beforeLoad)
+        beforeLoad(browser_, sessionId_);
     if (!browser_.call("Page.navigate", {{"url", url}}, sessionId_)) {
         failure_ = browser_.lastError();
         return;

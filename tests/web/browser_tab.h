@@ -3,6 +3,7 @@
 // evaluated in the page, screenshots taken.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,12 @@ constexpr int shiftModifier = 8;
 // The key that types a printable ASCII character on a US keyboard, Shift not included.
 BrowserKey keyTyping(char character);
 
+// What a test sets up in a tab (its session named) before the page loads: a device, no script.
+using BeforeLoad = std::function<void(HeadlessChromium& browser, const std::string& sessionId)>;
+
 class BrowserTab {
 public:
-    BrowserTab(HeadlessChromium& browser, const std::string& url);
+    BrowserTab(HeadlessChromium& browser, const std::string& url, const BeforeLoad& beforeLoad = {});
     ~BrowserTab();
     BrowserTab(const BrowserTab&) = delete;
     BrowserTab& operator=(const BrowserTab&) = delete;

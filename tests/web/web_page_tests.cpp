@@ -416,5 +416,239 @@ TEST_F(WebPageTest, drawsThePcColoursAndGlyphs) {
     }
 }
 
+// ---- The page as text: selection, find, assistive technology, no script, addresses, phones.
+
+// Where a cell of the screen is in the page, in CSS pixels: its left and top edge.
+struct CellPlace {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+CellPlace screenPlace(BrowserTab& tab) {
+    Json place = tab.evaluate("(() => { const r = document.getElementById('screen-box').getBoundingClientRect();"
+                              " return [r.left, r.top, r.width / 80, r.height / 25]; })()");
+    if (!place.is_array())
+        return CellPlace{};
+    return CellPlace{place[0].get<double>(), place[1].get<double>(), place[2].get<double>(), place[3].get<double>()};
+}
+
+// Drags the mouse from one point to another with the left button held, as a reader selects text.
+void dragMouse(HeadlessChromium& browser, BrowserTab& tab, double fromX, double fromY, double toX, double toY) {
+    auto mouse = [&](const char* type, double x, double y, int buttons) {
+        browser.call("Input.dispatchMouseEvent",
+                     {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"buttons", buttons}, {"clickCount", 1}},
+                     tab.sessionId());
+    };
+    mouse("mousePressed", fromX, fromY, 1);
+    for (int step = 1; step <= 4; ++step)
+        mouse("mouseMoved", fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4, 1);
+    mouse("mouseReleased", toX, toY, 0);
+}
+
+std::string windowRowsText(const std::vector<uint8_t>& cells) {
+    std::string text;
+    for (int row = 1; row <= 23; ++row)
+        text += (row > 1 ? "\n" : "") + rowText(cells, row);
+    return text;
+}
+
+// A document with a word found nowhere but on line 300.
+std::string longDocument() {
+    std::string text;
+    for (int line = 1; line <= 400; ++line)
+        text += line == 300 ? "Line 300 holds the word quixotic\n" : "Line " + std::to_string(line) + " of the long document\n";
+    return text;
+}
+
+// The mouse selects rows of the screen as text, the code page's glyphs read as Unicode (box drawing,
+// accents, the footer's arrows), and the selection stays while the screen does.
+TEST_F(WebPageTest, selectsTheScreensRowsAsUnicodeText) {
+    BrowserTab tab(*browser, pageOf("First line\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 caf\xC3\xA9 \xC2\xBD\n"
+                                    "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x98 \xC3\xA0 la ligne\nFourth line\n"));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    std::vector<uint8_t> cells = pageCells(tab);
+    ASSERT_EQ(rowText(cells, 2), "┌─┐ café ½");
+    struct Case {
+        int firstRow;
+        int lastRow;
+    };
+    for (const Case& selected : {Case{2, 3}, Case{24, 24}}) {
+        CellPlace place = screenPlace(tab);
+        dragMouse(*browser, tab, place.left + place.width * 0.2, place.top + place.height * (selected.firstRow + 0.5),
+                  place.left + place.width * 79.8, place.top + place.height * (selected.lastRow + 0.5));
+        std::string expected;
+        for (int row = selected.firstRow; row <= selected.lastRow; ++row)
+            expected += (row > selected.firstRow ? "\n" : "") + rowText(cells, row);
+        // A selection that reaches past the end of the last row may take its line break too.
+        EXPECT_EQ(tab.evaluate("getSelection().toString().replace(/\\n$/, '')"), Json(expected))
+            << "rows " << selected.firstRow;
+    }
+    // Home at the top draws the same screen again: the selection of the footer stays.
+    tab.press(homeKey.browser);
+    ASSERT_TRUE(waitForIdle(tab));
+    EXPECT_EQ(tab.evaluate("getSelection().toString().replace(/\\n$/, '')"), Json(rowText(cells, 24)));
+}
+
+// The browser's find searches the whole document, not only the screen, and a match brings the
+// viewer to its line: window.find(), which selects the match, and the find bar, which scrolls the
+// text to it.
+TEST_F(WebPageTest, findsTextAnywhereInTheDocumentAndShowsItsLine) {
+    const std::string url = pageOf(longDocument());
+    {
+        BrowserTab tab(*browser, url);
+        ASSERT_EQ(tab.failure(), "");
+        ASSERT_TRUE(waitForIdle(tab));
+        EXPECT_EQ(tab.evaluate("window.find('quixotic')"), Json(true));
+        ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() === 299", screenTimeout))
+            << screenText(pageCells(tab));
+        std::vector<uint8_t> cells = pageCells(tab);
+        EXPECT_EQ(rowText(cells, 1), "Line 300 holds the word quixotic");
+        EXPECT_NE(rowText(cells, 24).find("Row=0300"), std::string::npos) << rowText(cells, 24);
+    }
+    BrowserTab tab(*browser, url);
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.evaluate("(() => { const text = document.getElementById('findable');"
+                 " text.scrollTop = 299 * 20 + 10 - text.clientHeight / 2; })()");
+    ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() === 299", screenTimeout))
+        << screenText(pageCells(tab));
+}
+
+// Assistive technology reads the screen: a live region holds the window's rows after each move and
+// another the footer, with a prompt and its field; every control has a name.
+TEST_F(WebPageTest, readsTheScreenToAssistiveTechnology) {
+    BrowserTab tab(*browser, pageOf(navigationDocument()));
+    ASSERT_EQ(tab.failure(), "");
+    // A touch screen, so that the row of keys is there too.
+    ASSERT_TRUE(browser->call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}},
+                              tab.sessionId()));
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.press(pageDown.browser);
+    ASSERT_TRUE(waitForIdle(tab));
+    std::vector<uint8_t> cells = pageCells(tab);
+    EXPECT_EQ(tab.evaluate("document.getElementById('spoken-window').textContent"), Json(windowRowsText(cells)));
+    EXPECT_EQ(tab.evaluate("document.getElementById('spoken-status').textContent"), Json(rowText(cells, 24)));
+    tab.press(findKey.browser);
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.type("need");
+    ASSERT_TRUE(tab.waitUntil("document.getElementById('spoken-status').textContent.includes('need')", screenTimeout));
+    EXPECT_EQ(tab.evaluate("document.getElementById('spoken-status').textContent"), Json(rowText(pageCells(tab), 24)));
+
+    ASSERT_TRUE(browser->call("Accessibility.enable", Json::object(), tab.sessionId()));
+    std::optional<Json> tree = browser->call("Accessibility.getFullAXTree", Json::object(), tab.sessionId());
+    ASSERT_TRUE(tree) << browser->lastError();
+    std::set<std::string> controlNames;
+    bool windowTextRead = false;
+    bool liveRegion = false;
+    for (const Json& node : (*tree)["nodes"]) {
+        if (node.value("ignored", false))
+            continue;
+        std::string role = node.contains("role") ? node["role"].value("value", "") : "";
+        std::string name = node.contains("name") ? node["name"].value("value", "") : "";
+        if (role == "button" || role == "textbox") {
+            EXPECT_NE(name, "") << "a " << role << " without a name";
+            controlNames.insert(name);
+        }
+        if (name.find("Line 24 of the navigation document") != std::string::npos)
+            windowTextRead = true;
+        for (const Json& property : node.value("properties", Json::array()))
+            if (property.value("name", "") == "live" && property["value"].value("value", "") == "polite")
+                liveRegion = true;
+    }
+    EXPECT_TRUE(controlNames.count("Page down")) << "the row of keys is read";
+    EXPECT_TRUE(controlNames.count("Text for the viewer's prompt"));
+    EXPECT_TRUE(windowTextRead) << "the window's text is in the tree";
+    EXPECT_TRUE(liveRegion);
+}
+
+// Without JavaScript the page is the document's text under its title; the head names the document
+// and describes it by its first lines.
+TEST_F(WebPageTest, showsTheWholeDocumentWithoutJavaScript) {
+    std::string document = "~0FFirst~07 words ~~ and ~{braces}\n";
+    for (int line = 2; line <= 60; ++line)
+        document += "Line " + std::to_string(line) + " <of> the text & more\n";
+    auto noScript = [](HeadlessChromium& chromium, const std::string& session) {
+        chromium.call("Emulation.setScriptExecutionDisabled", {{"value", true}}, session);
+    };
+    BrowserTab tab(*browser, pageOf(document), noScript);
+    ASSERT_EQ(tab.failure(), "");
+    Json text = tab.evaluate("document.body.innerText");
+    ASSERT_TRUE(text.is_string()) << "the page's text cannot be read";
+    std::string shown = text.get<std::string>();
+    EXPECT_NE(shown.find("Web test\n"), std::string::npos) << shown.substr(0, 200);
+    EXPECT_NE(shown.find("First words ~ and {braces}\nLine 2 <of> the text & more\n"), std::string::npos)
+        << shown.substr(0, 300);
+    EXPECT_NE(shown.find("Line 60 <of> the text & more"), std::string::npos);
+    EXPECT_EQ(tab.evaluate("lecternPage === undefined"), Json()) << "no script ran";
+    EXPECT_EQ(tab.evaluate("document.title"), Json("Web test"));
+    Json description = tab.evaluate("document.querySelector('meta[name=description]').content");
+    ASSERT_TRUE(description.is_string());
+    EXPECT_EQ(description.get<std::string>().rfind("First words ~ and {braces} Line 2 <of> the text & more", 0), 0u)
+        << description;
+}
+
+// "#line=N" opens with line N at the top, and the address follows the view; "#find=" opens at the
+// first match.
+TEST_F(WebPageTest, opensAtTheLineOrMatchTheAddressNames) {
+    const std::string url = pageOf(navigationDocument());
+    {
+        BrowserTab tab(*browser, url + "#line=120");
+        ASSERT_EQ(tab.failure(), "");
+        ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() === 119", screenTimeout))
+            << screenText(pageCells(tab));
+        EXPECT_NE(rowText(pageCells(tab), 24).find("Row=0120"), std::string::npos);
+        tab.press(pageDown.browser);
+        EXPECT_TRUE(tab.waitUntil("location.hash === '#line=143'", screenTimeout)) << tab.evaluate("location.hash");
+        tab.press(homeKey.browser);
+        EXPECT_TRUE(tab.waitUntil("location.hash === '#line=1'", screenTimeout)) << tab.evaluate("location.hash");
+    }
+    BrowserTab tab(*browser, url + "#find=needle");
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() !== 0", screenTimeout));
+    EXPECT_EQ(rowText(pageCells(tab), 1), "Line 77 holds the needle we search for");
+}
+
+// On a phone on its side the screen's text is large enough to read and the row of keys is on the
+// screen; upright, the screen takes the width and the page says to turn the phone.
+TEST_F(WebPageTest, fitsAPhoneOnItsSideAndUpright) {
+    const std::string url = pageOf(navigationDocument());
+    struct Phone {
+        int width;
+        int height;
+        const char* orientation;
+    };
+    for (const Phone& phone : {Phone{844, 390, "landscapePrimary"}, Phone{390, 844, "portraitPrimary"}}) {
+        auto asPhone = [&phone](HeadlessChromium& chromium, const std::string& session) {
+            chromium.call("Emulation.setDeviceMetricsOverride",
+                          {{"width", phone.width}, {"height", phone.height}, {"deviceScaleFactor", 3}, {"mobile", true},
+                           {"screenOrientation", {{"type", phone.orientation}, {"angle", phone.width > phone.height ? 90 : 0}}}},
+                          session);
+            chromium.call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 5}}, session);
+        };
+        BrowserTab tab(*browser, url, asPhone);
+        ASSERT_EQ(tab.failure(), "");
+        ASSERT_TRUE(waitForIdle(tab));
+        CellPlace cell = screenPlace(tab);
+        Json keys = tab.evaluate("(() => { const r = document.getElementById('touch-keys').getBoundingClientRect();"
+                                 " return [r.top, r.bottom, innerHeight, Math.min(...[...document.querySelectorAll("
+                                 "'#touch-keys button')].map(b => b.getBoundingClientRect().height))]; })()");
+        ASSERT_TRUE(keys.is_array());
+        EXPECT_LE(keys[1].get<double>(), keys[2].get<double>()) << phone.orientation << ": the keys are off the screen";
+        EXPECT_GE(keys[3].get<double>(), 24.0) << phone.orientation << ": keys too small to tap";
+        bool hinted = tab.evaluate("getComputedStyle(document.getElementById('turn-hint')).display !== 'none'") == Json(true);
+        if (phone.width > phone.height) {
+            EXPECT_GE(cell.height, 9.0) << "cells of " << cell.height << " CSS pixels";
+            EXPECT_FALSE(hinted);
+        } else {
+            EXPECT_NEAR(cell.width * 80, phone.width, 1.0) << "the screen fits the width "
+                << tab.evaluate("[innerWidth, document.documentElement.scrollWidth, devicePixelRatio]");
+            EXPECT_TRUE(hinted);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lectern::testing

@@ -1,6 +1,8 @@
-// The page's half of the viewer: it draws the emulated PC's screen on a canvas, turns the browser's
-// keys into calls on the engine, wakes the engine when something happens, and hands files to the
-// reader. The engine (the viewer core on the emulated PC, compiled to WebAssembly) calls the
+// The page's half of the viewer: it draws the emulated PC's screen on a canvas with its text over it
+// (for the mouse to select, for assistive technology to read), turns the browser's keys into calls
+// on the engine, wakes the engine when something happens, and hands files to the reader. The
+// document's whole text is in the page too, for the browser's find, which brings the viewer to the
+// line it finds; the page's address follows the view. The engine (the viewer core on the emulated PC, compiled to WebAssembly) calls the
 // functions of `page`; while it waits for a key or a tick the browser has its event loop.
 (function () {
   'use strict';
@@ -9,18 +11,31 @@
   const cellHeight = 16;
   const cursorLines = [13, 14];
   const underlineLine = 14;
-  const blinkMilliseconds = 229;  // 16 frames at 70 Hz
+  const windowRows = 23;  // rows 1 to 23; the header bar above, the footer below
+  const footerRow = 24;
+  // The address follows the view at most this often, as the browser wants of replaceState.
+  const addressMilliseconds = 500;
 
   const data = JSON.parse(document.getElementById('document-data').textContent);
   const columns = data.columns;  // the viewer's screen, as the page's writer gives it
   const rows = data.rows;
   const canvas = document.getElementById('screen');
+  const screenBox = document.getElementById('screen-box');
+  const overlay = document.getElementById('overlay');
+  const textLayer = document.getElementById('text-layer');
+  const cursorElement = document.getElementById('cursor');
+  const spokenWindow = document.getElementById('spoken-window');
+  const spokenStatus = document.getElementById('spoken-status');
+  const hint = document.getElementById('turn-hint');
+  let overlayScale = 1;
   const context = canvas.getContext('2d', { alpha: false });
   // Cells are drawn into one picture of the screen, and only the rectangle that changed goes to the
   // canvas: one putImageData a screen instead of one a cell.
   const picture = context.createImageData(canvas.width, canvas.height);
   let dirty = null;
   const font = bytesOf(data.font);
+  // The code page's glyphs as Unicode, by byte: how the text of a cell reads.
+  const glyphs = Array.from(data.glyphs);
 
   let engine = null;
   let colours = null;       // per attribute: text colour, background, underline (0xRRGGBB words)
@@ -28,7 +43,10 @@
   let imageSize = 0;
   const shown = new Uint8Array(columns * rows * 2);
   let shownValid = false;
-  let cursor = { row: -1, column: -1, visible: false };
+  let cursor = { row: -1, column: -1, colour: -1 };
+  let textLayerShown = true;
+  const textRows = [];
+  for (let row = 0; row < rows; ++row) textRows.push(textLayer.appendChild(document.createElement('div')));
   let wake = null;
   let waitingForKey = false;  // the engine waits with no deadline: for the reader
   let running = false;
@@ -53,7 +71,7 @@
     return character >= 0xC0 && character <= 0xDF ? bits & 1 : 0;
   }
 
-  function drawCell(index, withCursor) {
+  function drawCell(index) {
     const character = shown[index * 2];
     const attribute = shown[index * 2 + 1];
     const foreground = colours[attribute * 3];
@@ -65,7 +83,7 @@
     for (let y = 0; y < cellHeight; ++y) {
       const bits = font[character * cellHeight + y];
       let lit = (bits << 1) | ninthPixel(character, bits);
-      if ((underline && y === underlineLine) || (withCursor && cursorLines.includes(y))) lit = 0x1FF;
+      if (underline && y === underlineLine) lit = 0x1FF;
       let at = ((top + y) * canvas.width + left) * 4;
       for (let x = 0; x < cellWidth; ++x, at += 4) {
         const colour = (lit >> (cellWidth - 1 - x)) & 1 ? foreground : background;
@@ -93,50 +111,119 @@
     return onScreen ? cursor.row * columns + cursor.column : -1;
   }
 
-  // Draws the cells that differ from what is shown, and the cursor where the BIOS put it.
+  // Draws the cells that differ from what is shown, and the cursor where the BIOS put it; the rows
+  // that changed get their new text.
   function present(cellsAddress, cursorRow, cursorColumn) {
     const cells = engine.HEAPU8.subarray(cellsAddress, cellsAddress + shown.length);
-    const oldCursor = cursorIndex();
-    cursor.row = cursorRow;
-    cursor.column = cursorColumn;
-    const newCursor = cursorIndex();
-    if (newCursor !== oldCursor) cursor.visible = true;
-    for (let index = 0; index < columns * rows; ++index) {
-      const changed = !shownValid || cells[index * 2] !== shown[index * 2] ||
-          cells[index * 2 + 1] !== shown[index * 2 + 1];
-      if (!changed && index !== oldCursor && index !== newCursor) continue;
-      shown[index * 2] = cells[index * 2];
-      shown[index * 2 + 1] = cells[index * 2 + 1];
-      drawCell(index, index === newCursor && cursor.visible);
+    const changedRows = [];
+    for (let row = 0; row < rows; ++row) {
+      let rowChanged = false;
+      for (let index = row * columns; index < (row + 1) * columns; ++index) {
+        const changed = !shownValid || cells[index * 2] !== shown[index * 2] ||
+            cells[index * 2 + 1] !== shown[index * 2 + 1];
+        if (!changed) continue;
+        shown[index * 2] = cells[index * 2];
+        shown[index * 2 + 1] = cells[index * 2 + 1];
+        drawCell(index);
+        rowChanged = true;
+      }
+      if (rowChanged) changedRows.push(row);
     }
     flush();
     shownValid = true;
+    placeCursor(cursorRow, cursorColumn);
+    if (changedRows.length) showText(changedRows);
     if (!page.firstScreenAt) page.firstScreenAt = performance.now();
+    followView();
   }
 
-  function blinkCursor() {
+  // The cursor is an element over the canvas that blinks by a CSS animation, so that a page that
+  // waits for the reader runs no timer.
+  function placeCursor(row, column) {
+    const moved = row !== cursor.row || column !== cursor.column;
+    cursor.row = row;
+    cursor.column = column;
     const index = cursorIndex();
-    if (index < 0 || !shownValid) return;
-    cursor.visible = !cursor.visible;
-    drawCell(index, cursor.visible);
-    flush();
+    cursorElement.hidden = index < 0;
+    if (index < 0) return;
+    const colour = cursorColour();
+    if (!moved && colour === cursor.colour) return;
+    cursor.colour = colour;
+    cursorElement.style.left = column * cellWidth + 'px';
+    cursorElement.style.top = row * cellHeight + cursorLines[0] + 'px';
+    cursorElement.style.height = cursorLines.length + 'px';
+    cursorElement.style.background = '#' + cursor.colour.toString(16).padStart(6, '0');
+    // A cursor that moves shows at once, as the PC's does.
+    if (moved) for (const animation of cursorElement.getAnimations()) animation.currentTime = 0;
   }
 
-  // The largest whole number of device pixels per PC pixel that fits the window (on a window
-  // narrower than the screen, the screen is shrunk to its width), placed on whole device pixels.
+  // The cursor takes the text colour of the cell it is in.
+  function cursorColour() {
+    return colours[shown[cursorIndex() * 2 + 1] * 3];
+  }
+
+  // ---- The screen as text.
+
+  function rowText(row) {
+    let text = '';
+    for (let column = 0; column < columns; ++column) text += glyphs[shown[(row * columns + column) * 2]];
+    return text.replace(/[ \u00A0]+$/, '');
+  }
+
+  function windowText() {
+    const lines = [];
+    for (let row = 1; row <= windowRows; ++row) lines.push(rowText(row));
+    return lines.join('\n');
+  }
+
+  // The rows that changed get their new text: in the text layer (a selection in the other rows
+  // stays), and in the live regions that assistive technology reads out.
+  function showText(changedRows) {
+    if (textLayerShown)
+      for (const row of changedRows) textRows[row].textContent = rowText(row);
+    if (changedRows.some(function (row) { return row >= 1 && row <= windowRows; }))
+      spokenWindow.textContent = windowText();
+    if (changedRows.includes(footerRow)) spokenStatus.textContent = rowText(footerRow);
+  }
+
+  function setTextLayer(shownNow) {
+    textLayerShown = shownNow;
+    textLayer.hidden = !shownNow;
+    for (let row = 0; row < rows; ++row) textRows[row].textContent = shownNow && shownValid ? rowText(row) : '';
+  }
+
+  // The text layer's rows take the canvas's cells: each row's 80 characters are stretched to the
+  // 720 pixels of the row, whatever the width of the browser's monospace font.
+  function fitTextLayer() {
+    const probe = document.createElement('div');
+    probe.textContent = 'M'.repeat(columns);
+    probe.style.display = 'inline-block';
+    textLayer.appendChild(probe);
+    const width = probe.offsetWidth;  // as laid out, before any transform
+    probe.remove();
+    if (width > 0) textLayer.style.transform = 'scaleX(' + columns * cellWidth / width + ')';
+  }
+
+  // The largest whole number of device pixels per PC pixel that fits the window, placed on whole
+  // device pixels.
   function fitToWindow() {
     const ratio = window.devicePixelRatio || 1;
-    const reserved = document.getElementById('touch-keys').offsetHeight + 16;
+    const reserved = document.getElementById('touch-keys').offsetHeight + hint.offsetHeight + 16;
     const height = window.innerHeight - reserved;
     const fit = Math.min(window.innerWidth * ratio / canvas.width, height * ratio / canvas.height);
-    const scale = fit >= 1 ? Math.floor(fit) : fit;
+    // Narrower than the screen (a phone), the screen takes the whole width, for the reader to zoom
+    // into; otherwise whole device pixels keep the glyphs sharp.
+    const scale = fit >= 1 && window.innerWidth >= canvas.width ? Math.floor(fit) : fit;
     const width = canvas.width * scale / ratio;
     const tall = canvas.height * scale / ratio;
     const wholePixels = function (length) { return Math.max(0, Math.floor(length * ratio / 2)) / ratio + 'px'; };
-    canvas.style.width = width + 'px';
-    canvas.style.height = tall + 'px';
-    canvas.style.marginLeft = wholePixels(window.innerWidth - width);
-    canvas.style.marginTop = wholePixels(height - tall);
+    screenBox.style.width = width + 'px';
+    screenBox.style.height = tall + 'px';
+    screenBox.style.marginLeft = wholePixels(window.innerWidth - width);
+    screenBox.style.marginTop = wholePixels(height - tall);
+    overlayScale = width / canvas.width;
+    overlay.style.transform = 'scale(' + overlayScale + ')';
+    fitTextLayer();
   }
 
   // ---- What the engine asks of the page.
@@ -176,6 +263,101 @@
     if (wake) wake();
   }
 
+  // ---- The view and the page's address.
+
+  function topLine() {
+    return engine && running ? engine._lecternTopLine() : -1;
+  }
+
+  // The viewer waits for a command key: nothing it is given goes into a prompt or a scroll.
+  function waitsForCommand() {
+    return running && waitingForKey && !engine._lecternPromptShown();
+  }
+
+  // Brings the viewer to a document line (from 0) through its own go to line, as the reader would.
+  function goToLine(line) {
+    if (!waitsForCommand()) return;
+    sendKey('KeyN', 'n', 0);
+    paste(String(line + 1));
+    sendKey('Enter', 'Enter', 0);
+  }
+
+  // A line found in the document's text: the viewer goes to it unless the window shows it already.
+  function showLine(line) {
+    const top = topLine();
+    if (top >= 0 && (line < top || line >= top + windowRows)) goToLine(line);
+  }
+
+  // Finds a text through the viewer's own search, from where the view is.
+  function findText(text) {
+    if (!text || !waitsForCommand()) return;
+    sendKey('KeyF', 'f', 0);
+    paste(text);
+    sendKey('Enter', 'Enter', 0);
+  }
+
+  // The address names the top line once the view has moved, and is rewritten at most every
+  // addressMilliseconds, the last move always included.
+  let addressLine = 0;
+  let addressWrittenAt = -Infinity;
+  let addressTimer = 0;
+  function followView() {
+    const top = topLine();
+    if (top < 0 || top === addressLine || addressTimer) return;
+    const writeAddress = function () {
+      addressTimer = 0;
+      const now = topLine();
+      if (now < 0 || now === addressLine) return;
+      addressLine = now;
+      addressWrittenAt = performance.now();
+      history.replaceState(history.state, '', '#line=' + (now + 1));
+    };
+    const wait = addressWrittenAt + addressMilliseconds - performance.now();
+    if (wait <= 0) writeAddress();
+    else addressTimer = setTimeout(writeAddress, wait);
+  }
+
+  // "#line=120" opens at line 120, "#find=word" at the first match of the word.
+  function openAddress() {
+    const hash = decodeURIComponent(location.hash.slice(1));
+    const line = /^line=(\d+)$/.exec(hash);
+    if (line && Number(line[1]) > 1) goToLine(Math.min(Number(line[1]), 65535) - 1);
+    const find = /^find=(.+)$/.exec(hash);
+    if (find) findText(find[1].slice(0, 63));
+  }
+
+  // ---- The browser's find.
+
+  // The document's text, as the page carries it for a browser without JavaScript, is put where the
+  // browser's find searches it; a match found there brings the viewer to its line. window.find()
+  // selects the match; the find bar scrolls the element to it (one line of text every
+  // findableLineHeight pixels).
+  const findableLineHeight = 20;
+  let findable = null;
+  function makeFindable() {
+    const copy = document.querySelector('noscript');
+    if (!copy) return;
+    const parsed = new DOMParser().parseFromString(copy.textContent, 'text/html');
+    const text = parsed.getElementById('document-text');
+    if (!text) return;
+    findable = document.createElement('pre');
+    findable.id = 'findable';
+    findable.setAttribute('aria-hidden', 'true');
+    findable.textContent = text.textContent;
+    document.body.appendChild(findable);
+    findable.addEventListener('scroll', function () {
+      showLine(Math.floor((findable.scrollTop + findable.clientHeight / 2) / findableLineHeight));
+    });
+    document.addEventListener('selectionchange', function () {
+      const selection = document.getSelection();
+      if (!selection.rangeCount || selection.anchorNode !== findable.firstChild) return;
+      const before = findable.firstChild.data.slice(0, selection.anchorOffset);
+      let line = 0;
+      for (let at = before.indexOf('\n'); at >= 0; at = before.indexOf('\n', at + 1)) ++line;
+      showLine(line);
+    });
+  }
+
   // ---- Keys, pastes and touches.
 
   function withString(text, use) {
@@ -205,8 +387,8 @@
   }
 
   document.addEventListener('keydown', function (event) {
-    // Paste and the system's own shortcuts stay the browser's.
-    if (event.metaKey || (event.ctrlKey && (event.key === 'v' || event.key === 'V'))) return;
+    // Paste, copy, find and the system's own shortcuts stay the browser's.
+    if (event.metaKey || (event.ctrlKey && /^[vVcCfFgG]$/.test(event.key))) return;
     // In the touch keyboard's field, characters arrive as its input.
     if (event.target === typing && (event.key.length === 1 || event.key === 'Unidentified')) return;
     if (sendKey(event.code, event.key, modifiersOf(event))) event.preventDefault();
@@ -241,14 +423,16 @@
     else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') sendKey('Enter', 'Enter', 0);
   });
 
-  // A swipe scrolls as the cursor keys do: a line or a column for every cell it crosses.
+  // A swipe scrolls as the cursor keys do: a line or a column for every cell it crosses. Two fingers
+  // are the browser's, to zoom.
   let touchStart = null;
-  canvas.addEventListener('touchstart', function (event) {
+  screenBox.addEventListener('touchstart', function (event) {
+    if (event.touches.length !== 1) { touchStart = null; return; }
     const touch = event.touches[0];
     touchStart = { x: touch.clientX, y: touch.clientY };
   }, { passive: true });
-  canvas.addEventListener('touchmove', function (event) {
-    if (!touchStart) return;
+  screenBox.addEventListener('touchmove', function (event) {
+    if (!touchStart || event.touches.length !== 1) return;
     event.preventDefault();
     const touch = event.touches[0];
     const scale = canvas.getBoundingClientRect().width / canvas.width;
@@ -259,16 +443,17 @@
     while (touch.clientX - touchStart.x >= stepX) { sendKey('ArrowLeft', 'ArrowLeft', 0); touchStart.x += stepX; }
     while (touchStart.x - touch.clientX >= stepX) { sendKey('ArrowRight', 'ArrowRight', 0); touchStart.x -= stepX; }
   }, { passive: false });
-  canvas.addEventListener('touchend', function () { touchStart = null; });
+  screenBox.addEventListener('touchend', function () { touchStart = null; });
 
   // ---- Runs.
 
-  async function run() {
+  async function run(onFirstWait) {
     document.getElementById('ended').hidden = true;
     running = true;
     canvas.focus();
     let fault = 0;
     try {
+      if (onFirstWait) whenFirstWaiting(onFirstWait);
       fault = await engine.ccall('lecternRun', 'number', ['number', 'number', 'number'],
                                  [imageAddress, imageSize, data.monochrome ? 1 : 0], { async: true });
     } finally {
@@ -290,8 +475,22 @@
   }
 
   // A trap in the engine ends its run with an exception rather than a fault it reports.
-  function runShowingFaults() {
-    run().catch(function (error) { showFailure('The viewer stopped: ' + error); });
+  function runShowingFaults(onFirstWait) {
+    run(onFirstWait).catch(function (error) { showFailure('The viewer stopped: ' + error); });
+  }
+
+  // Calls `then` once the viewer first waits for the reader, after the engine has given the page
+  // its event loop.
+  function whenFirstWaiting(then) {
+    const waitForEvent = page.waitForEvent;
+    page.waitForEvent = function (milliseconds) {
+      const waiting = waitForEvent(milliseconds);
+      if (milliseconds < 0) {
+        page.waitForEvent = waitForEvent;
+        setTimeout(then, 0);
+      }
+      return waiting;
+    };
   }
 
   async function start() {
@@ -306,15 +505,16 @@
     imageSize = image.length;
     imageAddress = engine._malloc(imageSize);
     engine.HEAPU8.set(image, imageAddress);
-    runShowingFaults();
+    runShowingFaults(openAddress);
   }
 
-  document.getElementById('start-again').addEventListener('click', runShowingFaults);
+  document.getElementById('start-again').addEventListener('click', function () { runShowingFaults(); });
   window.addEventListener('resize', fitToWindow);
   // The row of keys comes and goes with a touch screen, and takes room from the screen.
   window.matchMedia('(pointer: coarse)').addEventListener('change', fitToWindow);
+  document.getElementById('viewer').hidden = false;
   fitToWindow();
-  setInterval(blinkCursor, blinkMilliseconds);
+  makeFindable();
   // For the page's tests and for anyone who wants to look: the screen as the page shows it.
   window.lecternPage = {
     page: page,
@@ -322,6 +522,9 @@
     // The viewer has done all the keys asked of it and waits for the next.
     idle: function () { return running && waitingForKey; },
     cells: function () { return Array.from(shown); },
+    topLine: topLine,
+    // The text layer off and on, to measure what it costs.
+    showTextLayer: setTextLayer,
   };
   start().catch(function (error) { showFailure('The viewer could not start: ' + error); });
 })();
