@@ -99,6 +99,10 @@ double taskDuration(HeadlessChromium& browser, BrowserTab& tab) {
     return 0;
 }
 
+// A page just loaded still has work of its loading to finish (the garbage of its start, the engine's
+// code compiled again optimised): both pages are given this long before a figure is taken.
+constexpr std::chrono::seconds settle{3};
+
 Usage usageOver(HeadlessChromium& browser, BrowserTab& tab) {
     double tasks = taskDuration(browser, tab);
     double cpu = treeCpuSeconds(browser.processId());
@@ -128,6 +132,7 @@ PageUsage pageUsage(HeadlessChromium& browser, const std::string& pageUrl, TextL
     tab.waitUntil("window.lecternPage !== undefined && lecternPage.idle()", milliseconds(10000));
     if (textLayer == TextLayer::off)
         tab.evaluate("lecternPage.showTextLayer(false)");
+    std::this_thread::sleep_for(settle);
     PageUsage usage;
     usage.idle = usageOver(browser, tab);
     tab.press(lectern::testing::BrowserKey{"KeyS", "s", lectern::testing::controlModifier});
@@ -170,6 +175,7 @@ int main(int argc, char** argv) {
 
     BrowserTab peer(browser, peerUrl);
     browser.call("Performance.enable", Json::object(), peer.sessionId());
+    std::this_thread::sleep_for(settle);
     Usage peerIdle = usageOver(browser, peer);
 
     PageUsage withText = pageUsage(browser, pageUrl, TextLayer::shown);

@@ -505,7 +505,12 @@
     imageSize = image.length;
     imageAddress = engine._malloc(imageSize);
     engine.HEAPU8.set(image, imageAddress);
-    runShowingFaults(openAddress);
+    // The document's text goes where the browser's find looks once the first screen is up: a long
+    // document takes a moment to lay out.
+    runShowingFaults(function () {
+      makeFindable();
+      openAddress();
+    });
   }
 
   document.getElementById('start-again').addEventListener('click', function () { runShowingFaults(); });
@@ -514,7 +519,6 @@
   window.matchMedia('(pointer: coarse)').addEventListener('change', fitToWindow);
   document.getElementById('viewer').hidden = false;
   fitToWindow();
-  makeFindable();
   // For the page's tests and for anyone who wants to look: the screen as the page shows it.
   window.lecternPage = {
     page: page,
