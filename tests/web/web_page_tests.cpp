@@ -226,13 +226,46 @@ TEST_F(WebPageTest, scrollsByItselfUntilSpacePausesIt) {
         << "the view did not scroll by itself:\n" << screenText(pageCells(tab));
     tab.press(spaceKey.browser);
     // The viewer looks at the keys before each wait, so the step under way when Space came is still
-    // made (one period, 0.44 s at the start speed); the pause then waits for a key with the clock
-    // running, so the page does not become idle.
+    // made (one period, 0.44 s at the start speed); the pause then waits for a key.
     std::this_thread::sleep_for(milliseconds(700));
     std::vector<uint8_t> stopped = pageCells(tab);
     std::this_thread::sleep_for(stillScreenPause);
     std::vector<uint8_t> later = pageCells(tab);
     EXPECT_EQ(later, stopped) << "the view still moves after Space:\n" << screenText(stopped) << "later:\n" << screenText(later);
+}
+
+// While the viewer waits for a key, at its command keys or in the auto-scroll's pause, the page
+// sleeps: no timer or frame callback of its script or of the engine runs.
+TEST_F(WebPageTest, runsNoTimerWhileTheViewerWaitsForAKey) {
+    // Every timer and frame callback counts itself when it runs, whenever it was set.
+    auto countTimers = [](HeadlessChromium& chromium, const std::string& session) {
+        chromium.call("Page.addScriptToEvaluateOnNewDocument",
+                      {{"source", "window.timersRun = 0; for (const name of ['setTimeout', 'setInterval', "
+                                  "'requestAnimationFrame']) { const original = window[name]; window[name] = "
+                                  "function (callback, ...rest) { return original.call(window, function (...given) "
+                                  "{ ++window.timersRun; return callback(...given); }, ...rest); }; }"}},
+                      session);
+    };
+    BrowserTab tab(*browser, pageOf(navigationDocument()), countTimers);
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    struct Wait {
+        const char* name;
+        std::vector<Key> keys;
+    };
+    for (const Wait& wait : {Wait{"the command keys", {pageDown}}, Wait{"the pause", {controlS, spaceKey}}}) {
+        for (const Key& key : wait.keys) {
+            tab.press(key.browser);
+            std::this_thread::sleep_for(milliseconds(600));  // a step of the scroll, before the pause
+        }
+        ASSERT_TRUE(waitForIdle(tab)) << wait.name;
+        // The address follows the view once the last move is some way back.
+        std::this_thread::sleep_for(milliseconds(700));
+        tab.evaluate("window.timersRun = 0");
+        std::this_thread::sleep_for(stillScreenPause);
+        EXPECT_EQ(tab.evaluate("window.timersRun"), Json(0)) << wait.name;
+        EXPECT_EQ(tab.evaluate("lecternPage.idle()"), Json(true)) << wait.name;
+    }
 }
 
 // A paste goes into the open prompt whole, though it is longer than the keyboard buffer's 15 keys.

@@ -64,7 +64,7 @@ TEST(DocumentText, summarisesTheStartInWholeWords) {
     EXPECT_EQ(summaryOf("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91 Framed \xE2\x95\x91\n", 160), "Framed")
         << "box drawing is no part of a summary";
     EXPECT_EQ(summaryOf("one two three four", 12), "one two…");
-    EXPECT_EQ(summaryOf("caf\xC3\xA9caf\xC3\xA9", 4), "caf…") << "a character is never split";
+    EXPECT_EQ(summaryOf("caf\xC3\xA9" "caf\xC3\xA9", 4), "caf…") << "a character is never split";
     EXPECT_EQ(summaryOf("", 10), "");
 }
 

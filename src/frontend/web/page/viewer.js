@@ -318,10 +318,16 @@
   }
 
   // "#line=120" opens at line 120, "#find=word" at the first match of the word.
+  // Line numbers past the go to line field's four digits cannot be asked for.
   function openAddress() {
-    const hash = decodeURIComponent(location.hash.slice(1));
-    const line = /^line=(\d+)$/.exec(hash);
-    if (line && Number(line[1]) > 1) goToLine(Math.min(Number(line[1]), 65535) - 1);
+    let hash = location.hash.slice(1);
+    try {
+      hash = decodeURIComponent(hash);
+    } catch (error) {
+      return;  // not an address this page wrote
+    }
+    const line = /^line=(\d{1,4})$/.exec(hash);
+    if (line && Number(line[1]) > 1) goToLine(Number(line[1]) - 1);
     const find = /^find=(.+)$/.exec(hash);
     if (find) findText(find[1].slice(0, 63));
   }
