@@ -2,8 +2,9 @@
 // (for the mouse to select, for assistive technology to read), turns the browser's keys into calls
 // on the engine, wakes the engine when something happens, and hands files to the reader. The
 // document's whole text is in the page too, for the browser's find, which brings the viewer to the
-// line it finds; the page's address follows the view. The engine (the viewer core on the emulated PC, compiled to WebAssembly) calls the
-// functions of `page`; while it waits for a key or a tick the browser has its event loop.
+// line it finds; the page's address follows the view. The engine (the viewer core on the emulated
+// PC, compiled to WebAssembly) calls the functions of `page`; while it waits for a key or a tick the
+// browser has its event loop.
 (function () {
   'use strict';
 
@@ -11,14 +12,14 @@
   const cellHeight = 16;
   const cursorLines = [13, 14];
   const underlineLine = 14;
-  const windowRows = 23;  // rows 1 to 23; the header bar above, the footer below
-  const footerRow = 24;
   // The address follows the view at most this often, as the browser wants of replaceState.
   const addressMilliseconds = 500;
 
   const data = JSON.parse(document.getElementById('document-data').textContent);
   const columns = data.columns;  // the viewer's screen, as the page's writer gives it
   const rows = data.rows;
+  const windowRows = rows - 2;  // rows 1 to 23: the header bar above, the footer below
+  const footerRow = rows - 1;
   const canvas = document.getElementById('screen');
   const screenBox = document.getElementById('screen-box');
   const overlay = document.getElementById('overlay');
