@@ -103,6 +103,80 @@ void printDeepestScenario(const char* reportPath) {
     std::printf("  %-58s %6u bytes (SP %04lXh)\n  in %s\n", "deepest", used, lowest, deepestName.c_str());
 }
 
+// Lines of 58 characters and CR LF: 6,678 of them are 400,680 bytes, the size of the bash manual
+// as text. The last line alone holds "zyzzyva".
+std::string manualSizedLines(int count) {
+    std::string text;
+    for (int line = 1; line <= count; ++line) {
+        std::string row = "Line " + std::to_string(line) + " ";
+        while (row.size() < 58)
+            row += static_cast<char>('a' + row.size() % 26);
+        if (line == count)
+            row.replace(row.size() - 8, 8, " zyzzyva");
+        text += row + "\n";
+    }
+    return text;
+}
+
+std::vector<Keystroke> typedKeys(const std::string& text) {
+    std::vector<Keystroke> keys;
+    for (char character : text)
+        keys.push_back(Keystroke{static_cast<uint8_t>(character), 0x02});  // the editor takes the character
+    return keys;
+}
+
+// The keys whose cost must grow with the screen, not the document, and the search and go to line,
+// on a document of the standard layout and on one of the extended layout's chunks side by side.
+void printSmallAndLargeSideBySide() {
+    constexpr Keystroke endKey{0x00, 0x4F};
+    constexpr Keystroke homeKey{0x00, 0x47};
+    struct Row {
+        const char* what;
+        size_t smallIndex;
+        size_t largeIndex;
+    };
+    auto script = [&](int goToLine) {
+        std::vector<Keystroke> keys = {pageDownKey, downKey, upKey, endKey, homeKey, {'f', 0x21}};
+        std::vector<Keystroke> word = typedKeys("zyzzyva");
+        keys.insert(keys.end(), word.begin(), word.end());
+        keys.push_back(enterKey);
+        keys.push_back({'n', 0x31});
+        std::vector<Keystroke> number = typedKeys(std::to_string(goToLine));
+        keys.insert(keys.end(), number.begin(), number.end());
+        keys.push_back(enterKey);
+        keys.push_back(escapeKey);
+        return keys;
+    };
+    const std::vector<Keystroke> smallKeys = script(250);
+    const std::vector<Keystroke> largeKeys = script(5000);
+    Measured small = run(manualSizedLines(300), smallKeys);
+    Measured large = run(manualSizedLines(6678), largeKeys);
+    const size_t searchEnter = 6 + 7;
+    const std::vector<Row> rows = {
+        {"PgDn", 0, 0},
+        {"Down", 1, 1},
+        {"Up", 2, 2},
+        {"End", 3, 3},
+        {"Home", 4, 4},
+        {"search from the top for the last line's word (its Enter)", searchEnter, searchEnter},
+        {"go to line 250 / 5000 (its Enter)", smallKeys.size() - 2, largeKeys.size() - 2},
+    };
+    std::printf("\nx86 instructions, a 300-line document (18 KB, standard layout) beside a 6,678-line one\n"
+                "(400 KB, the bash manual's size, extended layout), BIOS output\n");
+    std::printf("  %-58s %9s %9s %7s\n", "", "300 lines", "6,678", "ratio");
+    for (const Row& row : rows) {
+        if (!small.failure.empty() || !large.failure.empty() || row.smallIndex >= small.keyCosts.size() ||
+            row.largeIndex >= large.keyCosts.size()) {
+            std::printf("  %-58s  failed: %s%s\n", row.what, small.failure.c_str(), large.failure.c_str());
+            continue;
+        }
+        uint64_t smallCost = small.keyCosts[row.smallIndex];
+        uint64_t largeCost = large.keyCosts[row.largeIndex];
+        std::printf("  %-58s %9llu %9llu %7.3f\n", row.what, static_cast<unsigned long long>(smallCost),
+                    static_cast<unsigned long long>(largeCost), static_cast<double>(largeCost) / static_cast<double>(smallCost));
+    }
+}
+
 }  // namespace
 
 // With a stack report written by the behaviour scenarios, its deepest figure is printed too.
@@ -151,6 +225,7 @@ int main(int argumentCount, char** arguments) {
     }
     std::printf("  %-58s %6u bytes of %u, %u to spare\n", "deepest", deepest, stackAreaSize,
                 static_cast<unsigned>(stackAreaSize - deepest));
+    printSmallAndLargeSideBySide();
     if (argumentCount > 1)
         printDeepestScenario(arguments[1]);
     return 0;

@@ -2,7 +2,8 @@
 # but the image record and the target's segment accessor, or a system header in angle brackets but
 # the freestanding ones it may use (no library is linked to the fixed part). The core's folders
 # point only down:
-#   core -> render -> search -> prompt -> console -> shared -> the record (image/layout.h, image/segment.h)
+#   core -> render -> search -> prompt -> console -> shared -> the record (image/layout.h, image/segment.h,
+#   image/document_chunks.h)
 # The faces point down too: frontend/common lies below the terminal, the snapshot, the web page and
 # the font, and includes none of them; the snapshot, the web page, the font and cli include nothing
 # of the terminal (ncurses), but for cli's way into show, the show session.
@@ -13,7 +14,7 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(layers core render search prompt console shared)
-set(record_headers image/layout.h image/segment.h segment_access.h)
+set(record_headers image/layout.h image/segment.h image/document_chunks.h segment_access.h)
 # The headers in angle brackets that build freestanding for both targets: types and compile-time help.
 set(freestanding_headers stdint.h stddef.h type_traits)
 

@@ -8,6 +8,7 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     include(ExternalProject)
     set(LECTERN_FIXED_PART_BUILD_DIR ${CMAKE_BINARY_DIR}/fixed-part-gcc)
     set(LECTERN_FIXED_PART ${LECTERN_FIXED_PART_BUILD_DIR}/fixed_part.bin)
+    set(LECTERN_EXTENDED_FIXED_PART ${LECTERN_FIXED_PART_BUILD_DIR}/extended_fixed_part.bin)
     ExternalProject_Add(lectern_fixed_part_gcc
         SOURCE_DIR ${CMAKE_SOURCE_DIR}
         BINARY_DIR ${LECTERN_FIXED_PART_BUILD_DIR}
@@ -16,7 +17,7 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
                    -DLECTERN_FIXED_PART_ONLY=ON
         BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target lectern_fixed_part
         BUILD_ALWAYS TRUE
-        BUILD_BYPRODUCTS ${LECTERN_FIXED_PART}
+        BUILD_BYPRODUCTS ${LECTERN_FIXED_PART} ${LECTERN_EXTENDED_FIXED_PART}
         INSTALL_COMMAND "")
     add_custom_target(lectern_fixed_part ALL DEPENDS lectern_fixed_part_gcc)
     return()
@@ -58,34 +59,47 @@ add_custom_command(
     VERBATIM)
 set_source_files_properties(src/platform/dos/image_record.S PROPERTIES OBJECT_DEPENDS ${LECTERN_RECORD_OFFSETS})
 
-add_library(lectern_dos_objects OBJECT
-    ${LECTERN_CORE_SOURCES}
-    src/platform/dos/entry.S
-    src/platform/dos/exec_door.S
-    src/platform/dos/image_record.S
-    src/platform/dos/services.cpp
-    src/platform/dos/key_dispatch.cpp
-    src/platform/dos/runtime.cpp
-)
-target_sources(lectern_dos_objects PRIVATE ${LECTERN_RECORD_OFFSETS})
-target_include_directories(lectern_dos_objects PRIVATE src src/platform/dos/include ${LECTERN_GENERATED_DIR})
-target_compile_options(lectern_dos_objects PRIVATE ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS}
-    $<$<COMPILE_LANGUAGE:CXX>:${LECTERN_CORE_WARNINGS}>)
-target_compile_definitions(lectern_dos_objects PRIVATE LECTERN_VERSION="${PROJECT_VERSION}")
-
-set(LECTERN_FIXED_PART_ELF ${CMAKE_BINARY_DIR}/fixed_part.elf)
-set(LECTERN_FIXED_PART ${CMAKE_BINARY_DIR}/fixed_part.bin)
 set(LECTERN_DOS_LINKER_SCRIPT ${CMAKE_SOURCE_DIR}/src/platform/dos/fixed_part.ld)
 
-add_custom_command(
-    OUTPUT ${LECTERN_FIXED_PART} ${LECTERN_FIXED_PART_ELF}
-    COMMAND ${CMAKE_CXX_COMPILER} ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS} -static -no-pie
-            -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-L,${LECTERN_GENERATED_DIR} -Wl,-T,${LECTERN_DOS_LINKER_SCRIPT} -Wl,--orphan-handling=error
-            -Wl,--gc-sections -Wl,-e,entryStub -o ${LECTERN_FIXED_PART_ELF} $<TARGET_OBJECTS:lectern_dos_objects>
-    COMMAND ${CMAKE_OBJCOPY} -O binary -j .fixed ${LECTERN_FIXED_PART_ELF} ${LECTERN_FIXED_PART}
-    COMMAND ${CMAKE_COMMAND} -DFIXED_PART=${LECTERN_FIXED_PART} -P ${CMAKE_SOURCE_DIR}/cmake/PrintSize.cmake
-    DEPENDS lectern_dos_objects $<TARGET_OBJECTS:lectern_dos_objects> ${LECTERN_DOS_LINKER_SCRIPT}
-            ${LECTERN_RECORD_ADDRESSES}
-    COMMAND_EXPAND_LISTS
-    VERBATIM)
-add_custom_target(lectern_fixed_part ALL DEPENDS ${LECTERN_FIXED_PART})
+# One fixed part for each layout: the standard one, and the one of the extended layout, whose core
+# reads the document in chunks (LECTERN_EXTENDED_LAYOUT, seen only by platform/dos). The builder picks.
+function(lectern_add_fixed_part target name)
+    set(objects ${target}_objects)
+    add_library(${objects} OBJECT
+        ${LECTERN_CORE_SOURCES}
+        src/platform/dos/entry.S
+        src/platform/dos/exec_door.S
+        src/platform/dos/image_record.S
+        src/platform/dos/services.cpp
+        src/platform/dos/key_dispatch.cpp
+        src/platform/dos/runtime.cpp
+    )
+    target_sources(${objects} PRIVATE ${LECTERN_RECORD_OFFSETS})
+    target_include_directories(${objects} PRIVATE src src/platform/dos/include ${LECTERN_GENERATED_DIR})
+    target_compile_options(${objects} PRIVATE ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS}
+        $<$<COMPILE_LANGUAGE:CXX>:${LECTERN_CORE_WARNINGS}>)
+    target_compile_definitions(${objects} PRIVATE LECTERN_VERSION="${PROJECT_VERSION}" ${ARGN})
+
+    set(elf ${CMAKE_BINARY_DIR}/${name}.elf)
+    set(binary ${CMAKE_BINARY_DIR}/${name}.bin)
+    add_custom_command(
+        OUTPUT ${binary} ${elf}
+        COMMAND ${CMAKE_CXX_COMPILER} ${LECTERN_DOS_FLAGS} ${LECTERN_FIXED_PART_FLAGS} -static -no-pie
+                -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,-L,${LECTERN_GENERATED_DIR} -Wl,-T,${LECTERN_DOS_LINKER_SCRIPT}
+                -Wl,--orphan-handling=error
+                -Wl,--gc-sections -Wl,-e,entryStub -o ${elf} $<TARGET_OBJECTS:${objects}>
+        COMMAND ${CMAKE_OBJCOPY} -O binary -j .fixed ${elf} ${binary}
+        COMMAND ${CMAKE_COMMAND} -DFIXED_PART=${binary} -DNAME=${name} -P ${CMAKE_SOURCE_DIR}/cmake/PrintSize.cmake
+        DEPENDS ${objects} $<TARGET_OBJECTS:${objects}> ${LECTERN_DOS_LINKER_SCRIPT} ${LECTERN_RECORD_ADDRESSES}
+        COMMAND_EXPAND_LISTS
+        VERBATIM)
+    add_custom_target(${target} ALL DEPENDS ${binary})
+endfunction()
+
+set(LECTERN_FIXED_PART ${CMAKE_BINARY_DIR}/fixed_part.bin)
+set(LECTERN_FIXED_PART_ELF ${CMAKE_BINARY_DIR}/fixed_part.elf)
+set(LECTERN_EXTENDED_FIXED_PART ${CMAKE_BINARY_DIR}/extended_fixed_part.bin)
+set(LECTERN_EXTENDED_FIXED_PART_ELF ${CMAKE_BINARY_DIR}/extended_fixed_part.elf)
+lectern_add_fixed_part(lectern_standard_fixed_part fixed_part)
+lectern_add_fixed_part(lectern_extended_fixed_part extended_fixed_part LECTERN_EXTENDED_LAYOUT=1)
+add_custom_target(lectern_fixed_part ALL DEPENDS lectern_standard_fixed_part lectern_extended_fixed_part)

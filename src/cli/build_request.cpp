@@ -158,8 +158,9 @@ Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSett
 }
 
 std::string tooLargeFault(uint64_t fileSize) {
-    return "the document is too large: the file is " + std::to_string(fileSize) + " bytes, and a program holds " +
-           std::to_string(embeddedDocumentRoom()) + " bytes of text, with four more for each line; split it into parts";
+    return "the document is too large: the file is " + std::to_string(fileSize) + " bytes, " +
+           std::to_string(fileSize - largestDocumentRoom()) + " over the " + std::to_string(largestDocumentRoom()) +
+           " bytes of text a program holds, with two more for each line; split it into parts";
 }
 
 // Text in a named character set is quoted from its UTF-8 form (see readDocument).
@@ -243,7 +244,7 @@ const std::vector<OptionDefinition>& buildOptionDefinitions() {
     return buildOptions;
 }
 
-size_t documentReadLimit() { return utf8BytesPerCharacter * (embeddedDocumentRoom() + 1); }
+size_t documentReadLimit() { return utf8BytesPerCharacter * (largestDocumentRoom() + 1); }
 
 Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArguments& parsed) {
     PreparationOptions preparation;

@@ -123,12 +123,23 @@ void printSummary(TextForm form, const std::string& path, const ImageFile& image
     printLine("file length", std::to_string(image.fileBytes.size()) + " bytes");
     printLine("built by", builtByText(form, image));
     printLine("title", quoted(form, image.title()));
-    printLine("document", std::to_string(record.documentLength) + " bytes at " + hexWord(image.documentStart) +
-                              " (documentStart)");
+    if (image.layout == ImageLayout::extended) {
+        printLine("layout", "extended: the text in " + std::to_string(image.chunks.size()) +
+                                " chunks after the program's segment, each with its own LineTable");
+        printLine("document", std::to_string(image.documentLength()) + " bytes from segment offset " +
+                                  hexText(image.chunks.front().segment * 16u, 5) + ", chunk directory at " +
+                                  hexWord(image.documentStart) + " (documentStart)");
+    } else {
+        printLine("layout", "standard: the text and its LineTable in the program's segment");
+        printLine("document", std::to_string(record.documentLength) + " bytes at " + hexWord(image.documentStart) +
+                                  " (documentStart)");
+    }
     printLine("line count", std::to_string(record.lineCount) + " (" + std::to_string(record.lineCount - 1) +
                                 " lines and the end entry)");
-    printLine("LineTable", "at " + hexWord(record.lineTable));
-    printLine("image", std::to_string(image.imageLength()) + " bytes, 0100h to " + hexWord(image.imageEnd()));
+    if (image.layout == ImageLayout::standard)
+        printLine("LineTable", "at " + hexWord(record.lineTable));
+    printLine("image", std::to_string(image.imageLength()) + " bytes, 0100h to " +
+                           (image.imageEnd() > 0xFFFF ? hexText(image.imageEnd(), 5) : hexWord(static_cast<uint16_t>(image.imageEnd()))));
     printLine("listed as text", listingText(image));
     for (uint8_t line = 0; line < bannerNoticeLineCount; ++line) {
         uint16_t offset = bannerNoticeLineOffset(line);
@@ -182,6 +193,21 @@ void printItem(uint16_t offset, uint32_t size, const std::string& name) {
     std::printf("  %s %6u  %s\n", hexWord(offset).c_str(), size, name.c_str());
 }
 
+// The chunk directory, then each chunk at its segment (paragraphs from the PSP) and its offsets there.
+void printExtendedLayout(const ImageFile& image) {
+    const size_t directorySize = sizeof(ChunkDirectory) + (image.chunks.size() + 1) * sizeof(ChunkEntry);
+    printItem(image.documentStart, static_cast<uint32_t>(directorySize), "chunk directory");
+    std::printf("  Chunks (segment as paragraphs from the PSP, offsets in that segment)\n");
+    for (size_t index = 0; index < image.chunks.size(); ++index) {
+        const ChunkEntry& chunk = image.chunks[index];
+        uint16_t lastLine = index + 1 < image.chunks.size() ? image.chunks[index + 1].firstLine : image.textLines();
+        std::printf("  %s  lines %u to %u: text 0000h %6u, LineTable %s %6u\n", hexWord(chunk.segment).c_str(),
+                    chunk.firstLine + 1u, static_cast<unsigned>(lastLine), chunk.lineTable, hexWord(chunk.lineTable).c_str(),
+                    2u * (lastLine - chunk.firstLine + 1u));
+    }
+    std::printf("  %s        end of the image\n", hexText(image.imageEnd(), 5).c_str());
+}
+
 void printLayout(const ImageFile& image) {
     std::printf("\nLayout (offsets in the program's segment, sizes in bytes)\n"
                 "  The data items form one packed record right after the entry stub and the\n"
@@ -198,9 +224,13 @@ void printLayout(const ImageFile& image) {
             printItem(flag.offset, flag.size, std::string("  ") + flag.name);
     }
     printItem(viewerCodeOffset, static_cast<uint32_t>(image.documentStart - viewerCodeOffset), "viewer code");
+    if (image.layout == ImageLayout::extended) {
+        printExtendedLayout(image);
+        return;
+    }
     printItem(image.documentStart, image.record.documentLength, "document text");
     printItem(image.record.lineTable, 2u * image.record.lineCount, "LineTable");
-    std::printf("  %s         end of the image\n", hexWord(image.imageEnd()).c_str());
+    std::printf("  %s         end of the image\n", hexWord(static_cast<uint16_t>(image.imageEnd())).c_str());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "console/screen.h"
 
 #include "console/services.h"
+#include "image/document_chunks.h"
 #include "image/segment.h"
 #include "shared/viewer_facts.h"
 
@@ -70,7 +71,9 @@ void drawFooter() {
 }
 
 void refreshStatus() {
-    storeDigits(static_cast<uint16_t>(image().topLine + 1), footerRowDigitsEnd, 4);
+    // The extended layout's footer has a fifth Row digit, one column left of the four.
+    storeDigits(static_cast<uint16_t>(image().topLine + 1), footerRowDigitsEnd,
+                documentInChunks() ? longRowDigitCount : standardRowDigitCount);
     storeDigits(static_cast<uint16_t>(image().columnOffset + 1), footerColumnDigitsEnd, 3);
     drawFooter();
 }

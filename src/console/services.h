@@ -50,6 +50,7 @@ void writeString(uint16_t textOffset);                        // 09h: text ended
 bool createFile(uint16_t nameOffset, uint16_t& handle);       // 3Ch, attributes 0
 bool openFile(uint16_t nameOffset, uint16_t& handle);         // 3Dh, access mode 02h
 void writeFile(uint16_t handle, uint16_t bufferOffset, uint16_t byteCount);  // 40h
+void writeFileFrom(uint16_t handle, uint16_t segment, uint16_t bufferOffset, uint16_t byteCount);  // 40h, DS = segment
 void closeFile(uint16_t handle);                              // 3Eh
 void resizeMemory(uint16_t paragraphs);                       // 4Ah, the block at the PSP
 // 4Bh 00h: runs the program whose NUL-ended path is at pathSegment:pathOffset with the

@@ -19,7 +19,8 @@ Stage refreshUnlessRedirected(Stage stage) { return stage == Stage::goOn ? Stage
 
 void clampTopLine() {
     ImageData& state = image();
-    if (state.topLine < 0) {
+    // Unsigned line numbers are never below 0: the steps back stop there themselves (pageUp).
+    if (!documentInChunks() && state.topLine < 0) {
         state.topLine = 0;
         return;
     }
@@ -27,12 +28,12 @@ void clampTopLine() {
         state.topLine = 0;
         return;
     }
-    if (state.topLine > lastPageTop())
+    if (lineValue(state.topLine) > lineValue(lastPageTop()))
         state.topLine = lastPageTop();
 }
 
 Stage lineUp() {
-    if (image().topLine <= 0)
+    if (lineValue(image().topLine) <= 0)
         return Stage::goOn;
     --image().topLine;
     scrollWindowDown();
@@ -40,7 +41,7 @@ Stage lineUp() {
 }
 
 Stage lineDown() {
-    if (documentShorterThanWindow() || image().topLine >= lastPageTop())
+    if (documentShorterThanWindow() || lineValue(image().topLine) >= lineValue(lastPageTop()))
         return Stage::goOn;
     ++image().topLine;
     scrollWindowUp();
@@ -75,7 +76,11 @@ Stage goToEnd(uint8_t) {
 }
 
 Stage pageDown(uint8_t) {
-    image().topLine = add(image().topLine, pageStep);
+    // An unsigned line number this close to the top of the word would wrap round to the start.
+    if (documentInChunks() && lineValue(image().topLine) > 0xFFFF - pageStep)
+        image().topLine = lastPageTop();
+    else
+        image().topLine = add(image().topLine, pageStep);
     clampTopLine();
     return Stage::cycleRedraw;
 }
@@ -83,7 +88,11 @@ Stage pageDown(uint8_t) {
 Stage pageUp(uint8_t) {
     if (image().topLine == 0)
         return Stage::cycleDispatch;
-    image().topLine = add(image().topLine, -pageStep);
+    // Unsigned, a step back past line 0 would wrap round to the end.
+    if (documentInChunks() && lineValue(image().topLine) < pageStep)
+        image().topLine = 0;
+    else
+        image().topLine = add(image().topLine, -pageStep);
     clampTopLine();
     return Stage::cycleRedraw;
 }

@@ -57,22 +57,6 @@ std::vector<uint32_t> lineTableFor(const std::vector<uint8_t>& text, uint16_t do
     return entries;
 }
 
-// Too large, said in terms of the document: by how much, and the last line that still fits (the
-// first k lines fit when their text and a LineTable of k + 1 entries end by the image's limit).
-std::string tooLargeFault(const std::vector<uint32_t>& lineTable, uint64_t needed) {
-    size_t linesThatFit = 0;
-    while (linesThatFit + 1 < lineTable.size() &&
-           lineTable[linesThatFit + 1] + 2 * static_cast<uint64_t>(linesThatFit + 2) <= imageLimit)
-        ++linesThatFit;
-    std::string fault = "the document is too large: it is " + std::to_string(needed - embeddedDocumentRoom()) +
-                        " bytes over what a program holds (" + std::to_string(embeddedDocumentRoom()) +
-                        " bytes of text, with four more for each line); ";
-    if (linesThatFit == 0)
-        return fault + "not even its first line fits";
-    return fault + "the first " + std::to_string(linesThatFit) + " of its " + std::to_string(lineTable.size() - 1) +
-           " lines fit, so cut it after line " + std::to_string(linesThatFit) + " or split it into parts";
-}
-
 void appendWord(std::vector<uint8_t>& bytes, uint16_t word) {
     bytes.push_back(static_cast<uint8_t>(word));
     bytes.push_back(static_cast<uint8_t>(word >> 8));
@@ -95,7 +79,10 @@ uint32_t distanceToCleanHeader(uint32_t imageLength, int step, uint32_t limit) {
     return 0;
 }
 
+// Only for the standard layout: in the extended one a length goes with the chunks' paragraph padding.
 std::string cleanHeaderAdvice(const BuiltImage& built) {
+    if (built.layout == ImageLayout::extended)
+        return "";
     const uint32_t imageLength = static_cast<uint32_t>(built.fileBytes.size()) - mzHeaderSize;
     const uint32_t shorter = distanceToCleanHeader(imageLength, -1, built.documentLength);
     const uint32_t longer = distanceToCleanHeader(imageLength, 1, imageLimit - imageOrigin - imageLength);
@@ -124,6 +111,162 @@ void noteEarlyEndOfFile(BuiltImage& built) {
                                  (fileOffset < mzHeaderSize ? cleanHeaderAdvice(built) : ""));
         return;
     }
+}
+
+
+// The fixed part of the layout with the notice, the stored settings and the title in place; the
+// record as it now stands is returned for the document's fields.
+Result<ImageData, BuildError> startImage(ImageLayout layout, const BuildOptions& options, std::vector<uint8_t>& image) {
+    image = embeddedFixedPart(layout);
+    Result<Nothing, BuildError> notice = writeNotice(options.noticeLines, image);
+    if (!notice)
+        return notice.error();
+    ImageData record{};
+    std::memcpy(&record, &image[imageDataOffset - imageOrigin], sizeof record);
+    Result<Nothing> settings = applyStoredSettings(options.settings, record);
+    if (!settings)
+        return BuildError{BuildInput::settings, settings.error().fault};
+    std::vector<uint8_t> headerText = centredHeaderText(options.title);
+    std::memcpy(record.headerText, headerText.data(), headerTextSize);
+    return record;
+}
+
+// The footer of the extended layout: "Row=" and five digits from column 62, so the key list has 62
+// columns. The stored one loses the commas between its arrows; one given in the settings must fit.
+Result<Nothing, BuildError> layOutLongRowFooter(const BuildOptions& options, ImageData& record) {
+    constexpr uint8_t keyListWidth = footerKeyListWidth - 1;
+    uint8_t* footer = record.footerText;
+    if (options.settings.footerKeyList) {
+        if (options.settings.footerKeyList->size() > keyListWidth)
+            return BuildError{BuildInput::settings,
+                              "the footer text is " + std::to_string(options.settings.footerKeyList->size()) +
+                                  " characters long; a document of the extended layout, with five Row digits, has room "
+                                  "for " + std::to_string(keyListWidth) + " before Row and Col"};
+    } else {
+        std::vector<uint8_t> keyList;
+        for (uint8_t column = 0; column < footerKeyListWidth; ++column) {
+            bool commaAfterArrow = footer[column] == ',' && column > 0 && footer[column - 1] >= 0x18 &&
+                                   footer[column - 1] <= 0x1A;
+            if (!commaAfterArrow)
+                keyList.push_back(footer[column]);
+        }
+        keyList.resize(keyListWidth, ' ');
+        std::memcpy(footer, keyList.data(), keyListWidth);
+    }
+    std::memcpy(footer + keyListWidth, "Row=00000", 9);
+    return Nothing{};
+}
+
+// The document's lines, by lineStarts (their offsets in the text, and its end last), split into
+// chunks of as many whole lines as fit in a segment with their LineTable.
+struct PlannedChunk {
+    size_t firstLine;
+    size_t endLine;  // one past its last line
+};
+
+Result<std::vector<PlannedChunk>, BuildError> planChunks(const std::vector<uint32_t>& lineStarts) {
+    std::vector<PlannedChunk> chunks;
+    const size_t lines = lineStarts.size() - 1;
+    size_t first = 0;
+    while (first < lines) {
+        size_t end = first;
+        // A chunk of lines first..end-1 takes their text and end - first + 1 LineTable entries.
+        auto chunkBytes = [&](size_t last) {
+            return lineStarts[last] - lineStarts[first] + 2 * static_cast<uint64_t>(last - first + 1);
+        };
+        while (end < lines && chunkBytes(end + 1) <= largestChunk)
+            ++end;
+        if (end == first)
+            return BuildError{BuildInput::document,
+                              "line " + std::to_string(first + 1) + " is " +
+                                  std::to_string(lineStarts[first + 1] - lineStarts[first] - 2) +
+                                  " bytes long; a line holds at most " + std::to_string(largestChunk - 6)};
+        chunks.push_back(PlannedChunk{first, end});
+        first = end;
+    }
+    return chunks;
+}
+
+uint32_t paragraphEnd(uint32_t offset) { return (offset + paragraphSize - 1) / paragraphSize * paragraphSize; }
+
+std::string memoryMessage(uint32_t programBytes) {
+    return "\r\nNot enough memory: this document needs " + std::to_string(programBytes / 1024 + 1) +
+           " KB free.\r\n$";
+}
+
+// The extended layout (image/document_chunks.h): the chunk directory behind the fixed part, then each
+// chunk from a paragraph boundary, its text and its LineTable in its own segment.
+Result<BuiltImage, BuildError> buildExtendedImage(const std::vector<uint8_t>& text, const BuildOptions& options) {
+    std::vector<uint32_t> lineStarts = lineTableFor(text, 0);
+    Result<std::vector<PlannedChunk>, BuildError> planned = planChunks(lineStarts);
+    if (!planned)
+        return planned.error();
+    const std::vector<PlannedChunk>& chunks = planned.value();
+
+    std::vector<uint8_t> image;
+    Result<ImageData, BuildError> started = startImage(ImageLayout::extended, options, image);
+    if (!started)
+        return started.error();
+    ImageData& record = started.value();
+    Result<Nothing, BuildError> footer = layOutLongRowFooter(options, record);
+    if (!footer)
+        return footer.error();
+    const uint16_t directoryOffset = embeddedDocumentStart(ImageLayout::extended);
+    record.documentLength = directoryOffset;
+    record.lineCount = static_cast<uint16_t>(lineStarts.size());
+    record.lineTable = chunkedLineTableMark;
+    std::memcpy(&image[imageDataOffset - imageOrigin], &record, sizeof record);
+
+    const size_t directorySize = sizeof(ChunkDirectory) + (chunks.size() + 1) * sizeof(ChunkEntry);
+    image.resize(image.size() + directorySize, 0);
+    std::vector<ChunkEntry> entries;
+    for (const PlannedChunk& chunk : chunks) {
+        uint32_t start = paragraphEnd(imageOrigin + static_cast<uint32_t>(image.size()));
+        image.resize(start - imageOrigin, 0);
+        uint32_t textStart = lineStarts[chunk.firstLine];
+        uint32_t textEnd = lineStarts[chunk.endLine];
+        image.insert(image.end(), text.begin() + textStart, text.begin() + textEnd);
+        for (size_t line = chunk.firstLine; line <= chunk.endLine; ++line)
+            appendWord(image, static_cast<uint16_t>(lineStarts[line] - textStart));
+        entries.push_back(ChunkEntry{static_cast<uint16_t>(start / paragraphSize), static_cast<uint16_t>(chunk.firstLine),
+                                     static_cast<uint16_t>(textEnd - textStart)});
+    }
+    entries.push_back(ChunkEntry{0, static_cast<uint16_t>(lineStarts.size() - 1), 0});
+
+    const uint32_t programBytes = paragraphEnd(imageOrigin + static_cast<uint32_t>(image.size()));
+    if (programBytes > largestProgramMemory) {
+        const uint32_t chunksStart = paragraphEnd(directoryOffset + static_cast<uint32_t>(directorySize));
+        return BuildError{BuildInput::document,
+                          "the document is too large: its text and LineTables take " +
+                              std::to_string(programBytes - chunksStart) + " bytes, " +
+                              std::to_string(programBytes - largestProgramMemory) + " over the " +
+                              std::to_string(largestProgramMemory - chunksStart) + " a program has room for (" +
+                              std::to_string(largestProgramMemory) +
+                              " bytes of DOS memory less the viewer; each line takes two bytes beside its text); "
+                              "split it into parts"};
+    }
+
+    ChunkDirectory directory{};
+    directory.lineNumberField.capacity = longLineNumberFieldCapacity;
+    directory.programParagraphs = static_cast<uint16_t>(programBytes / paragraphSize);
+    std::string message = memoryMessage(programBytes);
+    std::memcpy(directory.memoryMessage, message.data(), std::min(message.size(), sizeof directory.memoryMessage));
+    directory.chunkCount = static_cast<uint16_t>(chunks.size());
+    uint8_t* directoryBytes = &image[directoryOffset - imageOrigin];
+    std::memcpy(directoryBytes, &directory, sizeof directory);
+    std::memcpy(directoryBytes + sizeof directory, entries.data(), entries.size() * sizeof(ChunkEntry));
+
+    BuiltImage built;
+    std::array<uint8_t, mzHeaderSize> header = encodeHeader(lecternExtendedHeader(static_cast<uint32_t>(image.size())));
+    built.fileBytes.reserve(header.size() + image.size());
+    built.fileBytes.insert(built.fileBytes.end(), header.begin(), header.end());
+    built.fileBytes.insert(built.fileBytes.end(), image.begin(), image.end());
+    built.layout = ImageLayout::extended;
+    built.documentStart = directoryOffset;
+    built.documentLength = static_cast<uint32_t>(text.size());
+    built.lineCount = record.lineCount;
+    noteEarlyEndOfFile(built);
+    return built;
 }
 
 }  // namespace
@@ -181,29 +324,26 @@ Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, 
         return BuildError{BuildInput::title, "the title is " + std::to_string(options.title.size()) +
                                                  " characters long; the header bar shows at most 80"};
 
-    const std::vector<uint8_t>& fixedPart = embeddedFixedPart();
     const uint16_t documentStart = embeddedDocumentStart();
     std::vector<uint8_t> text = normaliseLineEnds(document);
     std::vector<uint32_t> lineTable = lineTableFor(text, documentStart);
+    const size_t lines = lineTable.size() - 1;
+    if (lines > mostLines)
+        return BuildError{BuildInput::document, "the document has " + std::to_string(lines) +
+                                                    " lines; a program shows at most " + std::to_string(mostLines)};
 
     const uint64_t needed = text.size() + 2 * static_cast<uint64_t>(lineTable.size());
-    if (documentStart + needed > imageLimit)
-        return BuildError{BuildInput::document, tooLargeFault(lineTable, needed)};
+    if (documentStart + needed > imageLimit || lines > mostLinesOfStandardLayout)
+        return buildExtendedImage(text, options);
 
-    std::vector<uint8_t> image(fixedPart);
-    TRY(writeNotice(options.noticeLines, image));
-
-    ImageData record{};
-    std::memcpy(&record, &image[imageDataOffset - imageOrigin], sizeof record);
-    Result<Nothing> settings = applyStoredSettings(options.settings, record);
-    if (!settings)
-        return BuildError{BuildInput::settings, settings.error().fault};
-    std::vector<uint8_t> headerText = centredHeaderText(options.title);
-    std::memcpy(record.headerText, headerText.data(), headerTextSize);
-    record.documentLength = static_cast<uint16_t>(text.size());
-    record.lineCount = static_cast<uint16_t>(lineTable.size());
-    record.lineTable = static_cast<uint16_t>(documentStart + text.size());
-    std::memcpy(&image[imageDataOffset - imageOrigin], &record, sizeof record);
+    std::vector<uint8_t> image;
+    Result<ImageData, BuildError> record = startImage(ImageLayout::standard, options, image);
+    if (!record)
+        return record.error();
+    record.value().documentLength = static_cast<uint16_t>(text.size());
+    record.value().lineCount = static_cast<uint16_t>(lineTable.size());
+    record.value().lineTable = static_cast<uint16_t>(documentStart + text.size());
+    std::memcpy(&image[imageDataOffset - imageOrigin], &record.value(), sizeof record.value());
 
     image.insert(image.end(), text.begin(), text.end());
     for (uint32_t entry : lineTable)
@@ -215,8 +355,8 @@ Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, 
     built.fileBytes.insert(built.fileBytes.end(), header.begin(), header.end());
     built.fileBytes.insert(built.fileBytes.end(), image.begin(), image.end());
     built.documentStart = documentStart;
-    built.documentLength = record.documentLength;
-    built.lineCount = record.lineCount;
+    built.documentLength = record.value().documentLength;
+    built.lineCount = record.value().lineCount;
     noteEarlyEndOfFile(built);
     return built;
 }

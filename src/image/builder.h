@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "image/document_chunks.h"
 #include "image/stored_settings.h"
 
 namespace lectern {
@@ -30,11 +31,19 @@ struct BuildError {
 
 struct BuiltImage {
     std::vector<uint8_t> fileBytes;     // the whole executable
-    uint16_t documentStart = 0;
-    uint16_t documentLength = 0;
-    uint16_t lineCount = 0;
+    ImageLayout layout = ImageLayout::standard;
+    uint16_t documentStart = 0;         // the text's start; in the extended layout, the chunk directory's
+    uint32_t documentLength = 0;        // bytes of text
+    uint16_t lineCount = 0;             // LineTable entries of the whole document: its lines plus one
     std::vector<std::string> notes;     // the file is good, but something about it may be worth knowing
 };
+
+// A document builds into the standard layout when its text and LineTable fit behind the fixed part in
+// the program's segment and it has no more lines than the footer's four Row digits count; any other
+// into the extended layout, up to what a program can have of a DOS machine's memory.
+constexpr uint16_t mostLinesOfStandardLayout = 9999;
+// lineCount, the lines plus one, is a word.
+constexpr uint16_t mostLines = 65534;
 
 Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, const BuildOptions& options);
 

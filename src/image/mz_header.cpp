@@ -2,6 +2,8 @@
 
 #include "image/mz_header.h"
 
+#include "image/layout.h"
+
 namespace lectern {
 
 const std::array<MzHeaderField, 14> mzHeaderFields = {{
@@ -46,6 +48,15 @@ MzHeader lecternHeader(uint32_t imageLength) {
     header.initialCodeSegment = 0xFFF0;
     header.relocationTableOffset = mzHeaderSize;
     header.overlayNumber = 0;
+    return header;
+}
+
+MzHeader lecternExtendedHeader(uint32_t imageLength) {
+    MzHeader header = lecternHeader(imageLength);
+    uint32_t imageParagraphs = (imageLength + paragraphSize - 1) / paragraphSize;
+    header.minimumExtraParagraphs =
+        static_cast<uint16_t>(imageParagraphs < segmentParagraphs ? segmentParagraphs - imageParagraphs : 0);
+    header.initialStackPointer = stackTop;
     return header;
 }
 

@@ -41,6 +41,11 @@ constexpr uint16_t mzSignature = 0x5A4D;  // "MZ"
 // The header of a Lectern executable whose load module is imageLength bytes.
 MzHeader lecternHeader(uint32_t imageLength);
 
+// The header of an image of the extended layout: its load module covers the whole document, so it
+// asks for no more than the rest of its segment, and DOS starts it on the record's own stack, since
+// the top of its segment holds document text.
+MzHeader lecternExtendedHeader(uint32_t imageLength);
+
 // The file length that the page fields give.
 uint32_t fileLengthFromPages(const MzHeader& header);
 

@@ -3,6 +3,7 @@
 
 #include "image/reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "image/embedded_fixed_part.h"
@@ -48,6 +49,9 @@ Result<Nothing> checkHeader(const std::vector<uint8_t>& file, const MzHeader& he
 Result<Nothing> checkMemoryWords(const std::vector<uint8_t>& file, const MzHeader& header) {
     const uint32_t imageLength = static_cast<uint32_t>(file.size()) - mzHeaderSize;
     const MzHeader expected = lecternHeader(imageLength);
+    if (imageLength > imageLimit - imageOrigin)
+        return fault(notLectern + std::string("its image is ") + std::to_string(imageLength) +
+                     " bytes and would end past FFF0h");  // only the extended layout's goes on past its segment
     if (header.minimumExtraParagraphs != expected.minimumExtraParagraphs)
         return fault("damaged MZ header: e_minalloc is " + hexWord(header.minimumExtraParagraphs) + ", but the " +
                      std::to_string(imageLength) + "-byte image needs " + hexWord(expected.minimumExtraParagraphs) +
@@ -58,6 +62,25 @@ Result<Nothing> checkMemoryWords(const std::vector<uint8_t>& file, const MzHeade
         return fault("damaged MZ header: the initial stack " + hexWord(header.initialStackSegment) + ":" +
                      hexWord(header.initialStackPointer) + " is not an even offset above the image's end (" +
                      hexWord(static_cast<uint16_t>(imageEnd)) + ") in the program's own segment (e_ss FFF0h)");
+    return Nothing{};
+}
+
+// The extended layout's image holds text at the top of its segment: DOS must start it on the
+// record's own stack, which the entry stub takes over, and give it the rest of its segment.
+Result<Nothing> checkExtendedMemoryWords(const ImageFile& image) {
+    const MzHeader expected = lecternExtendedHeader(image.imageLength());
+    const MzHeader& header = image.header;
+    if (header.minimumExtraParagraphs != expected.minimumExtraParagraphs)
+        return fault("damaged MZ header: e_minalloc is " + hexWord(header.minimumExtraParagraphs) + ", but the " +
+                     std::to_string(image.imageLength()) + "-byte image of the extended layout needs " +
+                     hexWord(expected.minimumExtraParagraphs));
+    const uint16_t stackBottom = LECTERN_IMAGE_OFFSET(stackArea);
+    if (header.initialStackSegment != expected.initialStackSegment || header.initialStackPointer < stackBottom + 2 ||
+        header.initialStackPointer > stackTop)
+        return fault("damaged MZ header: the initial stack " + hexWord(header.initialStackSegment) + ":" +
+                     hexWord(header.initialStackPointer) + " of an image of the extended layout is not in " +
+                     "the record's stack area (" + hexWord(stackBottom) + " to " + hexWord(stackTop) +
+                     ") of the program's own segment (e_ss FFF0h)");
     return Nothing{};
 }
 
@@ -132,8 +155,8 @@ Result<Nothing> checkLineTable(const ImageFile& image) {
 }
 
 bool matchesEmbedded(const ImageFile& image) {
-    const std::vector<uint8_t>& fixedPart = embeddedFixedPart();
-    if (image.documentStart != embeddedDocumentStart())
+    const std::vector<uint8_t>& fixedPart = embeddedFixedPart(image.layout);
+    if (image.documentStart != embeddedDocumentStart(image.layout))
         return false;
     const uint16_t handlers = LECTERN_IMAGE_OFFSET(keyHandlerTable);
     return sameImageBytes(image, fixedPart, handlers, sizeof(ImageData::keyHandlerTable)) &&
@@ -191,10 +214,97 @@ Result<Nothing> checkInputFields(const ImageData& record) {
     return Nothing{};
 }
 
+// The directory behind the fixed part, and its chunks in order, each a paragraph-aligned segment
+// of whole lines ending with CR LF and its LineTable, the last one ending the image.
+Result<Nothing> checkChunks(ImageFile& image) {
+    const ImageData& record = image.record;
+    const uint32_t directory = image.documentStart;
+    if (directory < imageDataEnd || directory + sizeof(ChunkDirectory) > image.imageEnd())
+        return fault("damaged chunk directory: it would lie at " + hexWord(record.documentLength) +
+                     ", outside the image behind the record");
+    std::memcpy(&image.directory, &image.fileBytes[directory - imageToFileDistance], sizeof image.directory);
+    const ChunkDirectory& chunkDirectory = image.directory;
+    Result<Nothing> field = checkField(chunkDirectory.lineNumberField, "the chunk directory's lineNumberField");
+    if (!field)
+        return field.error();
+    const uint8_t* message = chunkDirectory.memoryMessage;
+    if (std::find(message, message + memoryMessageSize, '$') == message + memoryMessageSize)
+        return fault("damaged chunk directory: its memory message has no \"$\" to end it");
+    const uint32_t entries = directory + sizeof(ChunkDirectory);
+    const uint16_t chunkCount = chunkDirectory.chunkCount;
+    if (chunkCount == 0 || entries + (chunkCount + 1u) * sizeof(ChunkEntry) > image.imageEnd())
+        return fault("damaged chunk directory: it names " + std::to_string(chunkCount) + " chunks");
+    if (record.lineCount < 2)
+        return fault("damaged record: an image of the extended layout with lineCount " + std::to_string(record.lineCount));
+    auto entryAt = [&](uint16_t chunk) {
+        ChunkEntry entry{};
+        std::memcpy(&entry, &image.fileBytes[entries + chunk * sizeof(ChunkEntry) - imageToFileDistance], sizeof entry);
+        return entry;
+    };
+    image.chunks.clear();
+    uint32_t previousEnd = entries + (chunkCount + 1u) * sizeof(ChunkEntry);
+    uint16_t line = 0;
+    for (uint16_t chunk = 0; chunk < chunkCount; ++chunk) {
+        const ChunkEntry entry = entryAt(chunk);
+        const ChunkEntry next = entryAt(static_cast<uint16_t>(chunk + 1));
+        const std::string chunkName = "chunk " + std::to_string(chunk);
+        const uint32_t start = entry.segment * uint32_t{paragraphSize};
+        if (entry.firstLine != line || next.firstLine <= entry.firstLine || next.firstLine > record.lineCount - 1)
+            return fault("damaged chunk directory: " + chunkName + " starts at line " + std::to_string(entry.firstLine) +
+                         " and the next at " + std::to_string(next.firstLine));
+        const uint32_t lines = next.firstLine - entry.firstLine;
+        const uint32_t end = start + entry.lineTable + 2 * (lines + 1);
+        if (start < previousEnd)
+            return fault("damaged chunk directory: " + chunkName + " at segment " + hexWord(entry.segment) +
+                         " overlaps what lies before it");
+        if (end - start > largestChunk)
+            return fault("damaged chunk directory: " + chunkName + "'s text and LineTable take " +
+                         std::to_string(end - start) + " bytes, more than a segment holds (" +
+                         std::to_string(largestChunk) + ")");
+        if (end > image.imageEnd())
+            return fault("damaged chunk directory: " + chunkName + " at segment " + hexWord(entry.segment) +
+                         " runs past the end of the image");
+        uint32_t position = start;
+        const uint32_t textEnd = start + entry.lineTable;
+        auto tableEntry = [&](uint32_t index) { return image.imageWord(textEnd + 2 * index); };
+        if (tableEntry(0) != 0)
+            return fault("damaged LineTable: " + chunkName + "'s entry 0 is " + hexWord(tableEntry(0)) + ", not 0");
+        for (uint32_t index = 0; index < lines; ++index) {
+            while (position < textEnd && image.imageByte(position) != carriageReturn && image.imageByte(position) != lineFeed)
+                ++position;
+            const std::string lineName = "line " + std::to_string(entry.firstLine + index + 1);
+            if (position + 1 >= textEnd + 1 || image.imageByte(position) != carriageReturn ||
+                image.imageByte(position + 1) != lineFeed)
+                return fault("damaged text: " + lineName + " does not end with a CR LF within " + chunkName);
+            position += 2;
+            if (tableEntry(index + 1) != position - start)
+                return fault("damaged LineTable: " + chunkName + "'s entry " + std::to_string(index + 1) + " is " +
+                             hexWord(tableEntry(index + 1)) + ", but " + lineName + " ends before " +
+                             hexWord(static_cast<uint16_t>(position - start)));
+        }
+        if (position != textEnd)
+            return fault("damaged LineTable: " + chunkName + "'s text does not end where its LineTable starts");
+        image.chunks.push_back(entry);
+        previousEnd = end;
+        line = next.firstLine;
+    }
+    if (line != record.lineCount - 1)
+        return fault("damaged chunk directory: its chunks hold " + std::to_string(line) + " lines, lineCount gives " +
+                     std::to_string(record.lineCount - 1));
+    if (previousEnd != image.imageEnd())
+        return fault("the lengths disagree: the last chunk ends at " + hexText(previousEnd, 5) + ", the image at " +
+                     hexText(image.imageEnd(), 5));
+    const uint32_t programParagraphs = (image.imageEnd() + paragraphSize - 1) / paragraphSize;
+    if (chunkDirectory.programParagraphs != programParagraphs)
+        return fault("damaged chunk directory: programParagraphs is " + hexWord(chunkDirectory.programParagraphs) +
+                     ", the image takes " + hexText(programParagraphs, 4));
+    return Nothing{};
+}
+
 }  // namespace
 
-uint16_t ImageFile::imageWord(uint16_t offset) const {
-    return static_cast<uint16_t>(imageByte(offset) | imageByte(static_cast<uint16_t>(offset + 1)) << 8);
+uint16_t ImageFile::imageWord(uint32_t offset) const {
+    return static_cast<uint16_t>(imageByte(offset) | imageByte(offset + 1) << 8);
 }
 
 uint16_t ImageFile::lineStart(uint16_t line) const {
@@ -202,8 +312,23 @@ uint16_t ImageFile::lineStart(uint16_t line) const {
 }
 
 std::vector<uint8_t> ImageFile::document() const {
-    auto start = fileBytes.begin() + (documentStart - imageToFileDistance);
-    return std::vector<uint8_t>(start, start + record.documentLength);
+    if (layout == ImageLayout::standard) {
+        auto start = fileBytes.begin() + (documentStart - imageToFileDistance);
+        return std::vector<uint8_t>(start, start + record.documentLength);
+    }
+    std::vector<uint8_t> text;
+    for (const ChunkEntry& chunk : chunks) {
+        auto start = fileBytes.begin() + (chunk.segment * paragraphSize - imageToFileDistance);
+        text.insert(text.end(), start, start + chunk.lineTable);
+    }
+    return text;
+}
+
+uint32_t ImageFile::documentLength() const {
+    uint32_t length = layout == ImageLayout::standard ? record.documentLength : 0;
+    for (const ChunkEntry& chunk : chunks)
+        length += chunk.lineTable;
+    return length;
 }
 
 std::vector<uint8_t> ImageFile::loadModule() const {
@@ -231,19 +356,30 @@ Result<ImageFile> readImage(std::vector<uint8_t> fileBytes) {
     TRY(checkHeader(fileBytes, image.header));
     if (fileBytes.size() > largestImageFile)
         return fault(notLectern + std::string("its image is ") + std::to_string(fileBytes.size() - mzHeaderSize) +
-                     " bytes and would end past FFF0h");
+                     " bytes, more than a program can take of DOS's " + std::to_string(largestProgramMemory) + " bytes");
     if (fileBytes.size() < mzHeaderSize + (imageDataEnd - imageOrigin))
         return fault(notLectern + std::string("its image is too short to hold the viewer's data"));
-    TRY(checkMemoryWords(fileBytes, image.header));
     image.fileBytes = std::move(fileBytes);
+    std::memcpy(&image.record, &image.fileBytes[imageDataOffset - imageToFileDistance], sizeof image.record);
+    if (image.record.lineTable == chunkedLineTableMark)
+        image.layout = ImageLayout::extended;
+    Result<Nothing> memory = image.layout == ImageLayout::extended ? checkExtendedMemoryWords(image)
+                                                                   : checkMemoryWords(image.fileBytes, image.header);
+    if (!memory)
+        return memory.error();
 
     TRY(checkFixedPart(image));
     image.isLectern = true;
-    std::memcpy(&image.record, &image.fileBytes[imageDataOffset - imageToFileDistance], sizeof image.record);
     TRY(checkInputFields(image.record));
     image.toolLine = toolLineOf(image);
     image.version = versionIn(image.toolLine);
 
+    if (image.layout == ImageLayout::extended) {
+        image.documentStart = image.record.documentLength;
+        TRY(checkChunks(image));
+        image.matchesEmbeddedFixedPart = matchesEmbedded(image);
+        return image;
+    }
     TRY(checkDocumentWords(image));
     image.documentStart = static_cast<uint16_t>(image.record.lineTable - image.record.documentLength);
     TRY(checkLineTable(image));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "image/document_chunks.h"
 #include "image/layout.h"
 #include "image/mz_header.h"
 #include "base/result.h"
@@ -18,7 +19,10 @@ struct ImageFile {
     std::vector<uint8_t> fileBytes;
     MzHeader header;
     ImageData record{};           // a copy of the record, as stored
-    uint16_t documentStart = 0;   // where this image's fixed part ends
+    ImageLayout layout = ImageLayout::standard;
+    uint16_t documentStart = 0;   // where this image's fixed part ends (the text or the chunk directory)
+    ChunkDirectory directory{};   // the extended layout's, as stored
+    std::vector<ChunkEntry> chunks;  // the extended layout's chunks, without the closing entry
     // The banner's first line as stored (any bytes, trailing blanks removed: quote it to show it),
     // and the version it names when it reads "Lectern 1.2.3 ...", otherwise empty.
     std::string toolLine;
@@ -31,19 +35,24 @@ struct ImageFile {
     bool matchesEmbeddedFixedPart = false;
 
     uint32_t imageLength() const { return static_cast<uint32_t>(fileBytes.size()) - mzHeaderSize; }
-    uint16_t imageEnd() const { return static_cast<uint16_t>(imageOrigin + imageLength()); }
-    uint8_t imageByte(uint16_t offset) const { return fileBytes.at(static_cast<size_t>(offset) - imageToFileDistance); }
-    uint16_t imageWord(uint16_t offset) const;
-    uint16_t lineStart(uint16_t line) const;  // LineTable entry `line`
+    uint32_t imageEnd() const { return imageOrigin + imageLength(); }
+    uint8_t imageByte(uint32_t offset) const { return fileBytes.at(static_cast<size_t>(offset) - imageToFileDistance); }
+    uint16_t imageWord(uint32_t offset) const;
+    uint16_t lineStart(uint16_t line) const;  // LineTable entry `line` of the standard layout
 
     std::vector<uint8_t> document() const;  // the text, byte for byte
+    uint32_t documentLength() const;        // its bytes
+    uint16_t textLines() const { return static_cast<uint16_t>(record.lineCount - 1); }
     std::vector<uint8_t> loadModule() const;  // the image from 0100h, as DOS loads it
     std::string title() const;  // headerText without the NULs around it
 };
 
 Result<ImageFile> readImage(std::vector<uint8_t> fileBytes);
 
-// The largest file that can be a Lectern executable: the header and an image ending at FFF0h.
-constexpr uint32_t largestImageFile = mzHeaderSize + imageLimit - imageOrigin;
+// The largest file of the standard layout: the header and an image ending at FFF0h.
+constexpr uint32_t largestStandardImageFile = mzHeaderSize + imageLimit - imageOrigin;
+// The largest file that can be a Lectern executable: one of the extended layout whose program takes
+// all the memory it may.
+constexpr uint32_t largestImageFile = mzHeaderSize + largestProgramMemory - imageOrigin;
 
 }  // namespace lectern

@@ -18,8 +18,11 @@ constexpr uint8_t interpreterVariableLength = sizeof(interpreterVariable) - 1;
 // DOS keeps an environment within 32 KiB; the search never runs past that.
 constexpr uint16_t largestEnvironment = 0x8000;
 
-// The paragraphs that hold the PSP and the whole image up to the end of the LineTable.
+// The paragraphs that hold the PSP and the whole image up to the end of the LineTable (of the last
+// chunk, in the extended layout).
 uint16_t imageParagraphs() {
+    if (documentInChunks())
+        return chunkDirectory().programParagraphs;
     uint16_t end = static_cast<uint16_t>(documentStart() + image().documentLength + 2 * image().lineCount + 0x0F);
     return static_cast<uint16_t>(end >> 4);
 }

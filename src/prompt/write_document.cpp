@@ -1,9 +1,12 @@
 // Write document: T asks for a name and writes the document text, byte for byte, to that file or
 // device. A name DOS can neither create nor open just brings the view back.
 
+#include <stddef.h>
+
 #include "console/screen.h"
 #include "console/services.h"
 #include "image/segment.h"
+#include "shared/document.h"
 #include "prompt/input_field.h"
 #include "shared/key_handlers.h"
 
@@ -12,6 +15,13 @@ namespace {
 
 constexpr uint16_t fileNameFieldOffset = LECTERN_IMAGE_OFFSET(fileNameField);
 constexpr uint8_t writePromptRow = 2;
+
+// The extended layout's text, chunk after chunk: each from offset 0 of its segment up to its LineTable.
+void writeChunks(uint16_t handle) {
+    for (uint16_t chunk = 0; chunk < chunkDirectory().chunkCount; ++chunk)
+        writeFileFrom(handle, static_cast<uint16_t>(programSegment() + chunkWord(chunk, offsetof(ChunkEntry, segment))), 0,
+                      chunkWord(chunk, offsetof(ChunkEntry, lineTable)));
+}
 
 }  // namespace
 
@@ -26,7 +36,10 @@ extern "C" Stage writeDocument(uint8_t) {
     uint16_t handle = 0;
     if (!createFile(name, handle) && !openFile(name, handle))
         return Stage::cycleRedraw;
-    writeFile(handle, documentStart(), image().documentLength);
+    if (documentInChunks())
+        writeChunks(handle);
+    else
+        writeFile(handle, documentStart(), image().documentLength);
     closeFile(handle);
     return Stage::cycleRedraw;
 }

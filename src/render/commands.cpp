@@ -124,13 +124,13 @@ Stage runCommandThenReturnToTop(uint16_t& position) {
 }
 
 Stage moveUpOneLine() {
-    if (image().topLine <= 0)
+    if (lineValue(image().topLine) <= 0)
         return Stage::goOn;
     return redirectUnlessRepeating(Stage::lineUpThenRedraw);
 }
 
 Stage moveDownOneLine() {
-    if (documentShorterThanWindow() || image().topLine >= lastPageTop())
+    if (documentShorterThanWindow() || lineValue(image().topLine) >= lineValue(lastPageTop()))
         return Stage::goOn;
     return redirectUnlessRepeating(Stage::lineDownThenRedraw);
 }

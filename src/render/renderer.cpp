@@ -28,8 +28,8 @@ enum class MarkupResult : uint8_t { character, consumed, lineEnded };
 }  // namespace
 
 bool parseColourCode(uint16_t& position) {
-    uint8_t high = hexDigitValue(imageByte(position));
-    uint8_t low = hexDigitValue(imageByte(static_cast<uint16_t>(position + 1)));
+    uint8_t high = hexDigitValue(documentByte(position));
+    uint8_t low = hexDigitValue(documentByte(static_cast<uint16_t>(position + 1)));
     if (high == notHexDigit || low == notHexDigit)
         return false;
     image().textAttribute = static_cast<uint8_t>(high << 4 | low);
@@ -38,7 +38,14 @@ bool parseColourCode(uint16_t& position) {
 }
 
 void applyLeadingColour() {
-    // An empty document has no first byte: what lies at its start is the LineTable.
+    // An empty document has no first byte: what lies at its start is the LineTable. A document of
+    // the extended layout always has lines.
+    if (documentInChunks()) {
+        uint16_t position = lineStart(0);
+        if (nextByte(position) == markupIntroducer)
+            parseColourCode(position);
+        return;
+    }
     if (image().documentLength == 0 || imageByte(documentStart()) != markupIntroducer)
         return;
     uint16_t position = static_cast<uint16_t>(documentStart() + 1);
@@ -57,7 +64,7 @@ Stage renderLine(uint16_t& position) {
                 return Stage::goOn;
             if (character != markupIntroducer)
                 break;
-            uint8_t following = imageByte(position);
+            uint8_t following = documentByte(position);
             if (following == markupIntroducer) {
                 ++position;
                 break;
@@ -88,8 +95,10 @@ Stage renderLine(uint16_t& position) {
     return Stage::goOn;
 }
 
+// The standard layout's comparisons are written out here: through lineAfter alone its fixed part
+// compiles to other code (two bytes longer).
 Stage drawLineIntoRow(int16_t line, uint8_t row) {
-    if (line > lastTextLine())
+    if (documentInChunks() ? lineAfter(line, lastTextLine()) : line > lastTextLine())
         return Stage::goOn;
     image().drawRow = row;
     uint16_t position = lineStart(static_cast<uint16_t>(line));
@@ -104,7 +113,7 @@ Stage drawLineIntoRow(int16_t line, uint8_t row) {
 Stage drawWindow() {
     int16_t line = image().topLine;
     for (uint8_t row = firstWindowRow; row <= lastWindowRow; ++row, ++line) {
-        if (line > lastTextLine())
+        if (documentInChunks() ? lineAfter(line, lastTextLine()) : line > lastTextLine())
             break;
         Stage stage = drawLineIntoRow(line, row);
         if (stage != Stage::goOn)

@@ -17,7 +17,7 @@ enum class MarkerScan : uint8_t { plain, tilde, mark };
 bool findBookmarkInLine(uint16_t position, uint8_t digit, uint16_t& after) {
     MarkerScan state = MarkerScan::plain;
     for (;;) {
-        uint8_t byte = imageByte(position++);
+        uint8_t byte = documentByte(position++);
         if (byte == carriageReturn)
             return false;
         switch (state) {

@@ -8,12 +8,8 @@
 namespace lectern {
 namespace {
 
-uint16_t lineLength(int16_t line) {
-    return static_cast<uint16_t>(lineStart(static_cast<uint16_t>(line + 1)) - lineStart(static_cast<uint16_t>(line)) - 2);
-}
-
 bool scanLines(int16_t first, int16_t last, LineScan scan, uint8_t argument, SearchHit& hit) {
-    for (int16_t line = first; line <= last; ++line) {
+    for (int16_t line = first; !lineAfter(line, last); ++line) {
         if (scan(lineStart(static_cast<uint16_t>(line)), argument, hit.position)) {
             hit.line = line;
             return true;
@@ -27,7 +23,8 @@ bool scanLines(int16_t first, int16_t last, LineScan scan, uint8_t argument, Sea
 bool searchInOrder(int16_t startLine, uint16_t startIndex, int16_t wrapEnd, LineScan scan, uint8_t argument,
                    SearchHit& hit) {
     int16_t last = lastTextLine();
-    if (startLine >= 0 && startLine <= last && lineLength(startLine) > startIndex) {
+    if ((documentInChunks() || startLine >= 0) && !lineAfter(startLine, last) &&
+        lineLength(static_cast<uint16_t>(startLine)) > startIndex) {
         uint16_t position = static_cast<uint16_t>(lineStart(static_cast<uint16_t>(startLine)) + startIndex);
         if (scan(position, argument, hit.position)) {
             hit.line = startLine;
@@ -36,6 +33,10 @@ bool searchInOrder(int16_t startLine, uint16_t startIndex, int16_t wrapEnd, Line
     }
     if (scanLines(static_cast<int16_t>(startLine + 1), last, scan, argument, hit))
         return true;
+    // The standard layout's minimum written out: through lineBefore the fixed part comes out 12 bytes
+    // longer.
+    if (documentInChunks())
+        return scanLines(0, lineBefore(wrapEnd, last) ? wrapEnd : last, scan, argument, hit);
     return scanLines(0, wrapEnd < last ? wrapEnd : last, scan, argument, hit);
 }
 

@@ -26,14 +26,14 @@ uint8_t searchCharacter(uint16_t index) { return imageByte(searchTextAt(index));
 bool matchInLine(uint16_t position, uint8_t, uint16_t&) {
     uint16_t length = image().searchLength;
     for (;;) {
-        uint8_t byte = imageByte(position++);
+        uint8_t byte = documentByte(position++);
         if (byte == carriageReturn)
             return false;
         if (fold(byte) != searchCharacter(0))
             continue;
         uint16_t index = 1;
         for (uint16_t compared = position; index < length; ++index, ++compared) {
-            uint8_t next = imageByte(compared);
+            uint8_t next = documentByte(compared);
             if (next == carriageReturn)
                 return false;  // the rest of the line is shorter than the text
             if (fold(next) != searchCharacter(index))

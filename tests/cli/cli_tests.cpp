@@ -451,6 +451,23 @@ void writeDocument(const Scratch& scratch) { scratch.write("doc.txt", "A documen
 
 std::string tooLargeText() { return "the document is too large: "; }
 
+// A document file larger than the builder reads at all: more than four bytes (the longest UTF-8
+// character) for each byte of text a program holds.
+size_t farTooLarge() { return 4 * (largestDocumentRoom() + 1) + 1; }
+
+// Smaller than the room as a file, larger with its CR LF line ends and LineTables.
+std::string tooLargeOnceEnded() {
+    std::string document;
+    for (int line = 0; line < 30000; ++line)
+        document += std::string(16, 'x') + "\n";
+    return document;
+}
+
+std::vector<uint8_t> tooLargeOnceEndedBytes() {
+    std::string document = tooLargeOnceEnded();
+    return std::vector<uint8_t>(document.begin(), document.end());
+}
+
 // Executables that go wrong in each way a file can, all named doc.EXE. The damaged Lectern images
 // are built from a two-line document.
 void writeTwoLineImage(const Scratch& scratch, const std::function<void(std::vector<uint8_t>&)>& damage) {
@@ -520,17 +537,21 @@ std::vector<BadInputCase> makeBadInputCases() {
          },
          {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: cannot open it: Permission denied\n",
          [](const Scratch& s) { return canStillRead(s.path("doc.txt")); }},
-        {"FileFarLargerThanTheRoom", [](const Scratch& s) { s.write("doc.txt", std::string(250000, 'x')); },
+        {"FileFarLargerThanTheRoom", [](const Scratch& s) { s.write("doc.txt", std::string(farTooLarge(), 'x')); },
          {"build", "{dir}/doc.txt"}, 1,
-         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "the file is 250000 bytes, and a program holds " +
-             std::to_string(embeddedDocumentRoom()) + " bytes of text, with four more for each line; split it into parts\n",
+         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "the file is " + std::to_string(farTooLarge()) + " bytes, " +
+             std::to_string(farTooLarge() - largestDocumentRoom()) + " over the " + std::to_string(largestDocumentRoom()) +
+             " bytes of text a program holds, with two more for each line; split it into parts\n",
          {}},
-        {"DocumentTooLargeOnceEnded",
-         [](const Scratch& s) { s.write("doc.txt", std::string(embeddedDocumentRoom() - 4, 'x')); },
+        {"DocumentTooLargeOnceEnded", [](const Scratch& s) { s.write("doc.txt", tooLargeOnceEnded()); },
          {"build", "{dir}/doc.txt"}, 1,
-         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "it is 2 bytes over what a program holds (" +
-             std::to_string(embeddedDocumentRoom()) + " bytes of text, with four more for each line); not even its "
-             "first line fits\n",
+         "lectern: error: {dir}/doc.txt: " + buildImage(tooLargeOnceEndedBytes(), {}).error().fault + "\n",
+         {}},
+        {"LineLongerThanAChunk",
+         [](const Scratch& s) { s.write("doc.txt", std::string(largestDocumentRoom() + 1, 'x')); },
+         {"build", "{dir}/doc.txt"}, 1,
+         "lectern: error: {dir}/doc.txt: line 1 is " + std::to_string(largestDocumentRoom() + 1) +
+             " bytes long; a line holds at most 65514\n",
          {}},
         {"TitleTooLong", writeDocument, {"build", "{dir}/doc.txt", "--title", std::string(81, 'T')}, 2,
          "lectern: error: option '--title': the title is 81 characters long; the header bar shows at most 80\n", {}},
@@ -606,9 +627,11 @@ std::vector<BadInputCase> makeBadInputCases() {
         {"LintOnABinaryDocument", [](const Scratch& s) { s.write("doc.txt", std::string("text\n\x00", 6)); },
          {"lint", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 2 (byte 6 of the file)",
          {}},
-        {"InfoOnAFileLargerThanAnyImage", [](const Scratch& s) { s.write("doc.EXE", "MZ" + std::string(70000, 'x')); },
+        {"InfoOnAFileLargerThanAnyImage",
+         [](const Scratch& s) { s.write("doc.EXE", "MZ" + std::string(largestImageFile - 1, 'x')); },
          {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: not a Lectern executable: the file is 70002 bytes, and an image is at most " +
+         "lectern: error: {dir}/doc.EXE: not a Lectern executable: the file is " + std::to_string(largestImageFile + 1) +
+             " bytes, and an image is at most " +
              std::to_string(largestImageFile) + " bytes\n",
          {}},
         {"ExtractIntoAMissingDirectory", [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n"); },

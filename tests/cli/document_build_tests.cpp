@@ -13,6 +13,14 @@ namespace lectern::testing {
 namespace {
 
 // The bytes of an executable at an image offset.
+// Lines of 98 characters, as many as make `size` bytes at least.
+std::string linesOfText(size_t size) {
+    std::string text;
+    while (text.size() < size)
+        text += std::string(98, 'x') + "\n";
+    return text;
+}
+
 std::string imageBytes(const std::string& file, uint16_t offset, size_t size) {
     return file.substr(offset - imageToFileDistance, size);
 }
@@ -206,8 +214,8 @@ const std::vector<RefusedCase>& refusedCases() {
          "lectern: error: option '--title': \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437"},
         {"UnconvertibleAndTooLong", std::string(70000, 'x') + "\xE2\x82\xAC\n", {"build", "doc.txt"}, 1,
          "doc.txt:1:70001: error: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437"},
-        {"UtfEightTooLargeOnceConverted", std::string(70000, 'x') + "\xC3\xA9\n", {"build", "doc.txt"}, 1,
-         "lectern: error: doc.txt: the document is too large: it is "},
+        {"UtfEightTooLargeOnceConverted", linesOfText(600000) + "\xC3\xA9\n", {"build", "doc.txt"}, 1,
+         "lectern: error: doc.txt: the document is too large: its text and LineTables take "},
         {"LintOnAMissingDocument", "", {"lint", "none.txt"}, 1,
          "lectern: error: none.txt: cannot open it: No such file or directory\n"},
     };

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "frontend/terminal/help_screen.h"
+#include "image/embedded_fixed_part.h"
 #include "shared/key_slots.h"
 #include "tests/cli/lectern_process.h"
 
@@ -310,6 +311,27 @@ std::string withAllReplaced(std::string text, const std::string& from, const std
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+// The help, the README, the man page and the manual promise a round figure for the largest
+// document: a document of that much text and line ends builds, whatever the chunks' padding.
+TEST(DocumentationTest, TheSizeTheDocumentsPromiseBuilds) {
+    ScratchDirectory scratch;
+    LecternRun help = scratch.lectern({"help", "build"});
+    EXPECT_NE(help.output.find("holds 580,000 bytes of text at least"), std::string::npos) << help.output;
+    for (const char* file : {"README.md", "docs/lectern.1", "docs/manual.txt"}) {
+        std::ifstream stream(sourceDirectory / file);
+        std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("580,000"), std::string::npos) << file << " does not give the promised room";
+    }
+    ASSERT_EQ(promisedDocumentRoom, 580000u);
+    // Lines of 78 characters take 82 bytes with CR LF, 80 of them promised text and 2 of LineTable.
+    std::string document;
+    while (document.size() + 79 <= promisedDocumentRoom / 82 * 79)
+        document += std::string(78, 'x') + "\n";
+    scratch.write("largest.txt", document);
+    LecternRun built = scratch.lectern({"build", "largest.txt"});
+    EXPECT_EQ(built.status, 0) << built.errors;
 }
 
 // The binary stripped, the man page naming the places under the PREFIX given, the manual and the

@@ -125,6 +125,35 @@ TEST(Snapshot, presses_the_keys_before_it_takes_the_picture) {
         ASSERT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << "a control byte reached the text";
 }
 
+// A document of the extended layout, 400 KB, as text and as an executable: snapshot shows its last
+// line after End, html writes its page, extract gives back its bytes.
+TEST(Snapshot, html_and_extract_take_a_document_of_400_kilobytes) {
+    ScratchDirectory scratch;
+    std::string text;
+    for (int line = 1; line <= 6700; ++line)
+        text += "Line " + std::to_string(line) + " " + std::string(52, static_cast<char>('a' + line % 26)) + "\n";
+    ASSERT_GT(text.size(), 400'000u);
+    scratch.write("large.txt", text);
+    LecternRun built = scratch.lectern({"build", "large.txt"});
+    ASSERT_EQ(built.status, 0) << built.errors;
+    for (const char* file : {"large.txt", "large.EXE"}) {
+        LecternRun shot = scratch.lectern({"snapshot", file, "--format", "ansi", "--keys", "End"});
+        ASSERT_EQ(shot.status, 0) << shot.errors;
+        EXPECT_NE(shot.output.find("Line 6700 "), std::string::npos) << file;
+        EXPECT_NE(shot.output.find("Row=06678"), std::string::npos) << file;
+    }
+    LecternRun page = scratch.lectern({"html", "large.EXE", "-o", "large.html"});
+    ASSERT_EQ(page.status, 0) << page.errors;
+    EXPECT_GT(std::filesystem::file_size(scratch.path("large.html")), text.size());
+    LecternRun extracted = scratch.lectern({"extract", "large.EXE", "--utf-8", "-o", "back.txt"});
+    ASSERT_EQ(extracted.status, 0) << extracted.errors;
+    EXPECT_EQ(scratch.read("back.txt"), text);
+    LecternRun info = scratch.lectern({"info", "large.EXE"});
+    EXPECT_NE(info.output.find("layout                 extended"), std::string::npos) << info.output;
+    LecternRun lint = scratch.lectern({"lint", "large.txt"});
+    EXPECT_EQ(lint.status, 0) << lint.errors;
+}
+
 TEST(Snapshot, writes_html_spans_with_the_text_escaped) {
     ScratchDirectory scratch;
     scratch.write("picture.txt", pictureDocument);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,6 +18,7 @@
 
 #include "dosbox_harness.h"
 #include "image/builder.h"
+#include "image/reader.h"
 #include "platform/pc/machine.h"
 #include "platform/native/run.h"
 
@@ -420,6 +423,146 @@ TEST(DosboxViewerExternalActions, WritesTheDocumentByteForByteToTheFileNamedAtTh
     EXPECT_EQ(shown->textRow(0).find("MANUAL"), (80u - 6) / 2) << shown->text();
     EXPECT_EQ(shown->textRow(footerRow).substr(63, 16), "Row=0001,Col=001") << shown->text();
     EXPECT_EQ(run.exitCode(0), 0);
+}
+
+// ---- A document of the extended layout: 6,700 lines, 400 KB, in chunks after the program.
+
+// Line `number` (from 1): 59 characters led by its number; the last alone holds "zyzzyva", and
+// the lines `tails` names end in their tail.
+std::string largeLine(int number, const std::string& tail) {
+    char lead[16];
+    std::snprintf(lead, sizeof lead, "Line %05d ", number);
+    std::string line = lead;
+    while (line.size() < 59)
+        line += static_cast<char>('a' + (number + line.size()) % 26);
+    return line.replace(line.size() - tail.size(), tail.size(), tail);
+}
+
+std::string largeDocument(const std::vector<std::pair<int, std::string>>& tails) {
+    std::string document;
+    for (int number = 1; number <= 6700; ++number) {
+        std::string tail = number == 6700 ? " zyzzyva" : "";
+        for (const auto& [tailed, text] : tails)
+            if (tailed == number)
+                tail = text;
+        document += largeLine(number, tail) + "\n";
+    }
+    return document;
+}
+
+std::vector<BiosKey> keysOf(std::initializer_list<std::vector<BiosKey>> parts) {
+    std::vector<BiosKey> keys;
+    for (const std::vector<BiosKey>& part : parts)
+        keys.insert(keys.end(), part.begin(), part.end());
+    return keys;
+}
+
+struct LargeRun {
+    const char* name;
+    std::vector<BiosKey> keys;
+    std::string firstRow;  // how row 1 starts
+    const char* row;
+};
+
+// One session runs the program once for each key script; each run ends at the hook's snapshot.
+TEST(DosboxLargeDocument, EndSearchGoToBookmarksAndWriteReachTheWholeDocument) {
+    constexpr BiosKey f1 = 0x3B00, f2 = 0x3C00;
+    std::string document = largeDocument({{30, "~#1 near the start"}, {6650, "~#2 near the end"}});
+    Executable executable = buildDocument(document, "LARGE");
+    ASSERT_TRUE(executable.error.empty()) << executable.error;
+    ASSERT_EQ(executable.image.layout, ImageLayout::extended);
+    const std::vector<LargeRun> runs = {
+        {"End", {keys::end}, "Line 06678", "06678"},
+        {"search", keysOf({keys::typed("F"), keys::typed("zyzzyva"), {keys::enter}}), "Line 06700", "06700"},
+        {"go to line", keysOf({keys::typed("N"), keys::typed("5000"), {keys::enter}}), "Line 05000", "05000"},
+        // A jump shifts the view to start at the marker, which takes no column.
+        {"bookmark near the end", {f2}, " near the end", "06650"},
+        {"bookmark near the start", {keys::end, f1}, " near the start", "00030"},
+        {"write", keysOf({keys::typed("T"), keys::typed("ALL.TXT"), {keys::enter}}), "Line 00001", "00001"},
+    };
+    DosboxScript script;
+    script.addFile("LARGE.EXE", executable.image.fileBytes).setMode(3).hookKeyboard(snapshotBase);
+    for (const LargeRun& run : runs)
+        script.stuffKeys(run.keys).runProgram("LARGE.EXE");
+    DosboxRun run = runDosbox(script);
+    ASSERT_TRUE(run.completed()) << run.failure();
+
+    for (size_t index = 0; index < runs.size(); ++index) {
+        SCOPED_TRACE(runs[index].name);
+        std::optional<SavedScreen> shown = run.screen(snapshotName(snapshotBase, static_cast<int>(index + 1)));
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->textRow(1).substr(0, runs[index].firstRow.size()), runs[index].firstRow) << shown->text();
+        EXPECT_EQ(shown->textRow(footerRow).substr(62, 9), std::string("Row=") + runs[index].row);
+        EXPECT_EQ(differenceFromEmulatedPc(executable.image.fileBytes, runs[index].keys, *shown), "");
+        EXPECT_EQ(run.exitCode(index), 0);
+    }
+    std::optional<SavedScreen> atEnd = run.screen(snapshotName(snapshotBase, 1));
+    ASSERT_TRUE(atEnd.has_value());
+    EXPECT_EQ(atEnd->textRow(23), padded(largeLine(6700, " zyzzyva")));
+    std::optional<std::vector<uint8_t>> written = run.file("ALL.TXT");
+    ASSERT_TRUE(written.has_value()) << "no ALL.TXT on the drive";
+    EXPECT_EQ(written->size(), executable.image.documentLength);
+    EXPECT_TRUE(*written == normaliseLineEnds(bytesOf(document))) << "ALL.TXT differs from the document";
+}
+
+// "~/D" on the lines each side of the first chunk boundary, and "~/U" so in another copy: each
+// chain crosses it in DOS as on the emulated PC, until no line of it is left in the window.
+TEST(DosboxLargeDocument, ChainsOfMovesCrossAChunkBoundary) {
+    Result<BuiltImage, BuildError> plain = buildImage(bytesOf(largeDocument({})), {});
+    ASSERT_TRUE(plain);
+    Result<ImageFile> read = readImage(plain.value().fileBytes);
+    ASSERT_TRUE(read);
+    const int boundary = read.value().chunks.at(1).firstLine + 1;
+    std::vector<std::pair<int, std::string>> downs, ups;
+    for (int line = boundary - 3; line < boundary + 3; ++line)
+        downs.push_back({line, "~/D"});
+    for (int line = boundary - 2; line <= boundary + 3; ++line)
+        ups.push_back({line, "~/U"});
+    Executable down = buildDocument(largeDocument(downs), "DOWN");
+    Executable up = buildDocument(largeDocument(ups), "UP");
+    ASSERT_TRUE(down.error.empty() && up.error.empty()) << down.error << up.error;
+    std::vector<BiosKey> downKeys = keysOf({keys::typed("N"), keys::typed(std::to_string(boundary - 25)), {keys::enter}});
+    std::vector<BiosKey> upKeys = keysOf({keys::typed("N"), keys::typed(std::to_string(boundary + 3)), {keys::enter}});
+    DosboxScript script;
+    script.addFile("DOWN.EXE", down.image.fileBytes).addFile("UP.EXE", up.image.fileBytes).setMode(3)
+        .hookKeyboard(snapshotBase).stuffKeys(downKeys).runProgram("DOWN.EXE").stuffKeys(upKeys).runProgram("UP.EXE");
+    DosboxRun run = runDosbox(script);
+    ASSERT_TRUE(run.completed()) << run.failure();
+    std::optional<SavedScreen> afterDowns = run.screen(snapshotName(snapshotBase, 1));
+    std::optional<SavedScreen> afterUps = run.screen(snapshotName(snapshotBase, 2));
+    ASSERT_TRUE(afterDowns.has_value() && afterUps.has_value());
+    EXPECT_EQ(afterDowns->textRow(1).substr(0, 10), largeLine(boundary + 3, "").substr(0, 10)) << afterDowns->text();
+    EXPECT_EQ(afterUps->textRow(23).substr(0, 10), largeLine(boundary - 3, "").substr(0, 10)) << afterUps->text();
+    EXPECT_EQ(differenceFromEmulatedPc(down.image.fileBytes, downKeys, *afterDowns), "");
+    EXPECT_EQ(differenceFromEmulatedPc(up.image.fileBytes, upKeys, *afterUps), "");
+}
+
+// With memory held by a resident program, DOS does not load the 437 KB program at all, so nothing
+// of it runs and nothing of the document shows (DOSBox's shell refuses it without a word, and
+// leaves ERRORLEVEL at 0). The same executable with that memory free runs.
+TEST(DosboxLargeDocument, TooLittleFreeMemoryLeavesItUnrun) {
+    Executable executable = buildDocument(largeDocument({}), "LARGE");
+    ASSERT_TRUE(executable.error.empty()) << executable.error;
+    DosboxScript held;
+    held.addFile("LARGE.EXE", executable.image.fileBytes).setMode(3).hookKeyboard(snapshotBase)
+        .runProgram("LTHELPER HOLD 4000")
+        .runProgram("LARGE.EXE")
+        .saveScreen("AFTER.BIN");
+    DosboxRun run = runDosbox(held);
+    ASSERT_TRUE(run.completed()) << run.failure();
+    EXPECT_EQ(run.exitCode(0), 0) << "the helper stayed resident";
+    EXPECT_FALSE(run.file(snapshotName(snapshotBase, 1))) << "the viewer ran";
+    std::optional<SavedScreen> after = run.screen("AFTER.BIN");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->text().find("Line 0"), std::string::npos) << after->text();
+
+    DosboxScript free;
+    free.addFile("LARGE.EXE", executable.image.fileBytes).setMode(3).hookKeyboard(snapshotBase)
+        .runProgram("LTHELPER HOLD 1000")
+        .runProgram("LARGE.EXE");
+    DosboxRun freeRun = runDosbox(free);
+    ASSERT_TRUE(freeRun.completed()) << freeRun.failure();
+    EXPECT_TRUE(freeRun.file(snapshotName(snapshotBase, 1))) << "with 64 KiB held the viewer runs";
 }
 
 }  // namespace

@@ -130,7 +130,18 @@ void checkUntouched(pc::Machine& machine, pc::Machine& loaded) {
     const uint8_t* after = machine.programMemory().data();
     const uint8_t* before = loaded.programMemory().data();
     checkUntouched(0, imageDataOffset, after, before);
-    checkUntouched(imageDataEnd, pc::programMemorySize, after, before);
+    // The extended layout's go-to-line field lies in its chunk directory, behind the fixed part.
+    const uint16_t lineTable = static_cast<uint16_t>(before[LECTERN_IMAGE_OFFSET(lineTable)] |
+                                                     before[LECTERN_IMAGE_OFFSET(lineTable) + 1] << 8);
+    if (lineTable == chunkedLineTableMark) {
+        const size_t field = static_cast<size_t>(before[LECTERN_IMAGE_OFFSET(documentLength)] |
+                                                 before[LECTERN_IMAGE_OFFSET(documentLength) + 1] << 8) +
+                             offsetof(ChunkDirectory, lineNumberField);
+        checkUntouched(imageDataEnd, field, after, before);
+        checkUntouched(field + sizeof(ChunkDirectory::lineNumberField), pc::programMemorySize, after, before);
+    } else {
+        checkUntouched(imageDataEnd, pc::programMemorySize, after, before);
+    }
     require(machine.environmentMemory() == loaded.environmentMemory(), "the viewer wrote into its environment");
 }
 

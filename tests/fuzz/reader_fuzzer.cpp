@@ -22,10 +22,27 @@ void require(bool holds, const char* what) {
     }
 }
 
+// The extended layout: chunks in order within the image, their lines counted once.
+void checkAcceptedChunks(const ImageFile& image) {
+    uint32_t previousEnd = image.documentStart;
+    for (size_t index = 0; index < image.chunks.size(); ++index) {
+        const ChunkEntry& chunk = image.chunks[index];
+        uint32_t start = chunk.segment * 16u;
+        require(start >= previousEnd && start + chunk.lineTable <= image.imageEnd(), "a chunk lies outside the image");
+        previousEnd = start + chunk.lineTable;
+    }
+    require(!image.chunks.empty() && image.chunks.front().firstLine == 0, "the chunks do not start at line 0");
+}
+
 void checkAccepted(const ImageFile& image) {
     const ImageData& record = image.record;
-    require(image.document().size() == record.documentLength, "the document is not documentLength bytes");
+    require(image.document().size() == image.documentLength(), "the document is not documentLength bytes");
     require(image.loadModule().size() == image.imageLength(), "the load module is not the image");
+    require(image.title().size() <= headerTextSize, "the title is longer than headerText");
+    if (image.layout == ImageLayout::extended) {
+        checkAcceptedChunks(image);
+        return;
+    }
     require(image.documentStart >= imageDataEnd && image.documentStart + record.documentLength == record.lineTable,
             "the document does not lie between the record and the LineTable");
     uint16_t previous = image.documentStart;
@@ -34,7 +51,6 @@ void checkAccepted(const ImageFile& image) {
         require(start >= previous && start <= record.lineTable, "a LineTable entry lies outside the text or goes back");
         previous = start;
     }
-    require(image.title().size() <= headerTextSize, "the title is longer than headerText");
 }
 
 // Keys that reach every drawing path and prompt. Each prompt is typed full and more, since a

@@ -301,46 +301,104 @@ TEST(BannerTest, AdvisesTheNearestDocumentLengthsWhoseHeaderHoldsNoEndOfFileByte
     }
 }
 
-TEST(SizeLimitTest, LargestDocumentEndsTheImageAtFFF0h) {
+TEST(SizeLimitTest, LargestStandardDocumentEndsTheImageAtFFF0h) {
     const uint32_t room = embeddedDocumentRoom();
     ASSERT_EQ(room, imageLimit - documentStart);
     // One line: its characters, its CR LF and two LineTable entries fill the room exactly.
     BuiltImage largest = build(lineOfLength(room - 6));
+    EXPECT_EQ(largest.layout, ImageLayout::standard);
     EXPECT_EQ(largest.fileBytes.size(), mzHeaderSize + imageLimit - imageOrigin);
     EXPECT_EQ(decodeHeader(largest.fileBytes.data()).minimumExtraParagraphs, 0x1000 - (imageLimit - imageOrigin) / 16);
+}
 
-    const std::vector<std::string> tooLarge = {
-        lineOfLength(room - 5),
-        std::string(room / 4 + 1, '\n'),  // empty lines: two bytes of text and two of LineTable each
-    };
-    for (const std::string& document : tooLarge) {
-        Result<BuiltImage, BuildError> refused = buildImage(bytesOf(document), {});
-        ASSERT_TRUE(refused.isError());
-        EXPECT_EQ(refused.error().input, BuildInput::document);
-        EXPECT_NE(refused.error().fault.find(std::to_string(room) + " bytes"), std::string::npos)
-            << refused.error().fault;
+// Which layout a document gets: the standard one while it fits behind the fixed part and its Row
+// fits in four digits, the extended one past either.
+struct LayoutCase {
+    const char* name;
+    std::string document;
+    ImageLayout layout;
+};
+
+class LayoutChoiceTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutChoiceTest, PicksTheStandardLayoutWhileTheDocumentFits) {
+    const LayoutCase& example = GetParam();
+    BuiltImage built = build(example.document);
+    EXPECT_EQ(built.layout, example.layout);
+    EXPECT_EQ(built.documentLength, normaliseLineEnds(bytesOf(example.document)).size());
+    if (example.layout == ImageLayout::extended) {
+        const MzHeader header = decodeHeader(built.fileBytes.data());
+        EXPECT_EQ(header.initialStackPointer, stackTop) << "DOS starts it on the record's stack";
+        EXPECT_EQ(built.fileBytes[mzHeaderSize + LECTERN_IMAGE_OFFSET(lineTable) - imageOrigin], 0);
     }
 }
 
-// Too large is said as where to cut: the last line that fits and by how much the whole is over.
-TEST(SizeLimitTest, TooLargeNamesTheLastLineThatFits) {
-    const uint32_t room = embeddedDocumentRoom();
-    // Lines of 98 characters take 102 bytes each with their CR LF and LineTable entry, and the
-    // table's last entry 2 more.
-    const uint32_t linesThatFit = (room - 2) / 102;
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LayoutChoiceTest,
+    ::testing::Values(LayoutCase{"OneByteOverTheRoom", lineOfLength(embeddedDocumentRoom() - 5), ImageLayout::extended},
+                      LayoutCase{"EmptyLinesOverTheRoom", std::string(embeddedDocumentRoom() / 4 + 1, '\n'),
+                                 ImageLayout::extended},
+                      LayoutCase{"FourDigitsOfLines", std::string(9999, '\n'), ImageLayout::standard},
+                      LayoutCase{"FiveDigitsOfLinesThatWouldFit", std::string(10000, '\n'), ImageLayout::extended}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Past what a program may take of DOS's memory, the message gives the limit and how far over it is,
+// in bytes; the same document cut by that much builds.
+TEST(SizeLimitTest, TooLargeForMemoryGivesTheLimitAndHowFarOver) {
     std::string document;
-    for (uint32_t line = 0; line < linesThatFit + 10; ++line)
+    while (document.size() < largestProgramMemory)
         document += std::string(98, 'x') + "\n";
     Result<BuiltImage, BuildError> refused = buildImage(bytesOf(document), {});
     ASSERT_TRUE(refused.isError());
-    const std::string over = std::to_string((linesThatFit + 10) * 102 + 2 - room);
-    EXPECT_EQ(refused.error().fault,
-              "the document is too large: it is " + over + " bytes over what a program holds (" + std::to_string(room) +
-                  " bytes of text, with four more for each line); the first " + std::to_string(linesThatFit) +
-                  " of its " + std::to_string(linesThatFit + 10) + " lines fit, so cut it after line " +
-                  std::to_string(linesThatFit) + " or split it into parts");
-    document.resize(linesThatFit * 99);
-    EXPECT_FALSE(buildImage(bytesOf(document), {}).isError()) << "cut there, it fits";
+    EXPECT_EQ(refused.error().input, BuildInput::document);
+    std::smatch figures;
+    const std::string& fault = refused.error().fault;
+    ASSERT_TRUE(std::regex_search(fault, figures,
+                                  std::regex("^the document is too large: its text and LineTables take ([0-9]+) bytes, "
+                                             "([0-9]+) over the ([0-9]+) a program has room for \\(" +
+                                             std::to_string(largestProgramMemory) + " bytes of DOS memory")))
+        << fault;
+    const uint32_t taken = std::stoul(figures[1]);
+    const uint32_t over = std::stoul(figures[2]);
+    const uint32_t room = std::stoul(figures[3]);
+    EXPECT_EQ(taken - over, room);
+    EXPECT_GT(room, 480'000u);
+    // Each line of 98 characters takes 102 bytes with its CR LF and its entry.
+    document.resize(document.size() - (over / 102 + 2) * 99);
+    Result<BuiltImage, BuildError> cut = buildImage(bytesOf(document), {});
+    ASSERT_TRUE(cut) << cut.error().fault;
+    EXPECT_LE(cut.value().fileBytes.size(), mzHeaderSize + largestProgramMemory - imageOrigin);
+}
+
+// The extended layout's footer: "Row=" and five digits from column 62, the stored key list without
+// the commas between its arrows, and a key list of the settings only if it fits in 62 columns.
+TEST(ExtendedFooterTest, MakesRoomForTheFifthRowDigit) {
+    const std::string document(10000, '\n');
+    auto footerOf = [](const BuiltImage& built) {
+        const uint8_t* footer = &built.fileBytes[mzHeaderSize + LECTERN_IMAGE_OFFSET(footerText) - imageOrigin];
+        return std::string(reinterpret_cast<const char*>(footer), 80);
+    };
+    EXPECT_EQ(footerOf(build(document)), "Esc=Quit,T=Write,F=Find,C=Cont,Keys=\x18\x19\x1A\x1B,PgUp,PgDn,Home,End,  "
+                                         "Row=00000,Col=000 ");
+    BuildOptions options;
+    options.settings.footerKeyList = std::string(62, 'k');
+    EXPECT_EQ(footerOf(build(document, options)), std::string(62, 'k') + "Row=00000,Col=000 ");
+    options.settings.footerKeyList = std::string(63, 'k');
+    Result<BuiltImage, BuildError> refused = buildImage(bytesOf(document), options);
+    ASSERT_TRUE(refused.isError());
+    EXPECT_EQ(refused.error().input, BuildInput::settings);
+    EXPECT_NE(refused.error().fault.find("has room for 62"), std::string::npos) << refused.error().fault;
+    EXPECT_FALSE(buildImage(bytesOf("short\n"), options).isError()) << "a standard image has room for 63";
+}
+
+TEST(SizeLimitTest, RefusesALineLongerThanAChunkAndMoreLinesThanAreCounted) {
+    Result<BuiltImage, BuildError> longLine = buildImage(bytesOf("short\n" + lineOfLength(70'000)), {});
+    ASSERT_TRUE(longLine.isError());
+    EXPECT_EQ(longLine.error().fault, "line 2 is 70000 bytes long; a line holds at most " + std::to_string(largestChunk - 6));
+    Result<BuiltImage, BuildError> manyLines = buildImage(bytesOf(std::string(mostLines + 1, '\n')), {});
+    ASSERT_TRUE(manyLines.isError());
+    EXPECT_EQ(manyLines.error().fault, "the document has 65535 lines; a program shows at most 65534");
+    EXPECT_FALSE(buildImage(bytesOf(std::string(mostLines, '\n')), {}).isError());
 }
 
 TEST(FixedPartTest, OnlyTheFilledInItemsDifferFromTheEmbeddedFixedPart) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <cstring>
 #include <functional>
 
@@ -280,6 +282,104 @@ TEST(ReaderTest, TakesAnyToolLineAndReadsTheVersionWhereItHasThatForm) {
 TEST(ReaderTest, EveryTruncationIsRefused) {
     const std::vector<uint8_t> file = sampleImage();
     for (size_t length = 0; length < file.size(); ++length) {
+        Result<ImageFile> image = readImage(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)));
+        ASSERT_TRUE(image.isError()) << length << " bytes";
+    }
+}
+
+// ---- The extended layout: 12,000 short lines, three chunks.
+
+std::vector<uint8_t> extendedSampleImage() {
+    std::string document;
+    for (int line = 1; line <= 12000; ++line)
+        document += "line " + std::to_string(line) + "\n";
+    return build(document).fileBytes;
+}
+
+TEST(ReaderTest, ReadsTheChunksOfAnExtendedImage) {
+    ImageFile image = readOrFail(extendedSampleImage());
+    EXPECT_EQ(image.layout, ImageLayout::extended);
+    EXPECT_TRUE(image.matchesEmbeddedFixedPart);
+    ASSERT_EQ(image.chunks.size(), 3u);
+    EXPECT_EQ(image.documentStart, embeddedDocumentStart(ImageLayout::extended));
+    EXPECT_EQ(image.textLines(), 12000);
+    for (size_t chunk = 1; chunk < image.chunks.size(); ++chunk)
+        EXPECT_GT(image.chunks[chunk].firstLine, image.chunks[chunk - 1].firstLine);
+}
+
+TEST(ReaderTest, RefusesExtendedImagesThatBreakTheRules) {
+    const uint16_t directory = embeddedDocumentStart(ImageLayout::extended);
+    const uint32_t entries = directory + sizeof(ChunkDirectory);
+    auto entryWord = [&](uint16_t chunk, size_t field) { return entries + chunk * sizeof(ChunkEntry) + field; };
+    auto chunkStart = [&](const std::vector<uint8_t>& file, uint16_t chunk) {
+        return imageWordOf(file, entryWord(chunk, offsetof(ChunkEntry, segment))) * 16u;
+    };
+    auto chunkTable = [&](const std::vector<uint8_t>& file, uint16_t chunk) {
+        return chunkStart(file, chunk) + imageWordOf(file, entryWord(chunk, offsetof(ChunkEntry, lineTable)));
+    };
+    auto addWord = [](std::vector<uint8_t>& file, uint32_t offset, int delta) {
+        setImageWordOf(file, offset, static_cast<uint16_t>(imageWordOf(file, offset) + delta));
+    };
+    const std::vector<RefusalCase> cases = {
+        {"no chunks", [&](auto& file) { setImageWordOf(file, directory + offsetof(ChunkDirectory, chunkCount), 0); },
+         "it names 0 chunks"},
+        {"chunks enough for the whole file",
+         [&](auto& file) { setImageWordOf(file, directory + offsetof(ChunkDirectory, chunkCount), 0xFFFF); },
+         "it names 65535 chunks"},
+        {"directory in the record",
+         [&](auto& file) { setImageWordOf(file, LECTERN_IMAGE_OFFSET(documentLength), 0x0300); },
+         "damaged chunk directory: it would lie at 0300h"},
+        {"second chunk at the first's line",
+         [&](auto& file) { setImageWordOf(file, entryWord(1, offsetof(ChunkEntry, firstLine)), 0); },
+         "chunk 0 starts at line 0 and the next at 0"},
+        {"second chunk over the first", [&](auto& file) { addWord(file, entryWord(1, offsetof(ChunkEntry, segment)), -1); },
+         "chunk 1 at segment"},
+        {"first chunk larger than a segment",
+         [&](auto& file) { setImageWordOf(file, entryWord(0, offsetof(ChunkEntry, lineTable)), 0xFFF0); },
+         "more than a segment holds (65520)"},
+        {"last chunk past the image", [&](auto& file) { addWord(file, entryWord(2, offsetof(ChunkEntry, segment)), 1); },
+         "chunk 2 at segment"},
+        {"entry of the first chunk a byte late", [&](auto& file) { addWord(file, chunkTable(file, 0) + 2, 1); },
+         "damaged LineTable: chunk 0's entry 1"},
+        {"entry 0 of the last chunk moved", [&](auto& file) { addWord(file, chunkTable(file, 2), 2); },
+         "chunk 2's entry 0"},
+        {"line end lost in the second chunk", [&](auto& file) { file[chunkStart(file, 1) + 9 - imageToFileDistance] = 'x'; },
+         "does not end with a CR LF within chunk 1"},
+        {"lines counted short", [&](auto& file) { addWord(file, LECTERN_IMAGE_OFFSET(lineCount), -1); },
+         "starts at line"},
+        {"paragraphs a program needs", [&](auto& file) { addWord(file, directory + offsetof(ChunkDirectory, programParagraphs), -1); },
+         "programParagraphs"},
+        {"memory message without its end",
+         [&](auto& file) {
+             std::fill_n(file.begin() + (directory + offsetof(ChunkDirectory, memoryMessage) - imageToFileDistance),
+                         memoryMessageSize, 'x');
+         },
+         "memory message has no \"$\""},
+        {"go-to-line field of four", [&](auto& file) { file[directory - imageToFileDistance] = 4; }, "capacity is 4, not 5"},
+        {"stack at the top of the segment", [](auto& file) { setFileWord(file, 0x10, 0xFFFE); },
+         "is not in the record's stack area"},
+        {"bytes past the last chunk",
+         [](auto& file) {
+             file.insert(file.end(), 16, 0);
+             MzHeader header = lecternExtendedHeader(static_cast<uint32_t>(file.size() - mzHeaderSize));
+             std::array<uint8_t, mzHeaderSize> bytes = encodeHeader(header);
+             std::copy(bytes.begin(), bytes.end(), file.begin());
+         },
+         "the last chunk ends at"},
+    };
+    for (const RefusalCase& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::vector<uint8_t> file = extendedSampleImage();
+        testCase.damage(file);
+        Result<ImageFile> image = readImage(file);
+        ASSERT_TRUE(image.isError());
+        EXPECT_NE(image.error().fault.find(testCase.expectedFault), std::string::npos) << image.error().fault;
+    }
+}
+
+TEST(ReaderTest, EveryTruncationOfAnExtendedImageIsRefused) {
+    const std::vector<uint8_t> file = extendedSampleImage();
+    for (size_t length = 0; length < file.size(); length += 499) {
         Result<ImageFile> image = readImage(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)));
         ASSERT_TRUE(image.isError()) << length << " bytes";
     }

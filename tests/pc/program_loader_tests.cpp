@@ -149,11 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "outside the load module"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Loader, RefusesALoadModuleLargerThanTheSegmentHolds) {
-    LoadResult loaded = loadExecutable(machine, smallExecutable(0xFF01));
+// DOS loads a module past the program's first 64 KiB as well, up to the end of conventional memory.
+TEST_F(Loader, RefusesALoadModuleLargerThanConventionalMemoryHolds) {
+    constexpr uint32_t largest = programMemorySize - 0x100;
+    auto withoutExtraMemory = [](std::vector<uint8_t> file) {
+        file[0x0A] = file[0x0B] = 0;  // e_minalloc
+        return file;
+    };
+    LoadResult loaded = loadExecutable(machine, withoutExtraMemory(smallExecutable(largest + 1)));
     ASSERT_FALSE(loaded.ok());
-    EXPECT_NE(loaded.error.find("65280"), std::string::npos) << loaded.error;
-    EXPECT_TRUE(loadExecutable(machine, smallExecutable(0xFF00)).ok());
+    EXPECT_NE(loaded.error.find(std::to_string(largest)), std::string::npos) << loaded.error;
+    ASSERT_TRUE(loadExecutable(machine, withoutExtraMemory(smallExecutable(largest))).ok());
+    EXPECT_EQ(machine.programMemory()[0x100 + largest - 1], static_cast<uint8_t>(largest));
 }
 
 TEST_F(Loader, TakesTheSignatureInEitherOrder) {

@@ -961,6 +961,28 @@ TEST_F(TerminalTest, showsAPipedDocumentWithKeysFromTheTerminal) {
     EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
 }
 
+// A piped text far larger than a program's segment, as a changelog is: it is shown whole, and End
+// reaches its last line, with the Row of a five-digit footer.
+TEST_F(TerminalTest, showsAPipedTextOfMoreThanTwoSegmentsToItsLastLine) {
+    std::string text;
+    for (int line = 1; line <= 2300; ++line)
+        text += "Entry " + std::to_string(line) + ": " + std::string(50, static_cast<char>('a' + line % 26)) + "\n";
+    ASSERT_GT(text.size(), 139'000u);
+    writeDocument("changes.txt", text);
+    auto pane = std::make_unique<TmuxPane>(showCommand(directory, "--less-keys -", "cat changes.txt | "), 80, 25);
+    ASSERT_TRUE(pane->started());
+    PaneText shown;
+    ASSERT_TRUE(pane->waitFor([](const PaneText& t) { return rowStartsWith(t, 1, "Entry 1:"); }, screenTimeout, shown))
+        << joined(shown);
+    pane->sendKeys({"End"});
+    EXPECT_TRUE(pane->waitFor([](const PaneText& t) { return rowStartsWith(t, 23, "Entry 2300:"); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_TRUE(contains(shown, "Row=02278,Col=001")) << joined(shown);
+    pane->sendKeys({"q"});
+    EXPECT_TRUE(pane->waitFor([](const PaneText& t) { return contains(t, "lectern-exit=0"); }, screenTimeout, shown))
+        << joined(shown);
+}
+
 // A paste comes in one burst, far more keys than a PC's keyboard buffer holds: it arrives whole.
 TEST_F(TerminalTest, takesAPasteIntoAPromptWhole) {
     PaneText shown;

@@ -198,6 +198,21 @@ TEST_F(WebPageTest, showsTheManualAsTheEmulatedPcDoesKeyByKey) {
     pressAndCompare(tab, script, enterKey);
 }
 
+// A document of 400 KB, in the extended layout: End and Home, cell for cell as on the emulated PC.
+TEST_F(WebPageTest, showsADocumentOf400KilobytesToItsLastLine) {
+    std::string document;
+    for (int line = 1; line <= 6700; ++line)
+        document += "Line " + std::to_string(line) + " " + std::string(52, static_cast<char>('a' + line % 26)) + "\n";
+    BrowserTab tab(*browser, pageOf(document));
+    ASSERT_EQ(tab.failure(), "");
+    KeyScript script;
+    expectSameScreen(tab, script);
+    pressAndCompare(tab, script, endKey);
+    std::vector<uint8_t> cells = pageCells(tab);
+    EXPECT_EQ(rowText(cells, 23).substr(0, 10), "Line 6700 ");
+    pressAndCompare(tab, script, homeKey);
+}
+
 // A small document's screen, row by row as the reader sees it.
 TEST_F(WebPageTest, showsAFixtureAsExpectedRows) {
     BrowserTab tab(*browser, pageOf("First line of the fixture\n\n  Indented third line\n"));

@@ -272,9 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Site::programSegment},
         FaultCase{"UnservedFunction", 1, "INT 21h function 30h is not served by the emulated PC, issued at",
                   Site::programSegment},
-        FaultCase{"UnmappedRead", 2, "memory fault: 2-byte read at linear address 30010h, where the emulated PC has "
+        FaultCase{"UnmappedRead", 2, "memory fault: 2-byte read at linear address 0D0010h, where the emulated PC has "
                   "no memory, at", Site::programSegment},
-        FaultCase{"UnmappedJump", 3, "memory fault: 1-byte instruction fetch at linear address 30000h", Site::none},
+        FaultCase{"UnmappedJump", 3, "memory fault: 1-byte instruction fetch at linear address 0D0000h", Site::none},
         FaultCase{"EndlessLoop", 4, "the instruction budget of 100000 is spent", Site::none},
         FaultCase{"RunawayRecursion", 5, "the stack left its area 0800h to 0900h: SP is 07FEh at",
                   Site::programSegment},

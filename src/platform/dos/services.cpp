@@ -131,6 +131,16 @@ void writeFile(uint16_t handle, uint16_t bufferOffset, uint16_t byteCount) {
     dosService(functionWith(0x40, 0), handle, byteCount, bufferOffset);
 }
 
+// DS is the compiled code's data segment: it is set to the buffer's only around the INT, and comes
+// back from the stack. The segment travels in SI, which the call may change like every service's.
+void writeFileFrom(uint16_t handle, uint16_t segment, uint16_t bufferOffset, uint16_t byteCount) {
+    uint16_t ax = functionWith(0x40, 0);
+    asm volatile("pushw %%ds\n\tmovw %%si, %%ds\n\t" SERVICE_CALL("0x21") "\n\tpopw %%ds"
+                 : "+a"(ax), "+b"(handle), "+c"(byteCount), "+d"(bufferOffset), "+S"(segment)
+                 :
+                 : "di", "cc", "memory");
+}
+
 void closeFile(uint16_t handle) {
     dosService(functionWith(0x3E, 0), handle, 0, 0);
 }

@@ -129,6 +129,11 @@ void closeFile(uint16_t handle) {
     checkRunning();
 }
 
+void writeFileFrom(uint16_t handle, uint16_t segment, uint16_t bufferOffset, uint16_t byteCount) {
+    machine().writeFile(handle, segment, bufferOffset, byteCount);
+    checkRunning();
+}
+
 void resizeMemory(uint16_t paragraphs) {
     machine().resizeMemory(programSegment(), paragraphs);
     checkRunning();

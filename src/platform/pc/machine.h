@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,16 +40,6 @@ constexpr uint16_t programSegmentNumber =
     static_cast<uint16_t>(0x1000 - (imageDataEnd + 15) / 16);  // 0F5Ch: the record ends by linear 10000h
 constexpr uint16_t environmentSegmentNumber = 0x0E00;  // the page below the program's
 constexpr int environmentSize = 0x1000;
-constexpr int programMemorySize = 0x10000;
-// The pages that hold the program's 64 KiB: it starts this far into the first.
-constexpr uint32_t programPageOffset = programSegmentNumber * 16u % memoryPageSize;
-constexpr uint32_t programPagesAddress = programSegmentNumber * 16u - programPageOffset;
-constexpr uint32_t programPagesSize =
-    (programPageOffset + programMemorySize + memoryPageSize - 1) / memoryPageSize * memoryPageSize;
-static_assert(programSegmentNumber * 16u + imageDataEnd <= programPagesAddress + memoryPageSize,
-              "the image record must end in the program's first page");
-static_assert(programPagesAddress >= (environmentSegmentNumber * 16u + environmentSize),
-              "the environment must lie below the program's pages");
 constexpr uint16_t colourVideoSegment = 0xB800;
 constexpr uint16_t monoVideoSegment = 0xB000;
 constexpr uint16_t colourStatusPort = 0x3DA;
@@ -61,6 +52,18 @@ constexpr int videoMemorySize = 0x8000;
 // from its PSP up.
 constexpr uint16_t conventionalMemoryEnd = 0xA000;
 constexpr uint16_t largestProgramBlock = conventionalMemoryEnd - programSegmentNumber;
+// Program memory is all of that, so that a program DOS would load (one whose document follows its
+// segment in the paragraphs after it, say) loads here whole.
+constexpr int programMemorySize = largestProgramBlock * 16;
+// The pages that hold the program's memory: it starts this far into the first.
+constexpr uint32_t programPageOffset = programSegmentNumber * 16u % memoryPageSize;
+constexpr uint32_t programPagesAddress = programSegmentNumber * 16u - programPageOffset;
+constexpr uint32_t programPagesSize =
+    (programPageOffset + programMemorySize + memoryPageSize - 1) / memoryPageSize * memoryPageSize;
+static_assert(programSegmentNumber * 16u + imageDataEnd <= programPagesAddress + memoryPageSize,
+              "the image record must end in the program's first page");
+static_assert(programPagesAddress >= (environmentSegmentNumber * 16u + environmentSize),
+              "the environment must lie below the program's pages");
 
 constexpr uint8_t monochromeTextMode = 7;
 constexpr uint8_t blankCharacter = 0x20;
@@ -124,14 +127,14 @@ public:
     // Set by the loader: the memory block DOS gave the program and where its loaded image ends.
     void setProgramBlock(uint16_t paragraphs, uint32_t imageEnd);
 
-    // ---- Memory. Linear addresses: the program at programSegmentNumber * 16 (64 KiB), the
+    // ---- Memory. Linear addresses: the program at programSegmentNumber * 16 (576 KiB, up to A000h), the
     // environment at environmentSegmentNumber * 16 (4 KiB), video memory at videoSegment() * 16
     // (32 KiB). Anything else is not served.
-    std::array<uint8_t, programMemorySize>& programMemory() { return programPages_.memory; }
-    const std::array<uint8_t, programMemorySize>& programMemory() const { return programPages_.memory; }
+    std::array<uint8_t, programMemorySize>& programMemory() { return programPages_->memory; }
+    const std::array<uint8_t, programMemorySize>& programMemory() const { return programPages_->memory; }
     // The pages around the program's memory, at programPagesAddress, for a mapping that takes whole
     // pages; the bytes before and after the program's memory are no memory of the emulated PC.
-    uint8_t* programPages() { return reinterpret_cast<uint8_t*>(&programPages_); }
+    uint8_t* programPages() { return reinterpret_cast<uint8_t*>(programPages_.get()); }
     std::array<uint8_t, environmentSize>& environmentMemory() { return environment_; }
     std::array<uint8_t, videoMemorySize>& videoMemory() { return video_; }
     const std::array<uint8_t, videoMemorySize>& videoMemory() const { return video_; }
@@ -231,14 +234,16 @@ private:
     std::optional<std::string> readName(uint16_t segment, uint16_t offset);
     uint16_t readFarWord(uint16_t segment, uint16_t offset);
 
-    // The program's memory inside the pages that hold it.
+    // The program's memory inside the pages that hold it, on the heap: a machine is often a local
+    // variable, and this is most of conventional memory.
+    // The alignment pads it to whole pages (conventional memory's end, A0000h, may be the end of one:
+    // then nothing follows the memory). make_unique value-initialises it, padding and all.
     struct alignas(memoryPageSize) ProgramPages {
         std::array<uint8_t, programPageOffset> before{};
         std::array<uint8_t, programMemorySize> memory{};
-        std::array<uint8_t, programPagesSize - programPageOffset - programMemorySize> after{};
     };
-    static_assert(sizeof(ProgramPages) == programPagesSize, "the program's pages hold no padding");
-    ProgramPages programPages_;
+    static_assert(sizeof(ProgramPages) == programPagesSize, "the program's pages are whole pages");
+    std::unique_ptr<ProgramPages> programPages_ = std::make_unique<ProgramPages>();
     alignas(4096) std::array<uint8_t, environmentSize> environment_{};
     alignas(4096) std::array<uint8_t, videoMemorySize> video_{};
     uint8_t videoMode_ = 3;

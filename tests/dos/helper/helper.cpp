@@ -8,6 +8,8 @@
 //   LTHELPER HOOK NAME           stay resident and, whenever a program waits for a key with the
 //                                keyboard buffer empty, save the screen to NAME1.BIN, NAME2.BIN ...
 //                                and hand the program an Esc (keyboard_hook.h)
+//   LTHELPER HOLD p              stay resident holding p (hex) paragraphs, PSP included, so that
+//                                the next programs find that much less free memory
 //
 // Exit codes: 0 done, 1 a bad command line, 2 the machine refused (the mode did not take, no room
 // in the keyboard buffer, the file could not be written, no current directory for the hook).
@@ -31,7 +33,7 @@ constexpr uint8_t keepScreenBit = 0x80;
 
 constexpr char usage[] =
     "usage: LTHELPER MODE n | KEYS k1 k2 ... (at most 15, 4 hex digits each) | SAVE FILE\r\n"
-    "       | HOOK NAME (at most 7 letters, digits, _ or -)\r\n$";
+    "       | HOOK NAME (at most 7 letters, digits, _ or -) | HOLD p (hex paragraphs)\r\n$";
 
 ExitCode setMode(const CommandLine& line) {
     uint16_t mode = 0;
@@ -72,6 +74,16 @@ ExitCode hook(const CommandLine& line) {
     return refusal == HookRefusal::badName ? ExitCode::badCommandLine : ExitCode::refused;
 }
 
+// Ends resident; DOS shrinks (or grows) the helper's block to the paragraphs asked for. Nothing of
+// the helper runs again, so only its PSP need stay.
+ExitCode hold(const CommandLine& line) {
+    constexpr uint16_t pspParagraphs = 0x10;
+    uint16_t paragraphs = 0;
+    if (line.wordCount != 2 || !parseHex(line.words[1], 1, 4, paragraphs) || paragraphs < pspParagraphs)
+        return ExitCode::badCommandLine;
+    keepResident(paragraphs, 0);
+}
+
 ExitCode runCommand(const CommandLine& line) {
     if (line.wordCount == 0 || line.tooManyWords)
         return ExitCode::badCommandLine;
@@ -84,6 +96,8 @@ ExitCode runCommand(const CommandLine& line) {
         return save(line);
     if (isKeyword(command, "HOOK"))
         return hook(line);
+    if (isKeyword(command, "HOLD"))
+        return hold(line);
     return ExitCode::badCommandLine;
 }
 

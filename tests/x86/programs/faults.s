@@ -36,11 +36,11 @@ unservedFunction:
         movb    $0x30, %ah              # get DOS version
 site1:  int     $0x21
 unmappedRead:
-        movw    $0x3000, %ax
+        movw    $0xD000, %ax             # past conventional and video memory
         movw    %ax, %es
 site2:  movw    %es:0x0010, %ax
 unmappedJump:
-        ljmp    $0x3000, $0x0000
+        ljmp    $0xD000, $0x0000
 endlessLoop:
         jmp     endlessLoop
 runawayRecursion:                       # the stack area is 0800h to 0900h

@@ -34,6 +34,34 @@ inline uint16_t programSegment() {
     return segment;
 }
 
+// The document's bytes. The fixed part of the standard layout finds them in its own segment; the one
+// of the extended layout (built with LECTERN_EXTENDED_LAYOUT) in the segment of the chunk that
+// shared/document.cpp last picked, held in GS, which neither the compiled code nor the services use.
+#if defined(LECTERN_EXTENDED_LAYOUT)
+constexpr bool documentInChunks() { return true; }
+inline void selectDocumentSegment(uint16_t segment) { asm volatile("movw %0, %%gs" : : "r"(segment)); }
+inline uint8_t documentByte(uint16_t offset) {
+    uint8_t value;
+    asm volatile("movb %%gs:(%1), %0" : "=q"(value) : "b"(offset));
+    return value;
+}
+inline uint16_t documentWord(uint16_t offset) {
+    uint16_t value;
+    asm volatile("movw %%gs:(%1), %0" : "=r"(value) : "b"(offset));
+    return value;
+}
+inline uint16_t documentSegment() {
+    uint16_t segment;
+    asm volatile("movw %%gs, %0" : "=r"(segment));
+    return segment;
+}
+#else
+constexpr bool documentInChunks() { return false; }
+inline void selectDocumentSegment(uint16_t) {}
+inline uint8_t documentByte(uint16_t offset) { return *segmentAddress(offset); }
+inline uint16_t documentWord(uint16_t offset) { return imageWord(offset); }
+#endif
+
 // The end of the fixed part, where the document starts; the linker script defines the symbol.
 extern "C" char documentStartSymbol[];
 inline uint16_t documentStart() { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(documentStartSymbol)); }
