@@ -311,6 +311,17 @@ uint16_t ImageFile::lineStart(uint16_t line) const {
     return imageWord(static_cast<uint16_t>(record.lineTable + 2 * line));
 }
 
+std::pair<uint32_t, uint32_t> ImageFile::lineBounds(uint16_t line) const {
+    if (layout == ImageLayout::standard)
+        return {lineStart(line), lineStart(static_cast<uint16_t>(line + 1))};
+    size_t chunk = chunks.size() - 1;
+    while (chunk > 0 && chunks[chunk].firstLine > line)
+        --chunk;
+    const uint32_t start = chunks[chunk].segment * uint32_t{paragraphSize};
+    const uint32_t table = start + chunks[chunk].lineTable + 2u * (line - chunks[chunk].firstLine);
+    return {start + imageWord(table), start + imageWord(table + 2)};
+}
+
 std::vector<uint8_t> ImageFile::document() const {
     if (layout == ImageLayout::standard) {
         auto start = fileBytes.begin() + (documentStart - imageToFileDistance);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/document_chunks.h"
@@ -39,6 +40,8 @@ struct ImageFile {
     uint8_t imageByte(uint32_t offset) const { return fileBytes.at(static_cast<size_t>(offset) - imageToFileDistance); }
     uint16_t imageWord(uint32_t offset) const;
     uint16_t lineStart(uint16_t line) const;  // LineTable entry `line` of the standard layout
+    // The image offset of line `line`'s first byte and of the byte past its CR LF, in either layout.
+    std::pair<uint32_t, uint32_t> lineBounds(uint16_t line) const;
 
     std::vector<uint8_t> document() const;  // the text, byte for byte
     uint32_t documentLength() const;        // its bytes

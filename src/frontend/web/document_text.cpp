@@ -14,7 +14,8 @@ namespace {
 // The bytes of line `line` without its line end.
 std::vector<uint8_t> lineBytes(const ImageFile& image, uint16_t line) {
     std::vector<uint8_t> bytes;
-    for (uint16_t at = image.lineStart(line); at < image.lineStart(static_cast<uint16_t>(line + 1)); ++at)
+    const auto [start, end] = image.lineBounds(line);
+    for (uint32_t at = start; at < end; ++at)
         bytes.push_back(image.imageByte(at));
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r'))
         bytes.pop_back();
