@@ -9,10 +9,15 @@ and is not applicable when its text is not found exactly once (the code moved on
 A mutant whose edit does not build is reported and left out of the score, as are those the list
 marks equivalent (with the reason why no test can tell them from the original).
 
-    tools/mutate.py [--jobs N] [--only TEXT] [--scratch DIR] [LIST]
+    tools/mutate.py [--jobs N] [--only TEXT] [--scratch DIR] [--check] [LIST]
+
+The quick suites run for every mutant; a "suites:" line in a block adds slow ones (tmux, the
+browser) for that mutant alone. A copy is checked unmutated against the quick suites only, so a
+slow suite that fails on the tree itself shows as every such mutant killed: run it once first.
 
 --jobs runs N mutants at once, each in its own copy and build directory (at most 4: the suites
-are heavy); --only keeps the mutants whose name or file contains TEXT. The exit status is 1 when a
+are heavy); --only keeps the mutants whose name or file contains TEXT; --check only says which
+mutants still apply to the tree, without building anything. The exit status is 1 when a
 mutant survived or no longer applies.
 """
 
@@ -27,10 +32,14 @@ from pathlib import Path
 
 REPOSITORY = Path(__file__).resolve().parent.parent
 BUILD_TARGETS = ["lectern", "image_tests", "pc_tests", "cli_tests", "cli_document_tests", "x86_tests",
-                 "viewer_tests"]
+                 "viewer_tests", "common_tests", "font_tests", "frontend_tests", "web_unit_tests", "cli_snapshot_tests"]
 # Quickest first, so that most killed mutants end early.
-SUITES = ["tests/image_tests", "tests/pc_tests", "tests/x86/x86_tests", "tests/cli_tests",
-          "tests/cli_document_tests", "tests/viewer_tests"]
+SUITES = ["tests/common/common_tests", "tests/font/font_tests", "tests/terminal/frontend_tests",
+          "tests/web/web_unit_tests", "tests/image_tests", "tests/pc_tests", "tests/x86/x86_tests",
+          "tests/cli_tests", "tests/cli_document_tests", "tests/cli_snapshot_tests", "tests/viewer_tests"]
+# Too slow to run for every mutant (tmux, a browser): a mutant that needs one names it with "suites:",
+# and it runs after the quick suites.
+SLOW_SUITES = ["tests/terminal/terminal_tests", "tests/web/web_page_tests"]
 SUITE_TIMEOUT_SECONDS = 240
 MOST_JOBS = 4
 
@@ -42,6 +51,7 @@ class Mutant:
     find: str = ""
     replace: str = ""
     equivalent: str = ""
+    suites: list = field(default_factory=list)
     line: int = 0
 
 
@@ -79,8 +89,8 @@ def parse_list(path):
         if line.startswith("#"):
             continue
         key, separator, value = line.partition(":")
-        if not separator or key not in ("mutant", "file", "find", "replace", "equivalent"):
-            sys.exit(f"{path}:{number}: expected 'mutant:', 'file:', 'find:', 'replace:' or 'equivalent:'")
+        if not separator or key not in ("mutant", "file", "find", "replace", "equivalent", "suites"):
+            sys.exit(f"{path}:{number}: expected 'mutant:', 'file:', 'find:', 'replace:', 'equivalent:' or 'suites:'")
         value = value[1:] if value.startswith(" ") else value
         if key == "mutant":
             current = Mutant(name=value, line=number)
@@ -88,6 +98,12 @@ def parse_list(path):
             continue
         if current is None:
             sys.exit(f"{path}:{number}: '{key}:' before the 'mutant:' line of its block")
+        if key == "suites":
+            unknown = [suite for suite in value.split() if suite not in SLOW_SUITES]
+            if unknown:
+                sys.exit(f"{path}:{number}: {' '.join(unknown)} is not one of the slow suites: {' '.join(SLOW_SUITES)}")
+            current.suites = value.split()
+            continue
         setattr(current, key, unescape(value))
     for mutant in mutants:
         if not mutant.file or not mutant.find:
@@ -139,12 +155,12 @@ class Worker:
         if failure:
             sys.exit(f"the tree without a mutant fails its suites, so no mutant can be judged: {failure}")
 
-    def compile(self):
-        return subprocess.run(["ninja", "-C", str(self.build), "-j", "4"] + BUILD_TARGETS,
-                              capture_output=True, text=True)
+    def compile(self, slow_suites=()):
+        targets = BUILD_TARGETS + [Path(suite).name for suite in slow_suites]
+        return subprocess.run(["ninja", "-C", str(self.build), "-j", "4"] + targets, capture_output=True, text=True)
 
-    def run_suites(self):
-        for suite in SUITES:
+    def run_suites(self, slow_suites=()):
+        for suite in SUITES + list(slow_suites):
             try:
                 result = subprocess.run([str(self.build / suite), "--gtest_brief=1", "--gtest_fail_fast"],
                                         cwd=self.build, capture_output=True, text=True,
@@ -166,10 +182,10 @@ class Worker:
             return Outcome(mutant, "not applicable", f"the text occurs {found} times in {mutant.file}")
         target.write_text(original.replace(mutant.find, mutant.replace))
         try:
-            built = self.compile()
+            built = self.compile(mutant.suites)
             if built.returncode != 0:
                 return Outcome(mutant, "does not build", last_error(built.stdout))
-            failure = self.run_suites()
+            failure = self.run_suites(mutant.suites)
         finally:
             target.write_text(original)
         verdict = "killed" if failure else "survived"
