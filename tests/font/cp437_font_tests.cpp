@@ -100,5 +100,81 @@ TEST_F(FontDirectory, refuses_files_that_are_no_font_with_a_table) {
     EXPECT_EQ(readPsfFont(directory / "missing.psf.gz").error().fault, "cannot be opened");
 }
 
+// Small fonts made here: a PSF2 header of 32-bit fields, then the glyphs, then for each glyph its
+// code points in UTF-8, "FE" before a sequence and "FF" at the end.
+std::string littleEndian32(uint32_t value) {
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+std::string psf2Header(uint32_t glyphCount, uint32_t glyphSize, uint32_t height, uint32_t width) {
+    return std::string("\x72\xB5\x4A\x86", 4) + littleEndian32(0) + littleEndian32(32) + littleEndian32(1) +
+           littleEndian32(glyphCount) + littleEndian32(glyphSize) + littleEndian32(height) + littleEndian32(width);
+}
+
+TEST_F(FontDirectory, reads_a_psf2_table_and_passes_over_its_sequences) {
+    // Glyph 0 is "A", and also draws "e" with a combining acute accent; glyph 1 is "B" and "é".
+    const std::string table = std::string("A\xFE" "e\xCC\x81\xFF", 6) + "B\xC3\xA9\xFF";
+    writeGzip("font.psf.gz", psf2Header(2, 2, 2, 8) + "\x81\x42\x18\x24" + table);
+    Result<PsfFont> font = readPsfFont(directory / "font.psf.gz");
+    ASSERT_FALSE(font.isError()) << font.error().fault;
+    ASSERT_NE(font.value().rowsOf(U'A'), nullptr);
+    EXPECT_EQ(font.value().rowsOf(U'A')[1], 0x42);
+    ASSERT_NE(font.value().rowsOf(U'é'), nullptr);
+    EXPECT_EQ(font.value().rowsOf(U'é')[0], 0x18);
+    EXPECT_EQ(font.value().rowsOf(U'e'), nullptr) << "an e with an accent is not an e";
+    EXPECT_EQ(font.value().rowsOf(0x301), nullptr);
+}
+
+TEST_F(FontDirectory, refuses_a_psf2_font_cut_short_or_with_a_header_that_does_not_add_up) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"cut inside the glyphs", psf2Header(2, 2, 2, 8) + "\x81\x42\x18", "ends inside its glyphs"},
+        {"cut inside the table", psf2Header(2, 2, 2, 8) + "\x81\x42\x18\x24" + "A\xFF", "ends inside its Unicode table"},
+        {"a glyph size larger than its rows", psf2Header(1, 3, 2, 8) + "\x81\x42\x18" + "A\xFF",
+         "has a header that describes no font"},
+        {"a glyph size smaller than its rows", psf2Header(2, 1, 2, 8) + "\x81\x42" + "A\xFF" "B\xFF",
+         "has a header that describes no font"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        writeGzip("font.psf.gz", test.bytes);
+        Result<PsfFont> font = readPsfFont(directory / "font.psf.gz");
+        ASSERT_TRUE(font.isError());
+        EXPECT_EQ(font.error().fault, test.fault);
+    }
+}
+
+TEST_F(FontDirectory, reads_the_second_half_of_a_psf1_font_of_512_glyphs) {
+    // One row a glyph; every glyph's row is its number's low byte, and only glyph 300 has a code point.
+    std::string font("\x36\x04\x03\x01", 4);
+    for (unsigned glyph = 0; glyph < 512; ++glyph)
+        font += static_cast<char>(glyph);
+    for (unsigned glyph = 0; glyph < 512; ++glyph)
+        font += glyph == 300 ? std::string("Z\0\xFF\xFF", 4) : std::string("\xFF\xFF");
+    writeGzip("font.psf.gz", font);
+    Result<PsfFont> read = readPsfFont(directory / "font.psf.gz");
+    ASSERT_FALSE(read.isError()) << read.error().fault;
+    ASSERT_NE(read.value().rowsOf(U'Z'), nullptr);
+    EXPECT_EQ(read.value().rowsOf(U'Z')[0], 300 & 0xFF);
+}
+
+TEST_F(FontDirectory, passes_over_a_font_whose_glyphs_are_not_eight_by_sixteen) {
+    copyFont("FullGreek-VGA16.psf.gz");
+    copyFont("Lat15-VGA16.psf.gz");
+    Result<Cp437Font> without = Cp437Font::load(directory);
+    ASSERT_FALSE(without.isError()) << without.error().fault;
+    // An 8x2 font under the second name, with the å that the first font lacks.
+    const std::string rows(32, '\xFF');
+    writeGzip("Uni2-VGA16.psf.gz", psf2Header(16, 2, 2, 8) + rows + std::string("\xC3\xA5\xFF") + std::string(15, '\xFF'));
+    Result<Cp437Font> with = Cp437Font::load(directory);
+    ASSERT_FALSE(with.isError()) << with.error().fault;
+    EXPECT_EQ(with.value().glyph(0x86), without.value().glyph(0x86));
+}
+
 }  // namespace
 }  // namespace lectern::font

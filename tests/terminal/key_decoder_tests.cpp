@@ -78,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"unknown sequences vanish whole", "\x1b[200~\x1b[?1;2c\x1bOX" "a", {0x1E61}},
         KeyCase{"Alt with an arrow (ESC ESC form) is no BIOS key", "\x1b\x1b[A" "a", {0x1E61}},
         KeyCase{"Esc pressed twice", "\x1b\x1b", {0x011B, 0x011B}},
-        KeyCase{"Esc and [ with nothing after it is Alt+[, which is no BIOS key", "\x1b[", {}}),
+        KeyCase{"Esc and [ with nothing after it is Alt+[, which is no BIOS key", "\x1b[", {}},
+        KeyCase{"Esc and O with nothing after it is Alt+O", "\x1bO", {0x1800}},
+        KeyCase{"meta counts as Alt", "\x1b[1;9P\x1b[1;11P", {0x6800, 0x6800}},
+        // Bytes that only look like keys give none, and the keys after them are kept.
+        KeyCase{"overlong UTF-8 forms and surrogates are dropped", "\xc0\xa9\xe0\x83\xa9\xf0\x80\x83\xa9\xed\xa0\x80" "a", {0x1E61}},
+        KeyCase{"a huge parameter is no key's number", "\x1b[4294967298~\x1b[18446744073709551618~" "a", {0x1E61}},
+        KeyCase{"a terminal's reply is no key even when it ends like one", "\x1b[?5;1R\x1b[>1;2P" "a", {0x1E61}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) {
         std::string name;
         for (const char* character = info.param.name; *character; ++character)
@@ -125,6 +131,22 @@ TEST(KeyDecoder, prefersTheTerminalsOwnSequences) {
     // A terminal whose description sends something unusual for F1 gets it understood.
     decoder.addSequence("\x1b[OP", TerminalKey::ofNamed(NamedKey::f1));
     EXPECT_EQ(keystrokesOf(decoder, "\x1b[OP"), std::vector<uint16_t>{0x3B00});
+    // Of two that start alike, the longer one that the bytes hold is the key.
+    decoder.addSequence("\x1b[OQ", TerminalKey::ofNamed(NamedKey::f2));
+    decoder.addSequence("\x1b[OQ5", TerminalKey::ofNamed(NamedKey::f5));
+    EXPECT_EQ(keystrokesOf(decoder, "\x1b[OQ5"), std::vector<uint16_t>{0x3F00});
+}
+
+// A run of parameter bytes longer than any key is no key: its ESC is Esc and the bytes after it
+// are typed, so a paste that happens to follow an Esc is not swallowed.
+TEST(KeyDecoder, takesAnOverlongSequenceAsEscAndTypedBytes) {
+    KeyDecoder decoder;
+    const std::string bytes = "\x1b[" + std::string(40, '1') + "A";
+    std::vector<uint16_t> words = keystrokesOf(decoder, bytes);
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.front(), 0x011B);
+    EXPECT_EQ(words.back(), 0x1E41) << "the final A is typed";
+    EXPECT_FALSE(decoder.holdsBytes());
 }
 
 }  // namespace

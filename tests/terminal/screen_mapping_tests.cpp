@@ -6,6 +6,7 @@
 
 #include "frontend/common/glyphs.h"
 #include "frontend/common/palette.h"
+#include "text/code_page_437.h"
 
 namespace lectern::common {
 namespace {
@@ -27,6 +28,22 @@ TEST(Glyphs, giveEveryPrintableByteAGlyphOfItsOwn) {
     EXPECT_EQ(characterOf(U'\u263A'), std::nullopt) << "control codes are never typed as characters";
 }
 
+// The builder's conversion tables come from iconv, the faces' table is written out by hand: the
+// two must agree on every byte that shows as a symbol, or a document shows other characters than
+// its author wrote (the line ends are symbols here and line ends there, NUL an empty cell).
+TEST(Glyphs, agreeWithTheBuildersCodePage) {
+    Result<CodePage437> codePage = CodePage437::open();
+    ASSERT_FALSE(codePage.isError()) << codePage.error().fault;
+    for (unsigned character = 1; character <= 0xFF; ++character) {
+        if (character == 0x0A || character == 0x0D)
+            continue;
+        EXPECT_EQ(glyphOf(static_cast<uint8_t>(character)), codePage.value().codePointOf(static_cast<uint8_t>(character)))
+            << std::hex << character;
+    }
+    EXPECT_EQ(glyphOf(0x0A), U'\u25D9');
+    EXPECT_EQ(glyphOf(0x0D), U'\u266A');
+}
+
 TEST(Glyphs, spellRowsInUtf8) {
     // Characters with their attributes between them, as video memory holds them.
     const uint8_t row[] = {'A', 0x1F, 0x00, 0x1F, 0xC9, 0x1E};
@@ -41,6 +58,17 @@ TEST(Palette, givesEachPcColourItsOwnPaletteEntry) {
     EXPECT_EQ(entries.size(), 16u);
     EXPECT_EQ(paletteEntryOf(1), 19);    // 0000AFh for blue 0000AAh
     EXPECT_EQ(paletteEntryOf(15), 231);  // white
+}
+
+TEST(Palette, givesThePcColoursOfTheColourAdapter) {
+    // Brown is the one colour that is not a mix of 00h, AAh and 55h levels by bits.
+    const Rgb brown = pcColour(6);
+    EXPECT_EQ(brown.red, 0xAA);
+    EXPECT_EQ(brown.green, 0x55);
+    EXPECT_EQ(brown.blue, 0x00);
+    EXPECT_EQ(styleOf(0x06, Display::colour, ColourDepth::direct).foreground, 0xAA5500);
+    EXPECT_EQ(styleOf(0x0E, Display::colour, ColourDepth::direct).foreground, 0xFFFF55);
+    EXPECT_EQ(styleOf(0x08, Display::colour, ColourDepth::direct).foreground, 0x555555);
 }
 
 TEST(Palette, showsTheBarsAndTheTextExactlyInDirectColour) {

@@ -161,6 +161,10 @@ KeyDecoder::Step KeyDecoder::decodeCharacter(size_t start, bool atEnd) const {
             return Step{Step::Kind::skip, index, {}};
         character = character << 6 | (next & 0x3F);
     }
+    // Overlong forms and surrogates spell no character: taken, they would give a key other bytes give.
+    constexpr char32_t smallestOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (character < smallestOfLength[length] || (character >= 0xD800 && character <= 0xDFFF) || character > 0x10FFFF)
+        return Step{Step::Kind::skip, length, {}};
     return Step{Step::Kind::key, length, TerminalKey::ofCharacter(character)};
 }
 
