@@ -162,7 +162,9 @@ void reportWarning(const std::string& subject, const std::string& text) {
 int main(int argumentCount, char** argumentValues) {
     std::vector<std::string> arguments(argumentValues + 1, argumentValues + argumentCount);
     int status = lectern::cli::run(arguments);
-    if (std::fflush(stdout) != 0 && status == 0) {
+    // A command that flushed its output itself has left only the error flag to tell of a failed write.
+    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!written && status == 0) {
         std::fprintf(stderr, "lectern: error: standard output: cannot write\n");
         return 1;
     }

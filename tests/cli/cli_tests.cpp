@@ -685,6 +685,22 @@ std::vector<BadInputCase> makeBadInputCases() {
          "lectern: error: \"{dir}/\\x1B[31mdoc.txt\": cannot open it", {}},
         {"SnapshotTimeLimitOfNoSeconds", writeDocument, {"snapshot", "{dir}/doc.txt", "--format", "ansi", "--time-limit", "0"}, 2,
          "lectern: error: --time-limit takes whole seconds from 1 to 3600, not \"0\"\n", {}},
+        {"SnapshotOverItsDocument", writeDocument, {"snapshot", "{dir}/doc.txt", "-o", "{dir}/doc.txt", "--force"}, 1,
+         "lectern: error: {dir}/doc.txt: would overwrite the input", {}},
+        {"HtmlOverItsNotice",
+         [](const Scratch& s) {
+             writeDocument(s);
+             s.write("notice.txt", "A notice\n");
+         },
+         {"html", "{dir}/doc.txt", "--notice", "{dir}/notice.txt", "-o", "{dir}/notice.txt", "--force"}, 1,
+         "lectern: error: {dir}/notice.txt: would overwrite the input", {}},
+        {"BuildOntoADirectory",
+         [](const Scratch& s) {
+             writeDocument(s);
+             fs::create_directory(s.work / "out.EXE");
+         },
+         {"build", "{dir}/doc.txt", "-o", "{dir}/out.EXE", "--force"}, 1,
+         "lectern: error: {dir}/out.EXE: is a directory; give the output a file name\n", {}},
         {"NoArguments", {}, {}, 2, "usage: lectern COMMAND [ARGUMENTS]\n", {}},
         {"UnknownCommand", {}, {"frobnicate"}, 2, "lectern: error: no command 'frobnicate'\n", {}},
         {"CommandMisspelt", {}, {"bild"}, 2, "lectern: error: no command 'bild'; did you mean 'build'?\n", {}},
