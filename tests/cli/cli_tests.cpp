@@ -685,8 +685,19 @@ std::vector<BadInputCase> makeBadInputCases() {
          "lectern: error: \"{dir}/\\x1B[31mdoc.txt\": cannot open it", {}},
         {"SnapshotTimeLimitOfNoSeconds", writeDocument, {"snapshot", "{dir}/doc.txt", "--format", "ansi", "--time-limit", "0"}, 2,
          "lectern: error: --time-limit takes whole seconds from 1 to 3600, not \"0\"\n", {}},
-        {"SnapshotOverItsDocument", writeDocument, {"snapshot", "{dir}/doc.txt", "-o", "{dir}/doc.txt", "--force"}, 1,
-         "lectern: error: {dir}/doc.txt: would overwrite the input", {}},
+        // The code the entry stub calls replaced by an instruction that does not exist.
+        {"SnapshotOfAViewerThatFaults",
+         [](const Scratch& s) {
+             writeImage(s, "doc.EXE", "text\n", [](std::vector<uint8_t>& bytes) {
+                 constexpr size_t stubCall = 0x44;  // file offset of the stub's near call
+                 ASSERT_EQ(bytes[stubCall], 0xE8);
+                 const size_t target = stubCall + 3 + static_cast<uint16_t>(bytes[stubCall + 1] | bytes[stubCall + 2] << 8);
+                 bytes[target] = 0x0F;  // UD2
+                 bytes[target + 1] = 0x0B;
+             });
+         },
+         {"snapshot", "{dir}/doc.EXE", "--format", "ansi"}, 1,
+         "lectern: error: {dir}/doc.EXE: the viewer failed: an invalid instruction", {}},
         {"HtmlOverItsNotice",
          [](const Scratch& s) {
              writeDocument(s);

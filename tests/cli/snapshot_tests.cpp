@@ -165,6 +165,59 @@ TEST(Snapshot, writes_html_spans_with_the_text_escaped) {
     EXPECT_NE(run.output.find("&lt;&amp;&gt;"), std::string::npos);
 }
 
+// On the monochrome display a foreground of 1 underlines: the cell's last scan line is lit, the
+// one above it is the glyph's own. The cursor, when drawn, is the cell's last two scan lines.
+TEST(Snapshot, draws_the_underline_and_the_cursor_on_their_scan_lines) {
+    ScratchDirectory scratch;
+    scratch.write("under.txt", "~01under~07 plain\r\nline two\r\n");
+    LecternRun run = scratch.lectern({"snapshot", "under.txt", "-o", "plain.png", "--mono"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    run = scratch.lectern({"snapshot", "under.txt", "-o", "cursor.png", "--mono", "--cursor"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Picture plain = readPng(scratch.path("plain.png"));
+    Picture cursor = readPng(scratch.path("cursor.png"));
+    ASSERT_EQ(plain.width, 640u);
+    ASSERT_EQ(cursor.width, 640u);
+    Result<font::Cp437Font> font = font::Cp437Font::load();
+    ASSERT_FALSE(font.isError()) << font.error().fault;
+    for (unsigned x = 0; x < 8; ++x) {
+        EXPECT_EQ(plain.at(x, 16 + 15), lightGrey) << "the underline under 'u', pixel " << x;
+        EXPECT_EQ(plain.at(x, 16 + 14), font.value().isLit('u', x, 14) ? lightGrey : black) << x;
+        EXPECT_EQ(plain.at(5 * 8 + x, 16 + 15), black) << "no underline under the blank after it, pixel " << x;
+    }
+    // The cursor changes two whole scan lines of one cell and nothing else.
+    std::vector<std::pair<unsigned, unsigned>> changed;
+    for (unsigned y = 0; y < plain.height; ++y)
+        for (unsigned x = 0; x < plain.width; ++x)
+            if (!(plain.at(x, y) == cursor.at(x, y)))
+                changed.emplace_back(x, y);
+    ASSERT_EQ(changed.size(), 16u);
+    const unsigned cellX = changed.front().first / 8 * 8;
+    const unsigned cellY = changed.front().second / 16 * 16;
+    for (unsigned index = 0; index < 16; ++index) {
+        EXPECT_EQ(changed[index].first, cellX + index % 8);
+        EXPECT_EQ(changed[index].second, cellY + 14 + index / 8);
+    }
+}
+
+// Each run of one colour and underline has a sequence of its own, and every row ends with a reset,
+// so that nothing of the picture's colours runs on into the terminal after it.
+TEST(Snapshot, starts_a_run_at_each_change_and_resets_the_colours_at_each_row_end) {
+    ScratchDirectory scratch;
+    scratch.write("under.txt", "~01under~07 plain\r\nline two\r\n");
+    LecternRun run = scratch.lectern({"snapshot", "under.txt", "--format", "ansi", "--mono"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string grey = "38;2;170;170;170;48;2;0;0;0m";
+    EXPECT_NE(run.output.find("\x1b[0;4;" + grey + "under\x1b[0m\x1b[0;" + grey + " plain"), std::string::npos)
+        << run.output;
+    size_t rows = 0;
+    for (size_t end = run.output.find('\n'); end != std::string::npos; end = run.output.find('\n', end + 1)) {
+        ++rows;
+        EXPECT_EQ(run.output.compare(end - 4, 4, "\x1b[0m"), 0) << "row " << rows;
+    }
+    EXPECT_EQ(rows, 25u);
+}
+
 TEST(Snapshot, refuses_what_it_cannot_do_and_leaves_no_file) {
     struct Case {
         std::vector<std::string> arguments;

@@ -945,6 +945,58 @@ INSTANTIATE_TEST_SUITE_P(
                   "here.txt exists: replace it? (Y/N)", "inner/here.txt"}),
     [](const ::testing::TestParamInfo<RiskyName>& info) { return info.param.name; });
 
+// Only Y, in either case, says yes to the host's question; every other key leaves the file as it
+// was and takes the question off the screen, and Esc ends the viewer as well.
+TEST_F(TerminalTest, takesOnlyYAsYesAtTheHostsQuestion) {
+    writeDocument("navigation.txt", navigationDocument());
+    std::ofstream(directory + "/here.txt") << "here";
+    TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    const std::string question = "here.txt exists: replace it? (Y/N)";
+    auto ask = [&](bool typeTheName) {
+        pane.sendKeys({"t"});
+        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "ENTER:"); }, screenTimeout, shown))
+            << joined(shown);
+        if (typeTheName)
+            pane.type("here.txt");
+        pane.sendKeys({"Enter"});
+        ASSERT_TRUE(pane.waitFor([&](const PaneText& text) { return rowStartsWith(text, 24, question); }, screenTimeout,
+                                 shown))
+            << joined(shown);
+    };
+    struct Answer {
+        const char* key;
+        bool yes;
+    };
+    const Answer answers[] = {{"n", false}, {"N", false}, {"Enter", false}, {"Space", false}, {"x", false},
+                              {"j", false}, {"F1", false}, {"y", true},     {"Y", true}};
+    bool first = true;
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.key);
+        ask(first);
+        first = false;
+        answerQuestion(pane, answer.key);
+        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
+                                 shown))
+            << joined(shown);
+        EXPECT_FALSE(rowStartsWith(pane.capture(), 24, question)) << "the question is gone";
+        const std::string file = readFile(directory + "/here.txt");
+        if (answer.yes) {
+            EXPECT_EQ(file.substr(0, 34), "Line 1 of the navigation document\r");
+            std::ofstream(directory + "/here.txt") << "here";
+        } else {
+            EXPECT_EQ(file, "here");
+        }
+    }
+    ask(false);
+    answerQuestion(pane, "Escape");
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit="); }, screenTimeout, shown))
+        << joined(shown);
+    EXPECT_EQ(readFile(directory + "/here.txt"), "here") << "Esc is no yes";
+}
+
 // Reading as a pager does: the document from a pipe, the keys from the terminal.
 TEST_F(TerminalTest, showsAPipedDocumentWithKeysFromTheTerminal) {
     PaneText shown;
