@@ -945,6 +945,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "here.txt exists: replace it? (Y/N)", "inner/here.txt"}),
     [](const ::testing::TestParamInfo<RiskyName>& info) { return info.param.name; });
 
+// Stopped and continued, as job control does it (Ctrl+Z, then fg), the viewer goes on where it was:
+// it draws the whole screen again over whatever the shell wrote meanwhile and takes keys as before.
+TEST_F(TerminalTest, goesOnAfterBeingStoppedAndContinued) {
+    writeDocument("navigation.txt", navigationDocument());
+    TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    const int lectern = childNamed(pane.processId(), "lectern");
+    ASSERT_GT(lectern, 0);
+    ASSERT_EQ(kill(lectern, SIGSTOP), 0);
+    std::ofstream("/proc/" + std::to_string(lectern) + "/fd/1") << "\x1b[0m\x1b[2J\x1b[Hthe shell wrote here";
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 0, "the shell wrote here"); },
+                             screenTimeout, shown))
+        << joined(shown);
+    ASSERT_EQ(kill(lectern, SIGCONT), 0);
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
+        << "the screen is drawn again:\n" << joined(shown);
+    EXPECT_FALSE(contains(shown, "lectern-exit=")) << joined(shown);
+    pane.sendKeys({"PgDn"});
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
+        << joined(shown);
+    pane.sendKeys({"Escape"});
+    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        << joined(shown);
+}
+
 // Only Y, in either case, says yes to the host's question; every other key leaves the file as it
 // was and takes the question off the screen, and Esc ends the viewer as well.
 TEST_F(TerminalTest, takesOnlyYAsYesAtTheHostsQuestion) {

@@ -247,6 +247,13 @@ TEST_F(WebPageTest, scrollsByItselfUntilSpacePausesIt) {
     std::this_thread::sleep_for(stillScreenPause);
     std::vector<uint8_t> later = pageCells(tab);
     EXPECT_EQ(later, stopped) << "the view still moves after Space:\n" << screenText(stopped) << "later:\n" << screenText(later);
+    // The paused viewer polls the keyboard while it waits; each poll must give the browser its turn,
+    // or the key never arrives and the tab hangs.
+    tab.press(homeKey.browser);
+    EXPECT_TRUE(tab.waitUntil("String.fromCharCode(...lecternPage.cells().slice(2 * 80, 2 * 80 + 16)"
+                              ".filter((_, i) => i % 2 === 0)) === 'Line 1 o'",
+                              screenTimeout))
+        << "Home after the pause did not reach the viewer:\n" << screenText(pageCells(tab));
 }
 
 // While the viewer waits for a key, at its command keys or in the auto-scroll's pause, the page
