@@ -945,6 +945,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "here.txt exists: replace it? (Y/N)", "inner/here.txt"}),
     [](const ::testing::TestParamInfo<RiskyName>& info) { return info.param.name; });
 
+// A move of one line scrolls the window inside a scroll region, which the viewer keeps while it
+// shows the document; whatever the last move was, the whole screen is the scroll region again once
+// it ends, or the shell scrolls only part of the screen.
+TEST_F(TerminalTest, handsTheWholeScreenBackScrollableAfterEveryMove) {
+    struct Move {
+        const char* key;
+        const char* rowOne;
+    };
+    const Move moves[] = {{"Down", "Line 2 of"}, {"Up", "Line 1 of"}, {"PgDn", "Line 24 of"}, {"PgUp", "Line 1 of"},
+                          {"End", nullptr},       {"Home", "Line 1 of"}};
+    for (const Move& last : moves) {
+        SCOPED_TRACE(last.key);
+        writeDocument("navigation.txt", navigationDocument());
+        TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
+        ASSERT_TRUE(pane.started());
+        PaneText shown;
+        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
+                                 shown));
+        // Down first, so that the last move starts from a window that has been scrolled.
+        for (const char* key : {"Down", last.key}) {
+            const PaneText before = pane.capture();
+            pane.sendKeys({key});
+            const char* rowOne = key == last.key ? last.rowOne : "Line 2 of";
+            EXPECT_TRUE(pane.waitFor(
+                [&](const PaneText& text) { return rowOne ? rowStartsWith(text, 1, rowOne) : text != before; },
+                screenTimeout, shown))
+                << joined(shown);
+        }
+        pane.sendKeys({"Escape"});
+        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+            << joined(shown);
+        EXPECT_EQ(pane.shown("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
+    }
+}
+
 // Stopped and continued, as job control does it (Ctrl+Z, then fg), the viewer goes on where it was:
 // it draws the whole screen again over whatever the shell wrote meanwhile and takes keys as before.
 TEST_F(TerminalTest, goesOnAfterBeingStoppedAndContinued) {

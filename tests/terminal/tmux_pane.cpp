@@ -136,6 +136,11 @@ std::string TmuxPane::title() const {
     return lines.empty() ? std::string() : lines[0];
 }
 
+std::string TmuxPane::shown(const std::string& format) const {
+    PaneText lines = tmux({"display-message", "-p", format});
+    return lines.empty() ? "" : lines[0];
+}
+
 int TmuxPane::processId() const {
     PaneText lines = tmux({"display-message", "-p", "#{pane_pid}"});
     return lines.empty() ? -1 : std::atoi(lines[0].c_str());

@@ -32,6 +32,8 @@ public:
     PaneText captureWithColours() const;
     // The title the program in the pane set, or tmux's default for it.
     std::string title() const;
+    // What tmux knows of the pane's state, by its format names ("#{scroll_region_upper}").
+    std::string shown(const std::string& format) const;
     // The process the pane runs (its shell), or -1.
     int processId() const;
 
