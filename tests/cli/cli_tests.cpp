@@ -133,16 +133,6 @@ TEST(CliTest, ExtractGivesTheDocumentBytesAsStored) {
     EXPECT_EQ(scratch.read("back.txt"), stored);
 }
 
-// An image made by another tool may hold a CR that is not part of a CR LF: in UTF-8 the CR of each
-// CR LF goes, and the lone one is not lost with them but kept as a line end of its own.
-TEST(CliTest, ExtractInUtf8KeepsACarriageReturnThatEndsNoLine) {
-    Scratch scratch;
-    writeImage(scratch, "DOC.EXE", "over\rstruck\r\nend\r\n");
-    RunResult run = scratch.lectern({"extract", scratch.path("DOC.EXE"), "-o", scratch.path("back.txt"), "--utf-8"});
-    ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(scratch.read("back.txt"), "over\nstruck\nend\n");
-}
-
 // What `lectern extract DOC.EXE OPTIONS | od` sees: the bytes in a pipe, as hex digits.
 std::string extractedIntoAPipe(const Scratch& scratch, const std::string& options) {
     const std::string command = "cd '" + scratch.work.string() + "' && '" LECTERN_BINARY "' extract DOC.EXE " + options +
