@@ -949,29 +949,20 @@ INSTANTIATE_TEST_SUITE_P(
 // shows the document; whatever the last move was, the whole screen is the scroll region again once
 // it ends, or the shell scrolls only part of the screen.
 TEST_F(TerminalTest, handsTheWholeScreenBackScrollableAfterEveryMove) {
-    struct Move {
-        const char* key;
-        const char* rowOne;
-    };
-    const Move moves[] = {{"Down", "Line 2 of"}, {"Up", "Line 1 of"}, {"PgDn", "Line 24 of"}, {"PgUp", "Line 1 of"},
-                          {"End", nullptr},       {"Home", "Line 1 of"}};
-    for (const Move& last : moves) {
-        SCOPED_TRACE(last.key);
+    for (const char* last : {"Down", "Up", "PgDn", "PgUp", "End", "Home", "Right", "Left"}) {
+        SCOPED_TRACE(last);
         writeDocument("navigation.txt", navigationDocument());
         TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
         ASSERT_TRUE(pane.started());
         PaneText shown;
         ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
                                  shown));
-        // Down first, so that the last move starts from a window that has been scrolled.
-        for (const char* key : {"Down", last.key}) {
+        // Down and Right first, so that every last move changes the view, from a window already scrolled.
+        for (const char* key : {"Down", "Right", last}) {
             const PaneText before = pane.capture();
             pane.sendKeys({key});
-            const char* rowOne = key == last.key ? last.rowOne : "Line 2 of";
-            EXPECT_TRUE(pane.waitFor(
-                [&](const PaneText& text) { return rowOne ? rowStartsWith(text, 1, rowOne) : text != before; },
-                screenTimeout, shown))
-                << joined(shown);
+            EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return text != before; }, screenTimeout, shown))
+                << key << "\n" << joined(shown);
         }
         pane.sendKeys({"Escape"});
         EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
