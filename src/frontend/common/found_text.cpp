@@ -92,6 +92,20 @@ std::vector<int> cellsShowing(const uint8_t* videoCells, const std::string& fold
     return cells;
 }
 
+CellStyle markedStyleOf(CellStyle style) {
+    style.reverse = !style.reverse;
+    return style;
+}
+
+void putPromptNotice(uint8_t* screenCells, const std::string& notice) {
+    uint8_t* row = screenCells + (pc::screenRows - 1) * pc::screenColumns * 2;
+    const uint8_t attribute = row[1];
+    for (size_t column = 0; column < pc::screenColumns; ++column) {
+        row[column * 2] = column < notice.size() ? static_cast<uint8_t>(notice[column]) : ' ';
+        row[column * 2 + 1] = attribute;
+    }
+}
+
 SearchWatch::SearchWatch(const ImageFile& image) : lines_(documentLines(image)) {
     lastText_ = foldedField(image.record.searchField.text, searchFieldCapacity, image.record.searchLength);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/services.h"
+#include "frontend/common/palette.h"
 #include "image/reader.h"
 
 namespace lectern::common {
@@ -52,6 +53,13 @@ struct SearchOutcome {
 };
 
 constexpr char notFoundNotice[] = "Not found";
+
+// How a face draws the mark, the same in each: a marked cell in reverse video (its style with
+// reverse switched, so that the colours swap), and a notice over the whole prompt row, left-aligned
+// in the attribute of the row's first cell. The notice goes into a copy of the screen's cells
+// (character and attribute bytes, 80 by 25).
+CellStyle markedStyleOf(CellStyle style);
+void putPromptNotice(uint8_t* screenCells, const std::string& notice);
 
 class SearchWatch {
 public:

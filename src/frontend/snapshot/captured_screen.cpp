@@ -3,6 +3,8 @@
 
 #include "frontend/snapshot/captured_screen.h"
 
+#include "frontend/common/found_text.h"
+
 #include <utility>
 
 namespace lectern::snapshot {
@@ -15,8 +17,10 @@ common::Rgb rgbOf(int direct) {
 
 }  // namespace
 
-CellColours coloursOf(uint8_t attribute, common::Display display) {
+CellColours coloursOf(uint8_t attribute, common::Display display, bool marked) {
     common::CellStyle style = common::styleOf(attribute, display, common::ColourDepth::direct);
+    if (marked)
+        style = common::markedStyleOf(style);
     CellColours colours{rgbOf(style.foreground), rgbOf(style.background), style.underline};
     if (style.reverse)
         std::swap(colours.foreground, colours.background);

@@ -52,7 +52,7 @@ std::string rowsAsRuns(const CapturedScreen& screen, Start start, const char* en
         CellColours current{};
         for (unsigned column = 0; column < screenColumns; ++column) {
             const Cell& cell = screen.at(row, column);
-            CellColours colours = coloursOf(cell.attribute, screen.display);
+            CellColours colours = coloursOf(cell.attribute, screen.display, cell.marked);
             if (column == 0 || !sameColours(colours, current)) {
                 if (column != 0)
                     text += end;

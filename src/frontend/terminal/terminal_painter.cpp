@@ -18,6 +18,7 @@
 #include <term.h>
 
 #include "console/screen.h"
+#include "frontend/common/found_text.h"
 #include "frontend/common/glyphs.h"
 
 namespace lectern::terminal {
@@ -181,7 +182,7 @@ const CellStyle& TerminalPainter::styleOf(StyleKey key) {
     if (!style) {
         style = common::styleOf(static_cast<uint8_t>(key), display_, depth_);
         if (key & markedStyle)
-            style->reverse = !style->reverse;
+            style = common::markedStyleOf(*style);
     }
     return *style;
 }

@@ -22,6 +22,7 @@
 
 #include "base/table_of.h"
 #include "console/screen.h"
+#include "frontend/common/found_text.h"
 #include "frontend/common/glyphs.h"
 #include "frontend/terminal/reader_keys.h"
 #include "frontend/terminal/signal_watch.h"
@@ -302,8 +303,6 @@ std::string headerTitle(const pc::Machine& machine) {
     return title;
 }
 
-constexpr int promptRowBytes = pc::screenColumns * 2;
-
 }  // namespace
 
 void TerminalScreen::showSizeNotice() {
@@ -362,13 +361,7 @@ void TerminalScreen::present(const pc::Machine& machine, CursorUse cursor) {
     if (promptNotice_ && !overlay_) {
         std::array<uint8_t, pc::screenCells * 2> cells{};
         std::memcpy(cells.data(), video, cells.size());
-        uint8_t* row = cells.data() + (pc::screenRows - 1) * promptRowBytes;
-        const uint8_t attribute = row[1];
-        for (int column = 0; column < pc::screenColumns; ++column) {
-            size_t index = static_cast<size_t>(column);
-            row[column * 2] = index < promptNotice_->size() ? static_cast<uint8_t>((*promptNotice_)[index]) : ' ';
-            row[column * 2 + 1] = attribute;
-        }
+        common::putPromptNotice(cells.data(), *promptNotice_);
         painter_.paint(cells.data(), marks, display, shownCursor);
     } else {
         painter_.paint(video, marks, display, shownCursor);
