@@ -154,6 +154,177 @@ TEST(Snapshot, html_and_extract_take_a_document_of_400_kilobytes) {
     EXPECT_EQ(lint.status, 0) << lint.errors;
 }
 
+// A cell of the ANSI text: its character (the UTF-8 of its glyph) and colours.
+struct AnsiCell {
+    std::string character;
+    Colour foreground, background;
+};
+
+std::vector<std::vector<AnsiCell>> ansiCells(const std::string& ansi) {
+    std::vector<std::vector<AnsiCell>> rows(1);
+    static const std::regex colours("\x1b\\[0;(?:4;)?38;2;(\\d+);(\\d+);(\\d+);48;2;(\\d+);(\\d+);(\\d+)m");
+    Colour foreground{}, background{};
+    for (size_t at = 0; at < ansi.size();) {
+        std::smatch match;
+        std::string rest = ansi.substr(at, 64);
+        if (std::regex_search(rest, match, colours, std::regex_constants::match_continuous)) {
+            auto number = [&](int index) { return static_cast<uint8_t>(std::stoi(match[index].str())); };
+            foreground = Colour{number(1), number(2), number(3)};
+            background = Colour{number(4), number(5), number(6)};
+            at += static_cast<size_t>(match.length(0));
+        } else if (ansi.compare(at, 4, "\x1b[0m") == 0) {
+            at += 4;
+        } else if (ansi[at] == '\n') {
+            rows.emplace_back();
+            ++at;
+        } else {
+            size_t length = 1;
+            while (at + length < ansi.size() && (static_cast<unsigned char>(ansi[at + length]) & 0xC0) == 0x80)
+                ++length;
+            rows.back().push_back(AnsiCell{ansi.substr(at, length), foreground, background});
+            at += length;
+        }
+    }
+    rows.pop_back();
+    return rows;
+}
+
+std::string rowText(const std::vector<AnsiCell>& row) {
+    std::string text;
+    for (const AnsiCell& cell : row)
+        text += cell.character;
+    return text;
+}
+
+// The cells of the screen drawn in the reverse of the document's white on blue.
+std::vector<unsigned> reversedCells(const std::vector<std::vector<AnsiCell>>& rows) {
+    std::vector<unsigned> cells;
+    for (unsigned row = 0; row < rows.size(); ++row)
+        for (unsigned column = 0; column < rows[row].size(); ++column)
+            if (rows[row][column].foreground == blue && rows[row][column].background == white)
+                cells.push_back(row * 80 + column);
+    return cells;
+}
+
+// Sixty lines on blue, the word "quill" twice in line 30 (once in capitals) and once in line 45.
+std::string searchDocument() {
+    std::string document = "~1F";
+    for (int line = 1; line <= 60; ++line) {
+        std::string text = "line " + std::to_string(line);
+        if (line == 30)
+            text = "line 30: a Quill and a quill";
+        if (line == 45)
+            text = "line 45 holds one quill";
+        document += text + "\r\n";
+    }
+    return document;
+}
+
+std::vector<unsigned> cellsOfRowOne(std::vector<unsigned> columns) {
+    for (unsigned& column : columns)
+        column += 80;
+    return columns;
+}
+
+// After a search the letters it found in the window's first row are drawn in reverse video, and a
+// search that finds nothing says so on the bottom row, until the next key; the screen is as the
+// viewer drew it otherwise.
+TEST(Snapshot, marks_the_text_a_search_found_until_the_next_key) {
+    struct Case {
+        const char* keys;
+        const char* firstRow;        // how the window's first row starts
+        std::vector<unsigned> marked;  // columns of that row
+        bool notFound;
+    };
+    const std::vector<unsigned> quillsOfLine30 = {11, 12, 13, 14, 15, 23, 24, 25, 26, 27};
+    const Case cases[] = {
+        {"", "line 1 ", {}, false},
+        {"PgDn", "line 24", {}, false},
+        {"F \"quill\" Enter", "line 30:", quillsOfLine30, false},
+        {"F \"QUILL\" Enter", "line 30:", quillsOfLine30, false},
+        {"F \"quill\" Enter C", "line 45 ", {18, 19, 20, 21, 22}, false},
+        {"F \"quill\" Enter Down", "line 31 ", {}, false},
+        {"F \"quill\" Enter F", "line 30:", {}, false},
+        {"F \"quill\"", "line 1 ", {}, false},
+        {"F \"zebra\" Enter", "line 1 ", {}, true},
+        {"F \"zebra\" Enter Down", "line 2 ", {}, false},
+    };
+    ScratchDirectory scratch;
+    scratch.write("search.txt", searchDocument());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.keys);
+        LecternRun run = scratch.lectern({"snapshot", "search.txt", "--format", "ansi", "--keys", test.keys});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::vector<std::vector<AnsiCell>> rows = ansiCells(run.output);
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_EQ(rowText(rows[1]).rfind(test.firstRow, 0), 0u) << rowText(rows[1]);
+        EXPECT_EQ(reversedCells(rows), cellsOfRowOne(test.marked)) << rowText(rows[1]);
+        EXPECT_EQ(rowText(rows[24]).rfind(std::string("Not found") + std::string(71, ' '), 0) == 0, test.notFound)
+            << rowText(rows[24]);
+    }
+}
+
+// The PNG and the HTML show the same mark as the ANSI text.
+TEST(Snapshot, draws_the_mark_in_every_format) {
+    ScratchDirectory scratch;
+    scratch.write("search.txt", searchDocument());
+    LecternRun png = scratch.lectern(
+        {"snapshot", "search.txt", "-o", "search.png", "--keys", "F \"quill\" Enter C"});
+    ASSERT_EQ(png.status, 0) << png.errors;
+    Picture picture = readPng(scratch.path("search.png"));
+    ASSERT_EQ(picture.width, 640u);
+    Result<font::Cp437Font> font = font::Cp437Font::load();
+    ASSERT_FALSE(font.isError()) << font.error().fault;
+    expectCell(picture, font.value(), 1, 17, ' ', white, blue);
+    expectCell(picture, font.value(), 1, 18, 'q', blue, white);
+    expectCell(picture, font.value(), 1, 22, 'l', blue, white);
+    expectCell(picture, font.value(), 1, 23, ' ', white, blue);
+
+    LecternRun html = scratch.lectern({"snapshot", "search.txt", "--format", "html", "--keys", "F \"quill\" Enter C"});
+    ASSERT_EQ(html.status, 0) << html.errors;
+    EXPECT_NE(html.output.find("holds one </span><span style=\"color:#0000aa;background:#ffffff\">quill</span>"),
+              std::string::npos)
+        << html.output;
+    LecternRun missing = scratch.lectern({"snapshot", "search.txt", "--format", "html", "--keys", "F \"zebra\" Enter"});
+    ASSERT_EQ(missing.status, 0) << missing.errors;
+    EXPECT_NE(missing.output.find(">Not found" + std::string(71, ' ') + "</span>"), std::string::npos)
+        << missing.output;
+}
+
+// Where the viewer keeps its search is known only for the fixed part this lectern builds: an image
+// whose fixed part is another build's is searched as asked, and nothing is marked.
+TEST(Snapshot, marks_nothing_for_another_builds_viewer) {
+    ScratchDirectory scratch;
+    scratch.write("search.txt", searchDocument());
+    LecternRun build = scratch.lectern({"build", "search.txt", "-o", "SEARCH.EXE"});
+    ASSERT_EQ(build.status, 0) << build.errors;
+    // The image's own copy of the name it looks for in the environment, changed: its code is then
+    // not this build's, and it shows the document as before.
+    std::string bytes = readWholeFile(scratch.path("SEARCH.EXE"));
+    size_t name = bytes.find("COMSPEC=");
+    ASSERT_NE(name, std::string::npos) << "the viewer's code no longer holds the name; the test needs another patch";
+    bytes[name + 6] = 'X';
+    scratch.write("OTHER.EXE", bytes);
+    LecternRun info = scratch.lectern({"info", "OTHER.EXE"});
+    ASSERT_EQ(info.status, 0) << info.errors;
+    ASSERT_EQ(info.output.find("the same viewer"), std::string::npos) << info.output;
+
+    struct Case {
+        const char* keys;
+        const char* firstRow;
+    };
+    for (const Case& test : {Case{"F \"quill\" Enter", "line 30:"}, Case{"F \"zebra\" Enter", "line 1 "}}) {
+        SCOPED_TRACE(test.keys);
+        LecternRun run = scratch.lectern({"snapshot", "OTHER.EXE", "--format", "ansi", "--keys", test.keys});
+        ASSERT_EQ(run.status, 0) << run.errors;
+        std::vector<std::vector<AnsiCell>> rows = ansiCells(run.output);
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_EQ(rowText(rows[1]).rfind(test.firstRow, 0), 0u) << rowText(rows[1]);
+        EXPECT_EQ(reversedCells(rows), std::vector<unsigned>{});
+        EXPECT_EQ(rowText(rows[24]).find("Not found"), std::string::npos) << rowText(rows[24]);
+    }
+}
+
 TEST(Snapshot, writes_html_spans_with_the_text_escaped) {
     ScratchDirectory scratch;
     scratch.write("picture.txt", pictureDocument);
