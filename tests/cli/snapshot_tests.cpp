@@ -232,7 +232,7 @@ std::vector<unsigned> cellsOfRowOne(std::vector<unsigned> columns) {
 TEST(Snapshot, marks_the_text_a_search_found_until_the_next_key) {
     struct Case {
         const char* keys;
-        const char* firstRow;        // how the window's first row starts
+        const char* firstRow;          // how the window's first row starts
         std::vector<unsigned> marked;  // columns of that row
         bool notFound;
     };
@@ -268,8 +268,7 @@ TEST(Snapshot, marks_the_text_a_search_found_until_the_next_key) {
 TEST(Snapshot, draws_the_mark_in_every_format) {
     ScratchDirectory scratch;
     scratch.write("search.txt", searchDocument());
-    LecternRun png = scratch.lectern(
-        {"snapshot", "search.txt", "-o", "search.png", "--keys", "F \"quill\" Enter C"});
+    LecternRun png = scratch.lectern({"snapshot", "search.txt", "-o", "search.png", "--keys", "F \"quill\" Enter C"});
     ASSERT_EQ(png.status, 0) << png.errors;
     Picture picture = readPng(scratch.path("search.png"));
     ASSERT_EQ(picture.width, 640u);

@@ -3,9 +3,9 @@
 
 #include "frontend/snapshot/captured_screen.h"
 
-#include "frontend/common/found_text.h"
-
 #include <utility>
+
+#include "frontend/common/found_text.h"
 
 namespace lectern::snapshot {
 namespace {

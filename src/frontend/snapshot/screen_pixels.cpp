@@ -44,7 +44,8 @@ Pixels pixelsOf(const CapturedScreen& screen, const font::Cp437Font& font, Curso
             const Cell& cell = screen.at(row, column);
             bool withCursor = cursor == CursorDrawn::yes && screen.cursorOnScreen() && row == screen.cursorRow &&
                               column == screen.cursorColumn;
-            drawCell(pixels, font, row, column, cell, coloursOf(cell.attribute, screen.display, cell.marked), withCursor);
+            drawCell(pixels, font, row, column, cell, coloursOf(cell.attribute, screen.display, cell.marked),
+                     withCursor);
         }
     return pixels;
 }

@@ -59,7 +59,8 @@ CapturedScreen screenOf(const pc::Machine& machine, common::Display display,
                         const std::optional<common::SearchOutcome>& outcome) {
     std::array<uint8_t, pc::screenCells * 2> cells{};
     for (int index = 0; index < pc::screenCells; ++index) {
-        cells[static_cast<size_t>(index) * 2] = machine.cellCharacter(index / pc::screenColumns, index % pc::screenColumns);
+        cells[static_cast<size_t>(index) * 2] =
+            machine.cellCharacter(index / pc::screenColumns, index % pc::screenColumns);
         cells[static_cast<size_t>(index) * 2 + 1] =
             machine.cellAttribute(index / pc::screenColumns, index % pc::screenColumns);
     }
