@@ -23,6 +23,8 @@ const std::vector<OptionDefinition> documentAndSettingOptions = {
     {buildOption::notice, 0, OptionValue::required},
     {buildOption::force, 0, OptionValue::none},
     {buildOption::encoding, 0, OptionValue::required},
+    {buildOption::plain, 0, OptionValue::none},
+    {buildOption::markup, 0, OptionValue::none},
     {buildOption::replace, 0, OptionValue::none},
     {buildOption::tabs, 0, OptionValue::required},
     {buildOption::colour, 0, OptionValue::required},
@@ -191,15 +193,26 @@ std::optional<std::string> binaryFault(const std::vector<uint8_t>& bytes) {
            std::to_string(byte) + " of the file), as programs, images and UTF-16 text do";
 }
 
+// What a program wrote into a pipe is plain text; a file is written in markup unless said otherwise.
+TextForm textFormOf(const ParsedArguments& parsed, const InputFile& input) {
+    if (parsed.has(buildOption::plain))
+        return TextForm::plain;
+    if (parsed.has(buildOption::markup))
+        return TextForm::markup;
+    return input.piped ? TextForm::plain : TextForm::markup;
+}
+
 // The document, read and prepared. A file many times larger than the room cannot fit, and need not
 // be read to its end; a smaller one is prepared, so that the builder can say where it stops fitting.
-Result<Nothing, Failure> readDocument(BuildRequest& request, const PreparationOptions& preparation,
-                                      std::optional<InputFile> documentRead) {
+Result<Nothing, Failure> readDocument(BuildRequest& request, const ParsedArguments& parsed,
+                                      PreparationOptions preparation, std::optional<InputFile> documentRead) {
     Result<InputFile, Failure> file =
         documentRead ? std::move(*documentRead) : readInputFile(request.documentPath, documentReadLimit());
     if (!file)
         return file.error();
     const InputFile& input = file.value();
+    preparation.form = textFormOf(parsed, input);
+    preparation.windowAttribute = request.options.settings.textAttribute.value_or(embeddedTextAttribute());
     if (input.largerThanLimit)
         return badInput(request.documentPath, tooLargeFault(input.size != 0 ? input.size : input.bytes.size()));
     // Text in another character set (UTF-16, say) may hold NUL bytes; its conversion tells.
@@ -210,6 +223,7 @@ Result<Nothing, Failure> readDocument(BuildRequest& request, const PreparationOp
     if (!prepared)
         return badInput(request.documentPath, prepared.error().fault);
     request.document = std::move(prepared.value().document);
+    request.form = preparation.form;
     if (std::optional<std::string> converted = binaryFault(request.document.text))
         return badInput(request.documentPath, *converted);
     request.documentFile = preparation.encoding == Encoding::named
@@ -296,6 +310,8 @@ Result<BuildRequest, Failure> readBuildRequest(const ParsedArguments& parsed, st
     Result<PreparationOptions, Failure> preparation = parsePreparationOptions(parsed);
     if (!preparation)
         return preparation.error();
+    if (parsed.has(buildOption::plain) && parsed.has(buildOption::markup))
+        return wrongUsage("options '--plain' and '--markup' say opposite things; give one of them");
     Result<Nothing, Failure> settings = parseSettings(parsed, request.options.settings, request.findings);
     if (!settings)
         return settings.error();
@@ -311,7 +327,7 @@ Result<BuildRequest, Failure> readBuildRequest(const ParsedArguments& parsed, st
         request.options.title = named ? named.value() : defaultTitle(request.documentPath);
     }
 
-    Result<Nothing, Failure> document = readDocument(request, preparation.value(), std::move(documentRead));
+    Result<Nothing, Failure> document = readDocument(request, parsed, preparation.value(), std::move(documentRead));
     if (!document)
         return document.error();
     if (request.noticePath) {

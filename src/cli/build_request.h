@@ -24,6 +24,7 @@ struct BuildRequest {
     std::optional<std::string> noticePath;
     bool titleGiven = false;         // --title, not the default from the document's name
     PreparedDocument document;
+    TextForm form = TextForm::markup;  // how the document was read
     BuildOptions options;            // the title, the notice lines and the stored settings, in code page 437
     std::vector<Finding> findings;   // from reading the document and the notice
     std::vector<uint8_t> documentFile;  // the document's bytes as read, for quoting its lines

@@ -144,6 +144,7 @@ Result<InputFile, Failure> readInputFile(const std::string& path, size_t limit) 
         return badInput(path, "is a directory, not a file");
 
     InputFile input;
+    input.piped = path == standardInputPath || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
     if (S_ISREG(status.st_mode))
         input.size = static_cast<uint64_t>(status.st_size);
     std::vector<uint8_t> chunk(65536);

@@ -47,8 +47,9 @@ const CommandHelp htmlCommandHelp = {
     "  -o, --output PAGE   the page to write (default: FILE's name with .html)\n"
     "  --force             replace PAGE if it exists\n"
     "  --mono              show it as a PC with a monochrome display does, in greys\n"
-    "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
-    "                      for a text document, as for 'lectern build'\n"
+    "  --title, --notice, --encoding, --plain, --markup, --replace, --tabs\n"
+    "                      and the SETTINGS for a text document, as for\n"
+    "                      'lectern build'\n"
     "\n"
     "Example:\n"
     "  lectern html docs/manual.txt -o MANUAL.html --title \"Lectern user manual\"\n",

@@ -48,7 +48,10 @@ const CommandHelp showCommandHelp = {
     "Alt with the cursor keys move and which follows the cursor in a prompt. The\n"
     "terminal must be able to place the cursor. FILE - (or /dev/stdin) reads the\n"
     "document from standard input; the keys then come from the terminal, /dev/tty,\n"
-    "as they do when the output is sent elsewhere.\n"
+    "as they do when the output is sent elsewhere. A document from standard input\n"
+    "or a pipe is plain text (every tilde shows as it is, and the overstruck letters\n"
+    "of man pages show bold and underlined) unless --markup is given; a named file\n"
+    "is read in the markup unless --plain is given.\n"
     "\n"
     "Keys:\n"
     "  Up, Down, PgUp, PgDn   a line or a page up or down\n"
@@ -116,15 +119,17 @@ const CommandHelp showCommandHelp = {
     "  -q, --quiet         say nothing but errors; otherwise the warnings about what\n"
     "                      the reader will see (lines past the right edge, markup the\n"
     "                      text may hold by accident) are counted in one line\n"
-    "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
-    "                      for a text document, as for 'lectern build'\n"
+    "  --title, --notice, --encoding, --plain, --markup, --replace, --tabs\n"
+    "                      and the SETTINGS for a text document, as for\n"
+    "                      'lectern build'\n"
     "\n"
     "ESCDELAY sets how many milliseconds an Esc waits for the rest of a key's sequence\n"
     "(25 unless set); over a slow link, more keeps an arrow key from leaving.\n"
     "\n"
     "Example:\n"
     "  lectern show docs/manual.txt\n"
-    "  zcat /usr/share/doc/tmux/changelog.gz | lectern show --less-keys -\n",
+    "  zcat /usr/share/doc/tmux/changelog.gz | lectern show --less-keys -\n"
+    "  MANPAGER='lectern show -' man ls\n",
 };
 
 CommandResult runShowCommand(const std::vector<std::string>& arguments) {

@@ -123,8 +123,9 @@ const CommandHelp snapshotCommandHelp = {
     "  --time-limit SECONDS  how long code that is not this lectern's viewer may run\n"
     "                      (5 unless given)\n"
     "  --force             replace OUT if it exists (only a regular file)\n"
-    "  --title, --notice, --encoding, --replace, --tabs and the SETTINGS\n"
-    "                      for a text document, as for 'lectern build'\n"
+    "  --title, --notice, --encoding, --plain, --markup, --replace, --tabs\n"
+    "                      and the SETTINGS for a text document, as for\n"
+    "                      'lectern build'\n"
     "\n"
     "Example:\n"
     "  lectern snapshot docs/manual.txt -o page.png --keys 'PgDn F \"zebra\" Enter'\n",

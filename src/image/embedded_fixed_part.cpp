@@ -26,5 +26,6 @@ uint32_t embeddedDocumentRoom() { return imageLimit - embeddedDocumentStart(); }
 uint32_t largestDocumentRoom() {
     return largestProgramMemory - embeddedDocumentStart(ImageLayout::extended) - sizeof(ChunkDirectory);
 }
+uint8_t embeddedTextAttribute() { return embeddedFixedPart()[LECTERN_IMAGE_OFFSET(textAttribute) - imageOrigin]; }
 
 }  // namespace lectern

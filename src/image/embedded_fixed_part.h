@@ -30,4 +30,7 @@ uint32_t largestDocumentRoom();
 // next and whatever the chunks' padding.
 constexpr uint32_t promisedDocumentRoom = 580000;
 
+// The text colour the embedded fixed part stores: the window's colour unless a build sets another.
+uint8_t embeddedTextAttribute();
+
 }  // namespace lectern

@@ -140,17 +140,96 @@ private:
         const uint8_t* bytes = bytesOf(line);
         std::vector<MarkupPiece> pieces = scanLine(bytes, line.length);
         checkWidth(lineIndex, pieces);
-        for (const MarkupPiece& piece : pieces) {
+        for (size_t index = 0; index < pieces.size(); ++index) {
+            const MarkupPiece& piece = pieces[index];
             bool readUnscrolled = piece.shownColumn < shownColumns;
             if (!readUnscrolled && (piece.kind == PieceKind::colourCode || piece.kind == PieceKind::command))
                 warnNotReadUnscrolled(lineIndex, piece);
             if (piece.kind == PieceKind::droppedTilde)
-                warnDroppedTilde(lineIndex, piece, bytes, line.length);
+                warnDroppedTilde(lineIndex, piece, bytes, line.length, followsWordCharacter(pieces, index, bytes));
+            if (piece.kind == PieceKind::colourCode && followsWordCharacter(pieces, index, bytes) &&
+                precedesWordCharacter(pieces, index, bytes))
+                warnColourCodeInWord(lineIndex, piece, bytes, line.length);
             if (piece.kind == PieceKind::colourCode)
                 checkColour(lineIndex, piece, bytes);
-            if (piece.kind == PieceKind::command)
+            if (piece.kind == PieceKind::command && startsPath(bytes, line.length, piece))
+                warnCommandBeforePath(lineIndex, piece, bytes, line.length);
+            else if (piece.kind == PieceKind::command)
                 checkCommand(lineIndex, piece, bytes, line.length, readUnscrolled);
         }
+    }
+
+    // Plain text holds tildes that markup reads otherwise: in versions ("1.0~rc1", "1~deb12u1") and
+    // in paths under the home directory ("~/.config"). A tilde between two letters or digits, and
+    // "~/" before a path, are what such text looks like.
+    static bool isWordCharacter(uint8_t byte) {
+        return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+    }
+    static bool isWordPiece(const MarkupPiece& piece, const uint8_t* bytes) {
+        return piece.kind == PieceKind::character && isWordCharacter(bytes[piece.start]);
+    }
+    static bool followsWordCharacter(const std::vector<MarkupPiece>& pieces, size_t index, const uint8_t* bytes) {
+        return index > 0 && isWordPiece(pieces[index - 1], bytes);
+    }
+    static bool precedesWordCharacter(const std::vector<MarkupPiece>& pieces, size_t index, const uint8_t* bytes) {
+        return index + 1 < pieces.size() && isWordPiece(pieces[index + 1], bytes);
+    }
+    static bool isPathCharacter(uint8_t byte) {
+        return isWordCharacter(byte) || byte == '.' || byte == '_' || byte == '-';
+    }
+    // "~/" and then a name and a slash, or a name that starts with a dot.
+    static bool startsPath(const uint8_t* bytes, size_t length, const MarkupPiece& piece) {
+        size_t at = piece.start + 2;
+        if (at >= length)
+            return false;
+        if (bytes[at] == '.')
+            return at + 1 < length && isPathCharacter(bytes[at + 1]) && bytes[at + 1] != '.';
+        size_t end = at;
+        while (end < length && isPathCharacter(bytes[end]))
+            ++end;
+        return end > at && end < length && bytes[end] == '/';
+    }
+
+    // The run of bytes around a place up to the blanks on either side, as far as a short quote goes.
+    static std::pair<size_t, size_t> wordAround(const uint8_t* bytes, size_t length, size_t place) {
+        constexpr size_t reach = 24;
+        size_t first = place;
+        while (first > 0 && place - first < reach && bytes[first - 1] > ' ')
+            --first;
+        size_t end = place;
+        while (end < length && end - place < reach && bytes[end] > ' ')
+            ++end;
+        return {first, end};
+    }
+
+    static constexpr const char* plainAdvice =
+        "if the document is plain text, not written in the markup, give --plain (standard input and pipes are read "
+        "so)";
+
+    void warnColourCodeInWord(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length) {
+        auto [first, end] = wordAround(bytes, length, piece.start);
+        std::vector<uint8_t> shown(bytes + first, bytes + piece.start);
+        shown.insert(shown.end(), bytes + piece.start + piece.length, bytes + end);
+        uint8_t attribute =
+            hexPairValue(static_cast<char>(bytes[piece.start + 1]), static_cast<char>(bytes[piece.start + 2]))
+                .value_or(0);
+        warn(lineIndex, piece,
+             quoted(bytes + piece.start, piece.length) + " inside " + quoted(bytes + first, end - first) +
+                 " is a colour code: the reader sees " + quoted(shown.data(), shown.size()) + ", and the text after it in " +
+                 colourNames[attribute & 0x0F] + " on " + colourNames[(attribute >> 4) & 0x07] + "; " + plainAdvice +
+                 ", or write \"~~\" to show the tilde");
+    }
+
+    void warnCommandBeforePath(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length) {
+        auto [first, end] = wordAround(bytes, length, piece.start);
+        uint8_t letter = piece.letter;
+        std::string effect = isCommandLetter(letter)
+                                 ? "runs the command " + commandText(letter)
+                                 : "is the command " + commandText(letter) + ", which does nothing, so the reader sees " +
+                                       quoted(bytes + piece.start + piece.length, end - piece.start - piece.length);
+        warn(lineIndex, piece,
+             "\"~/\" starts a command, and before the path " + quoted(bytes + first, end - first) + " it " + effect +
+                 "; " + plainAdvice + ", or write \"~~/\" to show it");
     }
 
     void checkWidth(size_t lineIndex, const std::vector<MarkupPiece>& pieces) {
@@ -183,12 +262,14 @@ private:
                  " columns");
     }
 
-    void warnDroppedTilde(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length) {
+    void warnDroppedTilde(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length,
+                          bool inWord) {
         size_t shownLength = piece.start + 3 <= length ? 2 : 1;
         warn(lineIndex, piece,
              "this tilde does not show: a tilde and a hex digit start a colour code, and " +
                  quoted(bytes + piece.start, shownLength + 1) + " is none, so the reader sees " +
-                 quoted(bytes + piece.start + 1, shownLength) + "; write \"~~\" to show a tilde");
+                 quoted(bytes + piece.start + 1, shownLength) + "; write \"~~\" to show a tilde" +
+                 (inWord ? std::string("; ") + plainAdvice : std::string()));
     }
 
     void checkColour(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes) {

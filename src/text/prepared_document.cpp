@@ -12,6 +12,8 @@
 #include "image/builder.h"
 #include "text/code_page_437.h"
 #include "base/hex_text.h"
+#include "text/overstrike.h"
+#include "text/plain_text.h"
 #include "text/stand_in_characters.h"
 #include "text/tab_expansion.h"
 #include "text/utf8_text.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr uint8_t carriageReturn = 0x0D;
 constexpr uint8_t lineFeed = 0x0A;
 constexpr uint8_t tabByte = 0x09;
+constexpr uint8_t backspaceByte = 0x08;
 constexpr uint8_t replacementByte = '?';
 
 // A byte that iconv could not convert from a named character set is passed on as this byte, which
@@ -112,6 +115,8 @@ public:
         Severity severity = options.unconvertible == Unconvertible::replace ? Severity::warning : Severity::error;
         if (firstHighByte)
             preparation.diagnostics.push_back(Diagnostic{Severity::note, firstHighByte->position, guessNote(*firstHighByte)});
+        if (droppedBackspaces > 0)
+            preparation.diagnostics.push_back(Diagnostic{Severity::note, firstDroppedBackspace, droppedBackspacesNote()});
         for (const Fault& fault : faults) {
             Severity weight = fault.kind == FaultKind::standIn ? Severity::note : severity;
             preparation.diagnostics.push_back(
@@ -125,6 +130,8 @@ private:
         ++lineNumber;
         std::vector<LineCell> cells =
             encoding == Encoding::codePage437 ? byteCells(bytes, length) : decodeUtf8Line(bytes, length);
+        if (options.form == TextForm::plain)
+            cells = plainCells(cells);
         if (options.tabWidth)
             cells = expandTabs(cells, *options.tabWidth);
         document.lines.push_back(TextLine{document.text.size(), cells.size()});
@@ -139,13 +146,28 @@ private:
         }
     }
 
+    // Overstrikes folded into faces, and the faces and tildes written as the viewer's markup.
+    std::vector<LineCell> plainCells(const std::vector<LineCell>& cells) {
+        OverstruckLine folded = foldOverstrikes(cells);
+        if (folded.firstDroppedColumn && droppedBackspaces == 0)
+            firstDroppedBackspace = SourcePosition{lineNumber, *folded.firstDroppedColumn};
+        droppedBackspaces += folded.droppedBackspaces;
+        return plainTextCells(folded.cells, faceColoursOn(options.windowAttribute));
+    }
+
+    std::string droppedBackspacesNote() const {
+        std::string count = droppedBackspaces == 1 ? std::string("a backspace") : std::to_string(droppedBackspaces) + " backspaces";
+        return count + " that made no bold or underlined letter " + (droppedBackspaces == 1 ? "is" : "are") +
+               " left out (a letter struck over with itself shows bold, one struck over with \"_\" underlined)";
+    }
+
     std::vector<LineCell> byteCells(const uint8_t* bytes, size_t length) {
         std::vector<LineCell> cells;
         for (size_t index = 0; index < length; ++index) {
             uint32_t column = static_cast<uint32_t>(index + 1);
             if (guessedCodePage && !firstHighByte && bytes[index] >= 0x80)
                 firstHighByte = HighByte{bytes[index], SourcePosition{lineNumber, column}};
-            cells.push_back(LineCell{bytes[index], column, bytes[index] == tabByte});
+            cells.push_back(LineCell{bytes[index], column, bytes[index] == tabByte, bytes[index] == backspaceByte});
         }
         return cells;
     }
@@ -181,13 +203,14 @@ private:
             }
             Result<uint8_t, CharacterFault> byte = codePage.byteOf(character.codePoint);
             if (byte) {
-                cells.push_back(LineCell{byte.value(), column, character.codePoint == tabByte});
+                cells.push_back(
+                    LineCell{byte.value(), column, character.codePoint == tabByte, character.codePoint == backspaceByte});
                 continue;
             }
             if (std::optional<std::string_view> standIn = standInFor(character.codePoint)) {
                 countFault(FaultKind::standIn, character.codePoint, column);
                 for (char replacement : *standIn)
-                    cells.push_back(LineCell{static_cast<uint8_t>(replacement), column, false});
+                    cells.push_back(LineCell{static_cast<uint8_t>(replacement), column, false, false});
                 continue;
             }
             FaultKind kind = byte.error() == CharacterFault::lineEnd ? FaultKind::lineEnd : FaultKind::noPlace;
@@ -198,7 +221,7 @@ private:
 
     void noteFault(FaultKind kind, char32_t value, uint32_t column, std::vector<LineCell>& cells) {
         countFault(kind, value, column);
-        cells.push_back(LineCell{replacementByte, column, false});
+        cells.push_back(LineCell{replacementByte, column, false, false});
     }
 
     void countFault(FaultKind kind, char32_t value, uint32_t column) {
@@ -217,6 +240,8 @@ private:
     Encoding encoding = Encoding::codePage437;
     bool guessedCodePage = false;  // auto mode found no UTF-8
     std::optional<HighByte> firstHighByte;
+    size_t droppedBackspaces = 0;
+    SourcePosition firstDroppedBackspace;
     PreparedDocument document;
     uint32_t lineNumber = 0;
     std::vector<Fault> faults;

@@ -24,6 +24,10 @@ enum class Encoding : uint8_t {
 // What becomes of a character that code page 437 cannot hold (or a byte that is not UTF-8).
 enum class Unconvertible : uint8_t { refuse, replace };
 
+// How the document is written: in the viewer's markup, where a tilde starts a colour, a command
+// or a marker, or as plain text, where every byte shows as it stands and a backspace overstrikes.
+enum class TextForm : uint8_t { markup, plain };
+
 constexpr uint8_t defaultTabWidth = 8;
 constexpr uint8_t widestTab = 80;
 
@@ -32,6 +36,8 @@ struct PreparationOptions {
     Unconvertible unconvertible = Unconvertible::refuse;
     std::optional<uint8_t> tabWidth = defaultTabWidth;  // none keeps each tab as the byte 09h
     std::string characterSet;                           // for Encoding::named: "latin1", "cp1252", ...
+    TextForm form = TextForm::markup;
+    uint8_t windowAttribute = 0x1F;  // plain text: the colour its bold and underlined faces stand out from
 };
 
 // Whether this system's iconv can read text in the character set.

@@ -8,11 +8,13 @@
 namespace lectern {
 
 // A byte of one line, the column of the file's character that it comes from, and whether it is a
-// tab the author typed (the byte 09h can also be the PC's symbol "○" converted from UTF-8).
+// tab or a backspace the author typed (the bytes 09h and 08h can also be the PC's symbols "○" and
+// "◘" converted from UTF-8).
 struct LineCell {
     uint8_t byte = 0;
     uint32_t sourceColumn = 0;
     bool typedTab = false;
+    bool typedBackspace = false;
 };
 
 // Every typed tab becomes blanks up to the next multiple of tabWidth. A tab inside a command's

@@ -94,6 +94,22 @@ const std::vector<LintCase>& lintCases() {
           "doc.txt:23:2: warning: \"~/X\" on the top page runs its DOS command each time the top page is drawn",
           "doc.txt:23:10: warning: \"~/Z\" on the top page"}},
         {"ReturnsToTheTopBelowTheTopPage", pastTheTopPage() + "~/T~/X{DIR}\n", {}, {}},
+        {"TildesOfPlainText",
+         "dbus (1.14.10-1~deb12u1) bookworm\nin ~/.config/tmux and ~/Desktop/notes\nupstream 2.0~1\n", {},
+         {"doc.txt:1:16: warning: \"~de\" inside \"(1.14.10-1~deb12u1)\" is a colour code: the reader sees "
+          "\"(1.14.10-1b12u1)\", and the text after it in yellow on magenta; if the document is plain text, not "
+          "written in the markup, give --plain",
+          "doc.txt:2:4: warning: \"~/\" starts a command, and before the path "
+          "\"~/.config/tmux\" it is the command \"~/.\", which does nothing, so the reader sees \"config/tmux\"; if the "
+          "document is plain text, not written in the markup, give --plain",
+          "doc.txt:2:23: warning: \"~/\" starts a command, and before the path \"~/Desktop/notes\" it "
+          "runs the command \"~/D\"; if the document",
+          "doc.txt:3:13: warning: this tilde does not show: a tilde and a hex digit start a colour "
+          "code, and \"~1\" is none, so the reader sees \"1\"; write \"~~\" to show a tilde; if the document is plain "
+          "text"}},
+        {"TildesOfPlainTextReadAsPlain",
+         "dbus (1.14.10-1~deb12u1) bookworm\nin ~/.config/tmux and ~/Desktop/notes\nupstream 2.0~1\n", {"--plain"}, {}},
+        {"TildesThatAreMarkup", "~1Eword~1F, F9~1F. (~1E1 Title~1F) ~/S x~/N\n", {}, {}},
         {"TildeThatVanishes", "about ~5 km\n", {},
          {"doc.txt:1:7: warning: this tilde does not show: a tilde and a hex digit start a colour code, and \"~5 \" is "
           "none, so the reader sees \"5 \""}},
