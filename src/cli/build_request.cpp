@@ -11,6 +11,7 @@
 #include "cli/dos_file_name.h"
 #include "image/embedded_fixed_part.h"
 #include "platform/pc/file_system.h"
+#include "text/encoding_detection.h"
 #include "text/lint.h"
 #include "text/utf8_text.h"
 
@@ -216,7 +217,9 @@ Result<Nothing, Failure> readDocument(BuildRequest& request, const ParsedArgumen
     if (input.largerThanLimit)
         return badInput(request.documentPath, tooLargeFault(input.size != 0 ? input.size : input.bytes.size()));
     // Text in another character set (UTF-16, say) may hold NUL bytes; its conversion tells.
-    std::optional<std::string> fault = preparation.encoding == Encoding::named ? std::nullopt : binaryFault(input.bytes);
+    bool convertedFirst = preparation.encoding == Encoding::named ||
+                          (preparation.encoding == Encoding::automatic && detectEncoding(input.bytes).kind == DetectedKind::utf16);
+    std::optional<std::string> fault = convertedFirst ? std::nullopt : binaryFault(input.bytes);
     if (fault)
         return badInput(request.documentPath, *fault);
     Result<Preparation> prepared = prepareDocument(input.bytes, preparation);
@@ -226,8 +229,8 @@ Result<Nothing, Failure> readDocument(BuildRequest& request, const ParsedArgumen
     request.form = preparation.form;
     if (std::optional<std::string> converted = binaryFault(request.document.text))
         return badInput(request.documentPath, *converted);
-    request.documentFile = preparation.encoding == Encoding::named
-                               ? inUtf8(input.bytes, preparation.characterSet).value_or(input.bytes)
+    request.documentFile = request.document.encoding == Encoding::named
+                               ? inUtf8(input.bytes, request.document.characterSet).value_or(input.bytes)
                                : input.bytes;
     addFindings(request.findings, request.documentPath, prepared.value().diagnostics, request.documentFile,
                 request.document.encoding);

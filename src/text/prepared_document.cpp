@@ -12,6 +12,7 @@
 #include "image/builder.h"
 #include "text/code_page_437.h"
 #include "base/hex_text.h"
+#include "text/encoding_detection.h"
 #include "text/overstrike.h"
 #include "text/plain_text.h"
 #include "text/stand_in_characters.h"
@@ -90,17 +91,18 @@ std::string faultText(const Fault& fault, Unconvertible unconvertible, const std
     return text;
 }
 
+// How an automatic reading came to code page 437, for its note.
+enum class CodePageGuess : uint8_t { none, detected, fallback };
+
 class Preparer {
 public:
-    Preparer(const CodePage437& converter, const PreparationOptions& chosen) : codePage(converter), options(chosen) {}
+    Preparer(const CodePage437& converter, const PreparationOptions& chosen, CodePageGuess codePageGuess = CodePageGuess::none)
+        : codePage(converter), options(chosen), guess(codePageGuess) {}
 
     Preparation run(const std::vector<uint8_t>& file) {
         std::vector<uint8_t> text = normaliseLineEnds(file);
         encoding = options.encoding;
-        if (encoding == Encoding::automatic) {
-            encoding = isUtf8BeyondAscii(text.data(), text.size()) ? Encoding::utf8 : Encoding::codePage437;
-            guessedCodePage = encoding == Encoding::codePage437;
-        }
+        guessedCodePage = guess != CodePageGuess::none;
         size_t lineStart = 0;
         for (size_t position = 0; position < text.size(); ++position) {
             if (text[position] != carriageReturn)
@@ -112,6 +114,7 @@ public:
         Preparation preparation;
         preparation.document = std::move(document);
         preparation.document.encoding = encoding;
+        preparation.document.characterSet = options.characterSet;
         Severity severity = options.unconvertible == Unconvertible::replace ? Severity::warning : Severity::error;
         if (firstHighByte)
             preparation.diagnostics.push_back(Diagnostic{Severity::note, firstHighByte->position, guessNote(*firstHighByte)});
@@ -181,6 +184,11 @@ private:
     std::string guessNote(const HighByte& high) const {
         std::string glyph;
         appendUtf8(glyph, codePage.codePointOf(high.byte));
+        if (guess == CodePageGuess::detected)
+            return "the file is not UTF-8 and reads as code page 437, the PC's character set (the byte " +
+                   hexByte(high.byte) + " here is \"" + glyph +
+                   "\"), so it is taken as that; if it is in another one, give --encoding latin1, cp1252, latin9 "
+                   "or any character set iconv knows, or --encoding cp437 to say it is code page 437";
         return "the file is not UTF-8, so it is taken as code page 437, the PC's character set (the byte " +
                hexByte(high.byte) + " here shows as \"" + glyph +
                "\"); if it is Latin-1 or Windows text, give --encoding latin1 or --encoding cp1252 (any "
@@ -237,6 +245,7 @@ private:
 
     const CodePage437& codePage;
     const PreparationOptions& options;
+    CodePageGuess guess = CodePageGuess::none;
     Encoding encoding = Encoding::codePage437;
     bool guessedCodePage = false;  // auto mode found no UTF-8
     std::optional<HighByte> firstHighByte;
@@ -299,14 +308,77 @@ SourcePosition PreparedDocument::positionOf(size_t offset) const {
     return SourcePosition{line, offset < sourceColumns.size() ? sourceColumns[offset] : 1};
 }
 
+namespace {
+
+// Where the first byte from 80h up stands in a file of an 8-bit set, one character a byte.
+SourcePosition firstHighBytePosition(const std::vector<uint8_t>& file) {
+    SourcePosition position{1, 1};
+    for (size_t index = 0; index < file.size(); ++index) {
+        uint8_t byte = file[index];
+        if (byte >= 0x80)
+            return position;
+        bool lineEnd = byte == lineFeed || (byte == carriageReturn && !(index + 1 < file.size() && file[index + 1] == lineFeed));
+        position = lineEnd ? SourcePosition{position.line + 1, 1} : SourcePosition{position.line, position.column + (byte == carriageReturn ? 0 : 1)};
+    }
+    return position;
+}
+
+std::string detectedSetNote(const std::vector<uint8_t>& file, const std::string& characterSet) {
+    size_t offset = 0;
+    while (file[offset] < 0x80)
+        ++offset;
+    std::string character;
+    if (std::optional<std::vector<uint8_t>> converted = inUtf8({file[offset]}, characterSet))
+        character.assign(converted->begin(), converted->end());
+    std::string others;
+    for (const char* option : {"latin1", "cp1252", "latin9", "cp437"})
+        if (encodingOptionFor(characterSet) != option)
+            others += std::string(others.empty() ? "" : ", ") + option;
+    return "the file is not UTF-8 and reads as " + characterSetTitle(characterSet) + " (the byte " + hexByte(file[offset]) +
+           " here is \"" + character + "\"), so it is taken as that; if it is in another character set, give "
+           "--encoding " + others + " or any that iconv knows";
+}
+
+}  // namespace
+
 Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const PreparationOptions& options) {
     CodePage437 codePage = TRY(CodePage437::open());
-    if (options.encoding != Encoding::named)
-        return Preparer(codePage, options).run(file);
-    Descriptor descriptor = openToUtf8(options.characterSet);
+    PreparationOptions reading = options;
+    std::optional<Diagnostic> detectionNote;
+    if (options.encoding == Encoding::automatic) {
+        DetectedEncoding detected = detectEncoding(file);
+        switch (detected.kind) {
+        case DetectedKind::ascii:
+            reading.encoding = Encoding::codePage437;
+            break;
+        case DetectedKind::utf8:
+            reading.encoding = Encoding::utf8;
+            break;
+        case DetectedKind::codePage437:
+            reading.encoding = Encoding::codePage437;
+            return Preparer(codePage, reading, CodePageGuess::detected).run(file);
+        case DetectedKind::unknown:
+            reading.encoding = Encoding::codePage437;
+            return Preparer(codePage, reading, CodePageGuess::fallback).run(file);
+        case DetectedKind::characterSet: {
+            detectionNote = Diagnostic{Severity::note, firstHighBytePosition(file), detectedSetNote(file, detected.characterSet)};
+            [[fallthrough]];
+        }
+        case DetectedKind::utf16:
+            reading.encoding = Encoding::named;
+            reading.characterSet = detected.characterSet;
+            break;
+        }
+    }
+    if (reading.encoding != Encoding::named)
+        return Preparer(codePage, reading).run(file);
+    Descriptor descriptor = openToUtf8(reading.characterSet);
     if (!descriptor)
-        return Error{"this system's iconv does not know the character set '" + options.characterSet + "'"};
-    return Preparer(codePage, options).run(convertedToUtf8(descriptor.get(), file));
+        return Error{"this system's iconv does not know the character set '" + reading.characterSet + "'"};
+    Preparation preparation = Preparer(codePage, reading).run(convertedToUtf8(descriptor.get(), file));
+    if (detectionNote)
+        preparation.diagnostics.insert(preparation.diagnostics.begin(), *detectionNote);
+    return preparation;
 }
 
 Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unconvertible) {

@@ -15,7 +15,7 @@
 namespace lectern {
 
 enum class Encoding : uint8_t {
-    automatic,    // UTF-8 if the file is valid UTF-8 beyond ASCII, code page 437 otherwise
+    automatic,    // told from the bytes: UTF-8, UTF-16 with its mark, code page 437 or an 8-bit set
     utf8,
     codePage437,  // the bytes as they are
     named,        // another character set, by the name iconv knows it by, converted to UTF-8 first
@@ -57,6 +57,7 @@ struct PreparedDocument {
     std::vector<uint32_t> sourceColumns;  // for each byte of text: its character's column in the file
     std::vector<TextLine> lines;
     Encoding encoding = Encoding::codePage437;  // what the file was read as
+    std::string characterSet;                   // for Encoding::named, the set iconv read it in
 
     SourcePosition positionOf(size_t offset) const;  // of a byte of text
 };

@@ -621,8 +621,9 @@ std::vector<BadInputCase> makeBadInputCases() {
          "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 4 of the file), as programs, "
          "images and UTF-16 text do\n",
          {}},
-        {"Utf16Document", [](const Scratch& s) { s.write("doc.txt", std::string("\xFF\xFEo\x00k\x00\n\x00", 8)); },
-         {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 4 of the file)",
+        // With its byte order mark UTF-16 is read as such; without one it is no text lectern can tell.
+        {"Utf16DocumentWithoutItsMark", [](const Scratch& s) { s.write("doc.txt", std::string("o\x00k\x00\n\x00", 6)); },
+         {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 2 of the file)",
          {}},
         {"LintOnABinaryDocument", [](const Scratch& s) { s.write("doc.txt", std::string("text\n\x00", 6)); },
          {"lint", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 2 (byte 6 of the file)",

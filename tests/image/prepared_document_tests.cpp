@@ -66,19 +66,19 @@ TEST(EncodingTest, AutomaticTakesOnlyValidUtfEightBeyondAsciiAsUtfEight) {
     struct Case {
         const char* name;
         std::string file;
-        Encoding read;
+        bool readAsUtf8;
     };
     const std::vector<Case> cases = {
-        {"plain ASCII", "plain\n", Encoding::codePage437},
-        {"UTF-8", "caf\xC3\xA9\n", Encoding::utf8},
-        {"a code page 437 byte", "caf\x82\n", Encoding::codePage437},
-        {"UTF-8 with one stray byte", "caf\xC3\xA9 \xE9\n", Encoding::codePage437},
-        {"an overlong spelling", "\xC0\xAF\n", Encoding::codePage437},
-        {"a surrogate", "\xED\xA0\x80\n", Encoding::codePage437},
+        {"plain ASCII", "plain\n", false},
+        {"UTF-8", "caf\xC3\xA9\n", true},
+        {"a code page 437 byte", "caf\x82\n", false},
+        {"UTF-8 with one stray byte", "caf\xC3\xA9 \xE9\n", false},
+        {"an overlong spelling", "\xC0\xAF\n", false},
+        {"a surrogate", "\xED\xA0\x80\n", false},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        EXPECT_EQ(prepared(testCase.file).document.encoding, testCase.read);
+        EXPECT_EQ(prepared(testCase.file).document.encoding == Encoding::utf8, testCase.readAsUtf8);
     }
 }
 
@@ -126,20 +126,63 @@ TEST(EncodingTest, BytesThatAreNotUtfEightAreErrorsOnlyWhenUtfEightIsAskedFor) {
     EXPECT_NE(asked.diagnostics[0].text.find("E9h is not UTF-8"), std::string::npos);
 }
 
-// A Latin-1 file read as code page 437 shows other letters than its author wrote: the reader of
-// the build's output is told once, at the first such byte, and how to say what the file is.
-TEST(EncodingTest, FileThatIsNotUtfEightIsTakenAsCodePageWithANote) {
-    Preparation guessed = prepared("ok\nFran\xE7ois \xE9t\xE9\n");
-    EXPECT_EQ(textOf(guessed), "ok\r\nFran\xE7ois \xE9t\xE9\r\n");
-    ASSERT_EQ(guessed.diagnostics.size(), 1u);
-    const Diagnostic& note = guessed.diagnostics[0];
-    EXPECT_EQ(note.severity, Severity::note);
-    ASSERT_TRUE(note.position);
-    EXPECT_EQ(note.position->line, 2u);
-    EXPECT_EQ(note.position->column, 5u);
-    EXPECT_NE(note.text.find("the byte E7h here shows as \"\xCF\x84\""), std::string::npos) << note.text;
-    EXPECT_NE(note.text.find("--encoding latin1"), std::string::npos) << note.text;
+// Each small file is read as the encoding it is in; a guess is said in one note at the first byte
+// from 80h up, with the names to give --encoding, and what is certain (UTF-8, a UTF-16 byte order
+// mark, plain ASCII) needs none.
+TEST(EncodingTest, AutomaticReadingTellsEncodingsApartAndSaysWhichItTook) {
+    struct Case {
+        const char* name;
+        std::string file;
+        Encoding read;
+        std::string characterSet;
+        std::string text;    // as the image holds it
+        const char* note;    // the start of its text, none for no note
+        SourcePosition at;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", "caf\xC3\xA9\n", Encoding::utf8, "", "caf\x82\r\n", nullptr, {}},
+        {"UTF-16 with its mark", std::string("\xFF\xFE" "c\0\xE9\0\n\0", 8), Encoding::named, "UTF-16", "c\x82\r\n", nullptr, {}},
+        {"Latin-1", "ok\nFran\xE7ois \xE9t\xE9\n", Encoding::named, "ISO-8859-1", "ok\r\nFran\x87ois \x82t\x82\r\n",
+         "the file is not UTF-8 and reads as Latin-1 (ISO-8859-1) (the byte E7h here is \"\xC3\xA7\"), so it is taken "
+         "as that; if it is in another character set, give --encoding cp1252, latin9, cp437",
+         {2, 5}},
+        {"cp1252 with curly quotes", "He said \x93no\x94 and didn\x92t.\n", Encoding::named, "WINDOWS-1252",
+         "He said \"no\" and didn't.\r\n", "the file is not UTF-8 and reads as Windows Western (cp1252)", {1, 9}},
+        {"Latin-9 with the euro sign", "Le prix: 5 \xA4, \xBDuvre, caf\xE9.\n", Encoding::named, "ISO-8859-15",
+         "Le prix: 5 ?, ?uvre, caf\x82.\r\n", "the file is not UTF-8 and reads as Latin-9 (ISO-8859-15) (the byte A4h here is "
+         "\"\xE2\x82\xAC\")", {1, 12}},
+        {"code page 437 box drawing", "\xC9\xCD\xCD\xCD\xBB\n\xBA x \xBA\n\xC8\xCD\xCD\xCD\xBC\n", Encoding::codePage437, "",
+         "\xC9\xCD\xCD\xCD\xBB\r\n\xBA x \xBA\r\n\xC8\xCD\xCD\xCD\xBC\r\n",
+         "the file is not UTF-8 and reads as code page 437, the PC's character set (the byte C9h here is \"\xE2\x95\x94\")",
+         {1, 1}},
+        {"code page 437 accents", "Fran\x87" "ais: cr\x82" "er, \x88tre\n", Encoding::codePage437, "",
+         "Fran\x87" "ais: cr\x82" "er, \x88tre\r\n", "the file is not UTF-8 and reads as code page 437", {1, 5}},
+        {"plain ASCII", "plain\n", Encoding::codePage437, "", "plain\r\n", nullptr, {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        Preparation guessed = prepared(testCase.file, {Encoding::automatic, Unconvertible::replace, defaultTabWidth, {}});
+        EXPECT_EQ(guessed.document.encoding, testCase.read);
+        EXPECT_EQ(guessed.document.characterSet, testCase.characterSet);
+        EXPECT_EQ(textOf(guessed), testCase.text);
+        if (!testCase.note) {
+            EXPECT_TRUE(guessed.diagnostics.empty());
+            continue;
+        }
+        ASSERT_FALSE(guessed.diagnostics.empty());
+        const Diagnostic& note = guessed.diagnostics[0];
+        EXPECT_EQ(note.severity, Severity::note);
+        EXPECT_EQ(note.text.rfind(testCase.note, 0), 0u) << note.text;
+        ASSERT_TRUE(note.position);
+        EXPECT_EQ(note.position->line, testCase.at.line);
+        EXPECT_EQ(note.position->column, testCase.at.column);
+        for (size_t index = 1; index < guessed.diagnostics.size(); ++index)
+            EXPECT_EQ(guessed.diagnostics[index].text.find("reads as"), std::string::npos) << "one note for the guess";
+    }
+}
 
+// An encoding that is said is not guessed, and says nothing.
+TEST(EncodingTest, GuessesNeedNoNoteWhenTheEncodingIsSaid) {
     for (Encoding said : {Encoding::codePage437, Encoding::utf8})
         EXPECT_FALSE(prepared("ASCII only\n", {said, Unconvertible::refuse, defaultTabWidth, {}}).diagnostics.size()) << "nothing to guess";
     EXPECT_TRUE(prepared("caf\x82\n", {Encoding::codePage437, Unconvertible::refuse, defaultTabWidth, {}}).diagnostics.empty()) << "said, not guessed";
