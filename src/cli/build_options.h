@@ -14,6 +14,7 @@ constexpr char plain[] = "plain";
 constexpr char markup[] = "markup";
 constexpr char replace[] = "replace";
 constexpr char tabs[] = "tabs";
+constexpr char codePage[] = "code-page";
 constexpr char colour[] = "colour";
 constexpr char directVideo[] = "direct-video";
 constexpr char restrictKeys[] = "restrict-keys";

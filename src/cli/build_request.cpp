@@ -28,6 +28,7 @@ const std::vector<OptionDefinition> documentAndSettingOptions = {
     {buildOption::markup, 0, OptionValue::none},
     {buildOption::replace, 0, OptionValue::none},
     {buildOption::tabs, 0, OptionValue::required},
+    {buildOption::codePage, 0, OptionValue::required},
     {buildOption::colour, 0, OptionValue::required},
     {buildOption::directVideo, 0, OptionValue::none},
     {buildOption::restrictKeys, 0, OptionValue::none},
@@ -87,11 +88,31 @@ bool isNumber(const std::string& text, size_t longest) {
     return true;
 }
 
+// The code page --code-page names, once parsePreparationOptions has checked it.
+std::optional<DosCodePage> namedPage(const ParsedArguments& parsed) {
+    std::optional<std::string> number = parsed.value(buildOption::codePage);
+    if (!number)
+        return DosCodePage::cp437;
+    if (!isNumber(*number, 3))
+        return std::nullopt;
+    return dosCodePageNumbered(static_cast<uint16_t>(std::stoi(*number)));
+}
+
+DosCodePage pageOf(const ParsedArguments& parsed) { return namedPage(parsed).value_or(DosCodePage::cp437); }
+
+std::string codePageNumbers() {
+    std::string numbers;
+    for (size_t index = 0; index < dosCodePages.size(); ++index)
+        numbers += (index == 0 ? "" : index + 1 == dosCodePages.size() ? " or " : ", ") +
+                   std::to_string(dosCodePages[index].number);
+    return numbers;
+}
+
 Unconvertible unconvertibleOf(const ParsedArguments& parsed) {
     return parsed.has(buildOption::replace) ? Unconvertible::replace : Unconvertible::refuse;
 }
 
-// An option's text as the image holds it: typed in UTF-8, stored in code page 437. A character
+// An option's text as the image holds it: typed in UTF-8, stored in the image's code page. A character
 // that --replace made "?" is said, as it is for the document.
 Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& parsed, const char* name,
                                                        std::vector<Finding>& findings) {
@@ -99,10 +120,10 @@ Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& pa
     if (!given)
         return std::optional<std::string>();
     const std::string option = std::string("option '--") + name + "'";
-    Result<std::string> converted = codePage437TextOf(*given, unconvertibleOf(parsed));
+    Result<std::string> converted = codePageTextOf(*given, unconvertibleOf(parsed), pageOf(parsed));
     if (!converted)
         return wrongUsage(option + ": " + converted.error().fault);
-    Result<std::string> exact = codePage437TextOf(*given, Unconvertible::refuse);
+    Result<std::string> exact = codePageTextOf(*given, Unconvertible::refuse, pageOf(parsed));
     if (!exact) {
         // The refusal names the first character; what it advises does not apply once it is replaced.
         std::string fault = exact.error().fault.substr(0, exact.error().fault.find(';'));
@@ -281,6 +302,11 @@ Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArgument
                               *encoding + "'");
     }
     preparation.unconvertible = unconvertibleOf(parsed);
+    std::optional<DosCodePage> page = namedPage(parsed);
+    if (!page)
+        return wrongUsage("option '--code-page' takes one of the DOS code pages " + codePageNumbers() + ", not '" +
+                          parsed.value(buildOption::codePage).value_or("") + "'");
+    preparation.codePage = *page;
     if (auto tabs = parsed.value(buildOption::tabs)) {
         if (*tabs == "keep")
             preparation.tabWidth = std::nullopt;
@@ -318,6 +344,7 @@ Result<BuildRequest, Failure> readBuildRequest(const ParsedArguments& parsed, st
     Result<Nothing, Failure> settings = parseSettings(parsed, request.options.settings, request.findings);
     if (!settings)
         return settings.error();
+    request.options.settings.codePage = preparation.value().codePage;
     Result<std::optional<std::string>, Failure> title = optionText(parsed, buildOption::title, request.findings);
     if (!title)
         return title.error();
@@ -326,7 +353,7 @@ Result<BuildRequest, Failure> readBuildRequest(const ParsedArguments& parsed, st
         request.options.title = *title.value();
     } else {
         // A file name that code page 437 cannot spell still gives a title, with "?" where it cannot.
-        Result<std::string> named = codePage437TextOf(defaultTitle(request.documentPath), Unconvertible::replace);
+        Result<std::string> named = codePageTextOf(defaultTitle(request.documentPath), Unconvertible::replace, pageOf(parsed));
         request.options.title = named ? named.value() : defaultTitle(request.documentPath);
     }
 

@@ -8,7 +8,7 @@
 #include "cli/files.h"
 #include "cli/viewer_image.h"
 #include "image/reader.h"
-#include "text/code_page_437.h"
+#include "text/pc_code_page.h"
 
 namespace lectern::cli {
 namespace {
@@ -35,8 +35,8 @@ std::vector<uint8_t> withLineFeeds(const std::vector<uint8_t>& document) {
 
 // The document as the PC shows it, in UTF-8: every byte its glyph, the lines ended as asked.
 Result<std::vector<uint8_t>, Failure> inUtf8(const std::string& path, const std::vector<uint8_t>& document,
-                                             LineEnds lineEnds) {
-    Result<CodePage437> codePage = CodePage437::open();
+                                             DosCodePage page, LineEnds lineEnds) {
+    Result<PcCodePage> codePage = PcCodePage::open(page);
     if (!codePage)
         return badInput(path, codePage.error().fault);
     std::string text = codePage.value().utf8Of(lineEnds == LineEnds::crLf ? document : withLineFeeds(document));
@@ -58,12 +58,13 @@ const CommandHelp extractCommandHelp = {
     "Checks that FILE is a sound Lectern executable and writes its document text\n"
     "to OUT or to standard output. To a file it is written byte for byte, with its\n"
     "CR LF line ends. Anything else (a terminal, or a pipe into grep or less) gets\n"
-    "it in UTF-8 with LF line ends, as --utf-8 writes it, since code page 437 would\n"
-    "show as noise there; --exact writes the bytes there too. With --utf-8 each\n"
-    "byte becomes the UTF-8 character of the glyph that the PC shows for it (box\n"
-    "drawing, accents, and symbols such as arrows for the control bytes), with LF\n"
-    "line ends as Linux text has them, so that 'lectern build' makes the same\n"
-    "document of it again.\n"
+    "it in UTF-8 with LF line ends, as --utf-8 writes it, since the code page's\n"
+    "bytes would show as noise there; --exact writes the bytes there too. With\n"
+    "--utf-8 each byte becomes the UTF-8 character of the glyph that the PC shows\n"
+    "for it in the executable's code page (box drawing, accents, and symbols such\n"
+    "as arrows for the control bytes), with LF line ends as Linux text has them,\n"
+    "so that 'lectern build' (with the same --code-page) makes the same document\n"
+    "of it again.\n"
     "\n"
     "Options:\n"
     "  -o, --output OUT    the file to write (default: standard output)\n"
@@ -96,7 +97,7 @@ CommandResult runExtractCommand(const std::vector<std::string>& arguments) {
     std::vector<uint8_t> document = image.document();
     if (utf8) {
         LineEnds lineEnds = parsed.has("crlf") ? LineEnds::crLf : LineEnds::lineFeed;
-        Result<std::vector<uint8_t>, Failure> converted = inUtf8(path, document, lineEnds);
+        Result<std::vector<uint8_t>, Failure> converted = inUtf8(path, document, image.codePage(), lineEnds);
         if (!converted)
             return converted.error();
         document = std::move(converted.value());

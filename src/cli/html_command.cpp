@@ -4,7 +4,7 @@
 #include "cli/build_request.h"
 #include "cli/files.h"
 #include "cli/viewer_image.h"
-#include "frontend/font/cp437_font.h"
+#include "frontend/font/pc_font.h"
 #include "frontend/web/web_page.h"
 
 namespace lectern::cli {
@@ -80,9 +80,9 @@ CommandResult runHtmlCommand(const std::vector<std::string>& arguments) {
                                   (image.value().version.empty() ? std::string()
                                                                  : " (it was made by lectern " + image.value().version + ")") +
                                   ", and a web page can only hold this one; build its document again to make a page of it");
-    Result<font::Cp437Font> font = font::Cp437Font::load();
+    Result<font::PcFont> font = font::PcFont::load(font::PcFont::defaultDirectory, image.value().codePage());
     if (!font)
-        return badInput(font::Cp437Font::defaultDirectory, font.error().fault);
+        return badInput(font::PcFont::defaultDirectory, font.error().fault);
 
     common::Display display = parsed.has("mono") ? common::Display::monochrome : common::Display::colour;
     std::string page = web::webPage(image.value(), font.value(), display);

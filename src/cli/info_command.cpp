@@ -8,6 +8,7 @@
 #include "cli/executable.h"
 #include "cli/shown_text.h"
 #include "cli/viewer_image.h"
+#include "frontend/common/code_page_glyphs.h"
 #include "frontend/common/glyphs.h"
 #include "image/layout_items.h"
 #include "image/reader.h"
@@ -20,11 +21,14 @@ const std::vector<OptionDefinition> infoOptions = {
     {"raw", 0, OptionValue::none},
 };
 
-// How texts from the image are shown: as the PC's glyphs in UTF-8, or with --raw every byte
-// outside printable ASCII as \xNN. Either way nothing taken from an image reaches the terminal as
-// a control byte: the control range shows as the PC's symbols for it, and the quote and the
-// backslash are escaped.
-enum class TextForm : bool { glyphs, escapes };
+// How texts from the image are shown: as the PC's glyphs of the image's code page in UTF-8, or
+// with --raw every byte outside printable ASCII as \xNN. Either way nothing taken from an image
+// reaches the terminal as a control byte: the control range shows as the PC's symbols for it, and
+// the quote and the backslash are escaped.
+struct TextForm {
+    bool escapes;
+    const common::GlyphTable& glyphs;
+};
 
 // Bytes that show no glyph a reader could tell from a blank: NUL and the non-breaking space FFh.
 bool showsNoGlyph(uint8_t byte) { return byte == 0x00 || byte == 0xFF; }
@@ -38,8 +42,8 @@ std::string escaped(TextForm form, const uint8_t* bytes, size_t size) {
             text.push_back(static_cast<char>(byte));
         } else if (byte >= 0x20 && byte < 0x7F) {
             text.push_back(static_cast<char>(byte));
-        } else if (form == TextForm::glyphs && !showsNoGlyph(byte)) {
-            text += common::utf8Of(common::glyphOf(byte));
+        } else if (!form.escapes && !showsNoGlyph(byte)) {
+            text += common::utf8Of(form.glyphs[byte]);
         } else {
             text += "\\x" + hexText(byte, 2).substr(0, 2);
         }
@@ -106,6 +110,17 @@ std::string builtByText(TextForm form, const ImageFile& image) {
     return version + ", with viewer code other than this lectern embeds";
 }
 
+// The stored code page, and that DOS shows the text through its own.
+std::string codePageText(const ImageFile& image) {
+    std::optional<DosCodePage> page = dosCodePageStored(image.record.codePage);
+    if (!page)
+        return "unknown (the stored byte " + hexByte(image.record.codePage) +
+               " names none this lectern knows): texts show as code page 437";
+    const DosCodePageFacts& facts = factsOf(*page);
+    return std::to_string(facts.number) + " (" + facts.scripts +
+           "); on DOS the machine's own code page decides what the screen shows";
+}
+
 // DOS's TYPE stops at the first 1Ah: past the header it is the banner's, but the header's page
 // counts can hold one for some lengths.
 std::string listingText(const ImageFile& image) {
@@ -123,6 +138,7 @@ void printSummary(TextForm form, const std::string& path, const ImageFile& image
     printLine("file length", std::to_string(image.fileBytes.size()) + " bytes");
     printLine("built by", builtByText(form, image));
     printLine("title", quoted(form, image.title()));
+    printLine("code page", codePageText(image));
     if (image.layout == ImageLayout::extended) {
         printLine("layout", "extended: the text in " + std::to_string(image.chunks.size()) +
                                 " chunks after the program's segment, each with its own LineTable");
@@ -239,9 +255,9 @@ const CommandHelp infoCommandHelp = {
     "info FILE [--layout] [--raw]",
     "show what a Lectern executable holds",
     "Checks that FILE is a sound Lectern executable and prints its MZ header, the\n"
-    "Lectern version that built it, its title, the document's length and line count,\n"
-    "the LineTable's offset and every stored setting. Texts show as the glyphs that\n"
-    "the PC shows, in UTF-8.\n"
+    "Lectern version that built it, its title, its code page, the document's length\n"
+    "and line count, the LineTable's offset and every stored setting. Texts show as\n"
+    "the glyphs that the PC shows in that code page, in UTF-8.\n"
     "\n"
     "Options:\n"
     "  --layout            also list the offset and size of every item of the image\n"
@@ -255,8 +271,8 @@ const CommandHelp infoCommandHelp = {
 CommandResult runInfoCommand(const std::vector<std::string>& arguments) {
     const ViewerArguments given = TRY(parseViewerArguments(arguments, infoOptions, FileNoun::executable));
     const ParsedArguments& parsed = given.parsed;
-    const TextForm form = parsed.has("raw") ? TextForm::escapes : TextForm::glyphs;
     const ImageFile image = TRY(readExecutable(given.path));
+    const TextForm form{parsed.has("raw"), common::glyphTableOf(image.codePage())};
 
     printSummary(form, given.path, image);
     printHeader(form, image.header);

@@ -6,7 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/files.h"
 #include "cli/viewer_image.h"
-#include "frontend/font/cp437_font.h"
+#include "frontend/font/pc_font.h"
 #include "frontend/snapshot/screen_picture.h"
 #include "frontend/snapshot/screen_run.h"
 #include "platform/pc/key_names.h"
@@ -76,9 +76,9 @@ Result<std::vector<uint8_t>, Failure> pictureOf(const snapshot::CapturedScreen& 
         std::string text = snapshot::htmlOf(screen);
         return std::vector<uint8_t>(text.begin(), text.end());
     }
-    Result<font::Cp437Font> font = font::Cp437Font::load();
+    Result<font::PcFont> font = font::PcFont::load(font::PcFont::defaultDirectory, screen.codePage);
     if (!font)
-        return badInput(font::Cp437Font::defaultDirectory, font.error().fault);
+        return badInput(font::PcFont::defaultDirectory, font.error().fault);
     Result<std::vector<uint8_t>> png = snapshot::pngOf(snapshot::pixelsOf(screen, font.value(), cursor));
     if (!png)
         return badInput("the picture", png.error().fault);

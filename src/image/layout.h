@@ -117,7 +117,7 @@ struct __attribute__((packed)) ImageData {
     uint8_t textAttribute;
     uint8_t footerText[footerTextSize];
     uint8_t scanCodeTable[scanCodeCount];
-    uint8_t reserved2;
+    uint8_t codePage;  // the DOS code page of the document's bytes, for the faces (image/dos_code_page.h)
     uint8_t headerText[headerTextSize];
     uint16_t searchLength;
     InputField<searchFieldCapacity> searchField;

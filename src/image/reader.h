@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/dos_code_page.h"
 #include "image/document_chunks.h"
 #include "image/layout.h"
 #include "image/mz_header.h"
@@ -48,6 +49,8 @@ struct ImageFile {
     uint16_t textLines() const { return static_cast<uint16_t>(record.lineCount - 1); }
     std::vector<uint8_t> loadModule() const;  // the image from 0100h, as DOS loads it
     std::string title() const;  // headerText without the NULs around it
+    // The code page the document is in; 437 for a byte that names none this build knows.
+    DosCodePage codePage() const { return dosCodePageStored(record.codePage).value_or(DosCodePage::cp437); }
 };
 
 Result<ImageFile> readImage(std::vector<uint8_t> fileBytes);

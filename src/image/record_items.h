@@ -19,7 +19,7 @@
     X(textAttribute, "textAttribute", variable)                 \
     X(footerText, "footerText", variable)                       \
     X(scanCodeTable, "ScanCodeTable", scanCodes)                \
-    X(reserved2, "reserved", reserved)                          \
+    X(codePage, "codePage", variable)                           \
     X(headerText, "headerText", variable)                       \
     X(searchLength, "searchLength", variable)                   \
     X(searchField, "searchField", variable)                     \

@@ -42,6 +42,7 @@ Result<Nothing> storeFooterKeyList(const std::string& keyList, ImageData& record
 Result<Nothing> applyStoredSettings(const StoredSettings& settings, ImageData& record) {
     if (settings.textAttribute)
         record.textAttribute = *settings.textAttribute;
+    record.codePage = factsOf(settings.codePage).storedByte;
     if (settings.directVideo)
         record.flags.directVideo = 1;
     if (settings.keysRestricted)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "image/dos_code_page.h"
 #include "image/layout.h"
 #include "shared/viewer_facts.h"
 
@@ -27,6 +28,7 @@ struct StoredSettings {
     std::optional<std::string> saveAsName;      // the first text of the write prompt's field
     std::optional<std::string> footerKeyList;   // replaces the footer's key list
     bool insertMode = false;
+    DosCodePage codePage = DosCodePage::cp437;  // what the document's bytes are, for the faces
 };
 
 // Writes the settings into the record, or says which one cannot be stored.

@@ -9,7 +9,7 @@
 #include "base/hex_text.h"
 #include "base/table_of.h"
 #include "image/stored_settings.h"
-#include "text/code_page_437.h"
+#include "text/pc_code_page.h"
 #include "text/markup_scan.h"
 
 namespace lectern {
@@ -90,7 +90,7 @@ void addMarkerDigits(const uint8_t* bytes, size_t length, std::array<bool, digit
 class Linter {
 public:
     Linter(const PreparedDocument& prepared, const LintSettings& chosen) : document(prepared), settings(chosen) {
-        Result<CodePage437> opened = CodePage437::open();
+        Result<PcCodePage> opened = PcCodePage::open(document.codePage);
         if (opened)
             codePage = opened.value();
     }
@@ -502,7 +502,7 @@ private:
 
     const PreparedDocument& document;
     const LintSettings& settings;
-    std::optional<CodePage437> codePage;
+    std::optional<PcCodePage> codePage;
     std::vector<Diagnostic> found;
     std::array<bool, digitCount> markerDigits{};
     std::vector<Request> requests;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "image/builder.h"
-#include "text/code_page_437.h"
+#include "text/pc_code_page.h"
 #include "base/hex_text.h"
 #include "text/encoding_detection.h"
 #include "text/overstrike.h"
@@ -50,7 +50,8 @@ std::string uPlus(char32_t codePoint) {
 
 bool isCombiningMark(char32_t codePoint) { return codePoint >= 0x0300 && codePoint <= 0x036F; }
 
-std::string faultText(const Fault& fault, Unconvertible unconvertible, const std::string& characterSet = {}) {
+std::string faultText(const Fault& fault, Unconvertible unconvertible, DosCodePage page, const std::string& characterSet = {}) {
+    const std::string codePageName = codePageTitle(page);
     bool replaced = unconvertible == Unconvertible::replace;
     std::string character;
     appendUtf8(character, fault.value);
@@ -62,7 +63,7 @@ std::string faultText(const Fault& fault, Unconvertible unconvertible, const std
         // Quoting the stand-in would make """ of a double quote.
         if (shown == " ")
             shown = "a space";
-        text = "\"" + character + "\" (" + uPlus(fault.value) + ") is not in code page 437, the PC's character set, so " +
+        text = "\"" + character + "\" (" + uPlus(fault.value) + ") is not in " + codePageName + ", so " +
                (shown.empty() ? std::string("it is left out") : "it shows as " + shown + " instead");
         break;
     }
@@ -75,7 +76,7 @@ std::string faultText(const Fault& fault, Unconvertible unconvertible, const std
         text += replaced ? " and shows as \"?\"" : "; if the document is in code page 437, give --encoding cp437";
         break;
     case FaultKind::noPlace:
-        text = "\"" + character + "\" (" + uPlus(fault.value) + ") has no place in code page 437, the PC's character set";
+        text = "\"" + character + "\" (" + uPlus(fault.value) + ") has no place in " + codePageName;
         if (isCombiningMark(fault.value))
             text += "; it is an accent on its own: write the letter and its accent as one character (NFC)";
         text += replaced ? ", so it shows as \"?\"" : "; write it another way, or give --replace to show \"?\" for it";
@@ -96,7 +97,7 @@ enum class CodePageGuess : uint8_t { none, detected, fallback };
 
 class Preparer {
 public:
-    Preparer(const CodePage437& converter, const PreparationOptions& chosen, CodePageGuess codePageGuess = CodePageGuess::none)
+    Preparer(const PcCodePage& converter, const PreparationOptions& chosen, CodePageGuess codePageGuess = CodePageGuess::none)
         : codePage(converter), options(chosen), guess(codePageGuess) {}
 
     Preparation run(const std::vector<uint8_t>& file) {
@@ -115,6 +116,7 @@ public:
         preparation.document = std::move(document);
         preparation.document.encoding = encoding;
         preparation.document.characterSet = options.characterSet;
+        preparation.document.codePage = options.codePage;
         Severity severity = options.unconvertible == Unconvertible::replace ? Severity::warning : Severity::error;
         if (firstHighByte)
             preparation.diagnostics.push_back(Diagnostic{Severity::note, firstHighByte->position, guessNote(*firstHighByte)});
@@ -123,7 +125,7 @@ public:
         for (const Fault& fault : faults) {
             Severity weight = fault.kind == FaultKind::standIn ? Severity::note : severity;
             preparation.diagnostics.push_back(
-                Diagnostic{weight, fault.first, faultText(fault, options.unconvertible, options.characterSet)});
+                Diagnostic{weight, fault.first, faultText(fault, options.unconvertible, options.codePage, options.characterSet)});
         }
         return preparation;
     }
@@ -243,7 +245,7 @@ private:
         }
     }
 
-    const CodePage437& codePage;
+    const PcCodePage& codePage;
     const PreparationOptions& options;
     CodePageGuess guess = CodePageGuess::none;
     Encoding encoding = Encoding::codePage437;
@@ -342,7 +344,7 @@ std::string detectedSetNote(const std::vector<uint8_t>& file, const std::string&
 }  // namespace
 
 Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const PreparationOptions& options) {
-    CodePage437 codePage = TRY(CodePage437::open());
+    PcCodePage codePage = TRY(PcCodePage::open(options.codePage));
     PreparationOptions reading = options;
     std::optional<Diagnostic> detectionNote;
     if (options.encoding == Encoding::automatic) {
@@ -370,6 +372,11 @@ Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const Prep
             break;
         }
     }
+    // Code page 437 bytes for an image of another code page are converted as any other set is.
+    if (reading.encoding == Encoding::codePage437 && reading.codePage != DosCodePage::cp437) {
+        reading.encoding = Encoding::named;
+        reading.characterSet = factsOf(DosCodePage::cp437).iconvName;
+    }
     if (reading.encoding != Encoding::named)
         return Preparer(codePage, reading).run(file);
     Descriptor descriptor = openToUtf8(reading.characterSet);
@@ -381,11 +388,16 @@ Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const Prep
     return preparation;
 }
 
-Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unconvertible) {
+Result<std::string> codePageTextOf(const std::string& text, Unconvertible unconvertible, DosCodePage page) {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    if (!isUtf8BeyondAscii(bytes, text.size()))
-        return text;
-    Result<CodePage437> codePage = CodePage437::open();
+    if (!isUtf8BeyondAscii(bytes, text.size())) {
+        // Bytes from 80h up that are not UTF-8 are code page 437's, which only that page shows.
+        bool ascii = std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<uint8_t>(byte) < 0x80; });
+        if (ascii || page == DosCodePage::cp437)
+            return text;
+        return Error{"the text is not UTF-8, and only UTF-8 can be converted to " + codePageTitle(page)};
+    }
+    Result<PcCodePage> codePage = PcCodePage::open(page);
     if (!codePage)
         return codePage.error();
     std::string converted;
@@ -404,7 +416,7 @@ Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unc
         Fault fault{byte.error() == CharacterFault::lineEnd ? FaultKind::lineEnd : FaultKind::noPlace,
                     character.codePoint, {}, 1};
         if (unconvertible == Unconvertible::refuse)
-            return Error{faultText(fault, unconvertible)};
+            return Error{faultText(fault, unconvertible, page)};
         converted.push_back(static_cast<char>(replacementByte));
     }
     return converted;

@@ -1,6 +1,6 @@
 #pragma once
 // A document as its author wrote it, made into the text that an image holds: line ends made CR LF,
-// UTF-8 converted to code page 437 and tabs expanded. Every byte of the text remembers the character
+// UTF-8 converted to the image's DOS code page (437 unless another is asked for) and tabs expanded. Every byte of the text remembers the character
 // of the file that it comes from, so that what is said about the text points into the file.
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image/dos_code_page.h"
 #include "text/diagnostic.h"
 #include "base/result.h"
 
@@ -21,7 +22,7 @@ enum class Encoding : uint8_t {
     named,        // another character set, by the name iconv knows it by, converted to UTF-8 first
 };
 
-// What becomes of a character that code page 437 cannot hold (or a byte that is not UTF-8).
+// What becomes of a character that the code page cannot hold (or a byte that is not UTF-8).
 enum class Unconvertible : uint8_t { refuse, replace };
 
 // How the document is written: in the viewer's markup, where a tilde starts a colour, a command
@@ -38,6 +39,7 @@ struct PreparationOptions {
     std::string characterSet;                           // for Encoding::named: "latin1", "cp1252", ...
     TextForm form = TextForm::markup;
     uint8_t windowAttribute = 0x1F;  // plain text: the colour its bold and underlined faces stand out from
+    DosCodePage codePage = DosCodePage::cp437;  // the character set of the image's text
 };
 
 // Whether this system's iconv can read text in the character set.
@@ -53,11 +55,12 @@ struct TextLine {
 };
 
 struct PreparedDocument {
-    std::vector<uint8_t> text;            // code page 437, every line ended by CR LF
+    std::vector<uint8_t> text;            // in codePage, every line ended by CR LF
     std::vector<uint32_t> sourceColumns;  // for each byte of text: its character's column in the file
     std::vector<TextLine> lines;
     Encoding encoding = Encoding::codePage437;  // what the file was read as
     std::string characterSet;                   // for Encoding::named, the set iconv read it in
+    DosCodePage codePage = DosCodePage::cp437;  // what the text's bytes are
 
     SourcePosition positionOf(size_t offset) const;  // of a byte of text
 };
@@ -73,9 +76,10 @@ struct Preparation {
 // the diagnostics.
 Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const PreparationOptions& options);
 
-// A text given on the command line (a title, a footer, a search text): UTF-8 beyond ASCII is
-// converted (with the stand-ins a document gets), anything else taken as code page 437. Fails with
-// what is wrong with it.
-Result<std::string> codePage437TextOf(const std::string& text, Unconvertible unconvertible);
+// A text given on the command line (a title, a footer, a search text) in the code page: UTF-8 is
+// converted (with the stand-ins a document gets); for code page 437 anything else is taken as it
+// is. Fails with what is wrong with it.
+Result<std::string> codePageTextOf(const std::string& text, Unconvertible unconvertible,
+                                   DosCodePage page = DosCodePage::cp437);
 
 }  // namespace lectern

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/font/cp437_font.h"
+#include "frontend/font/pc_font.h"
 #include "tests/cli/lectern_process.h"
 
 namespace lectern::testing {
@@ -57,7 +57,7 @@ Picture readPng(const std::string& path) {
 }
 
 // Whether the cell's block of pixels is the font's glyph, lit pixels in one colour, the rest in the other.
-void expectCell(const Picture& picture, const font::Cp437Font& font, unsigned row, unsigned column, uint8_t character,
+void expectCell(const Picture& picture, const font::PcFont& font, unsigned row, unsigned column, uint8_t character,
                 Colour foreground, Colour background) {
     for (unsigned y = 0; y < 16; ++y)
         for (unsigned x = 0; x < 8; ++x) {
@@ -75,13 +75,33 @@ TEST(Snapshot, draws_the_screen_cell_by_cell_in_the_font_and_the_pc_palette) {
     Picture picture = readPng(scratch.path("picture.png"));
     ASSERT_EQ(picture.width, 80u * 8);
     ASSERT_EQ(picture.height, 25u * 16);
-    Result<font::Cp437Font> font = font::Cp437Font::load();
+    Result<font::PcFont> font = font::PcFont::load();
     ASSERT_FALSE(font.isError()) << font.error().fault;
     EXPECT_EQ(picture.at(0, 0), lightGrey) << "the header bar";
     expectCell(picture, font.value(), 1, 0, 'H', white, blue);
     expectCell(picture, font.value(), 1, 6, 'c', yellow, black);
     expectCell(picture, font.value(), 1, 13, '<', lightGrey, black);
     expectCell(picture, font.value(), 0, 36, 'P', black, lightGrey);  // the title, centred
+}
+
+// A document built for code page 866 is drawn with that page's glyphs: "Привет", cell by cell as the
+// Cyrillic font has it, where code page 437's font has other letters for the same bytes.
+TEST(Snapshot, draws_an_image_in_the_glyphs_of_its_code_page) {
+    ScratchDirectory scratch;
+    scratch.write("russian.txt", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n");
+    ASSERT_EQ(scratch.lectern({"build", "russian.txt", "--code-page", "866"}).status, 0);
+    LecternRun run = scratch.lectern({"snapshot", "russian.EXE", "-o", "russian.png"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Picture picture = readPng(scratch.path("russian.png"));
+    Result<font::PcFont> cyrillic = font::PcFont::load(font::PcFont::defaultDirectory, DosCodePage::cp866);
+    Result<font::PcFont> pc = font::PcFont::load();
+    ASSERT_FALSE(cyrillic.isError()) << cyrillic.error().fault;
+    ASSERT_FALSE(pc.isError());
+    const uint8_t letters[] = {0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2};  // Привет in code page 866
+    for (unsigned column = 0; column < 6; ++column) {
+        expectCell(picture, cyrillic.value(), 1, column, letters[column], white, blue);
+        EXPECT_NE(cyrillic.value().glyph(letters[column]), pc.value().glyph(letters[column]));
+    }
 }
 
 TEST(Snapshot, shows_a_monochrome_display_in_greys_only) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/code_page_437.h"
+#include "text/pc_code_page.h"
 #include "text/prepared_document.h"
 
 namespace lectern::testing {
@@ -25,9 +25,9 @@ std::string textOf(const Preparation& preparation) {
 }
 
 TEST(CodePageTest, EveryByteButTheLineEndsGoesToItsGlyphAndBack) {
-    Result<CodePage437> opened = CodePage437::open();
+    Result<PcCodePage> opened = PcCodePage::open();
     ASSERT_FALSE(opened.isError()) << opened.error().fault;
-    const CodePage437& codePage = opened.value();
+    const PcCodePage& codePage = opened.value();
     for (unsigned byte = 0; byte <= 0xFF; ++byte) {
         SCOPED_TRACE("byte " + std::to_string(byte));
         char32_t glyph = codePage.codePointOf(static_cast<uint8_t>(byte));
@@ -236,7 +236,7 @@ TEST(EncodingTest, TypographicPunctuationGetsStandInsWithANote) {
         EXPECT_NE(preparation.diagnostics[5].text.find("it is left out"), std::string::npos);
         EXPECT_EQ(preparation.document.positionOf(16).column, 15u) << "the \"!\" after the ellipsis";
     }
-    Result<std::string> option = codePage437TextOf("\xE2\x80\x9C" "A\xE2\x80\x9D", Unconvertible::refuse);
+    Result<std::string> option = codePageTextOf("\xE2\x80\x9C" "A\xE2\x80\x9D", Unconvertible::refuse);
     ASSERT_FALSE(option.isError());
     EXPECT_EQ(option.value(), "\"A\"");
 }
@@ -288,12 +288,12 @@ TEST(PositionTest, EachByteKnowsTheCharacterOfTheFileItCameFrom) {
 }
 
 TEST(OptionTextTest, UtfEightIsConvertedAndEverythingElseKept) {
-    EXPECT_EQ(codePage437TextOf("Stra\xC3\x9F" "e \xE2\x86\x92", Unconvertible::refuse).value(), "Stra\xE1" "e \x1A");
-    EXPECT_EQ(codePage437TextOf("caf\x82", Unconvertible::refuse).value(), "caf\x82");
-    Result<std::string> refused = codePage437TextOf("\xE2\x82\xAC 5", Unconvertible::refuse);
+    EXPECT_EQ(codePageTextOf("Stra\xC3\x9F" "e \xE2\x86\x92", Unconvertible::refuse).value(), "Stra\xE1" "e \x1A");
+    EXPECT_EQ(codePageTextOf("caf\x82", Unconvertible::refuse).value(), "caf\x82");
+    Result<std::string> refused = codePageTextOf("\xE2\x82\xAC 5", Unconvertible::refuse);
     ASSERT_TRUE(refused.isError());
     EXPECT_NE(refused.error().fault.find("(U+20AC)"), std::string::npos);
-    EXPECT_EQ(codePage437TextOf("\xE2\x82\xAC 5", Unconvertible::replace).value(), "? 5");
+    EXPECT_EQ(codePageTextOf("\xE2\x82\xAC 5", Unconvertible::replace).value(), "? 5");
 }
 
 }  // namespace

@@ -1088,6 +1088,29 @@ TEST_F(TerminalTest, showsAPipedTextOfMoreThanTwoSegmentsToItsLastLine) {
         << joined(shown);
 }
 
+// A pager's text as man and changelogs write it, piped in, shows as written: every tilde, and the
+// overstruck heading as the letters alone; a document built for code page 866 shows its Cyrillic.
+TEST_F(TerminalTest, showsPipedTextAsWrittenAndACodePagesLetters) {
+    writeDocument("changelog.txt", "dbus (1.14.10-1~deb12u1) bookworm\nN\bNA\bAM\bME\bE ~/.config\n");
+    PaneText shown;
+    TmuxPane piped(showCommand(directory, "-", "cat changelog.txt | "), 80, 25);
+    ASSERT_TRUE(piped.started());
+    EXPECT_TRUE(piped.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "dbus (1.14.10-1~deb12u1)"); },
+                              screenTimeout, shown))
+        << joined(shown);
+    EXPECT_TRUE(rowStartsWith(shown, 2, "NAME ~/.config")) << joined(shown);
+
+    writeDocument("russian.txt", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80\n");
+    TmuxPane cyrillic(showCommand(directory, "--code-page 866 russian.txt"), 80, 25);
+    ASSERT_TRUE(cyrillic.started());
+    EXPECT_TRUE(cyrillic.waitFor(
+        [](const PaneText& text) {
+            return rowStartsWith(text, 1, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80");
+        },
+        screenTimeout, shown))
+        << joined(shown);
+}
+
 // A paste comes in one burst, far more keys than a PC's keyboard buffer holds: it arrives whole.
 TEST_F(TerminalTest, takesAPasteIntoAPromptWhole) {
     PaneText shown;

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "browser_tab.h"
-#include "frontend/font/cp437_font.h"
+#include "frontend/font/pc_font.h"
 #include "frontend/common/glyphs.h"
 #include "frontend/common/palette.h"
 #include "headless_chromium.h"
@@ -128,9 +128,12 @@ protected:
 
     // Builds the document into DOC.EXE with lectern build and makes the page of that executable, so
     // that the page and the emulated PC run the very same image.
-    std::string pageOf(const std::string& document, const std::vector<std::string>& htmlOptions = {}) {
+    std::string pageOf(const std::string& document, const std::vector<std::string>& htmlOptions = {},
+                       const std::vector<std::string>& buildOptions = {}) {
         std::ofstream(directory / "doc.txt", std::ios::binary) << document;
-        LecternRun built = runLectern({"build", "doc.txt", "-o", "DOC.EXE", "--title", "Web test"}, directory, directory);
+        std::vector<std::string> build = {"build", "doc.txt", "-o", "DOC.EXE", "--title", "Web test"};
+        build.insert(build.end(), buildOptions.begin(), buildOptions.end());
+        LecternRun built = runLectern(build, directory, directory);
         EXPECT_EQ(built.status, 0) << built.errors;
         std::vector<std::string> arguments = {"html", "DOC.EXE", "-o", "doc.html"};
         arguments.insert(arguments.end(), htmlOptions.begin(), htmlOptions.end());
@@ -460,7 +463,7 @@ TEST_F(WebPageTest, drawsThePcColoursAndGlyphs) {
     std::string title = rowText(cells, 0);
     int column = static_cast<int>(title.find('W'));
     ASSERT_GE(column, 0);
-    Result<font::Cp437Font> font = font::Cp437Font::load();
+    Result<font::PcFont> font = font::PcFont::load();
     ASSERT_TRUE(font) << font.error().fault;
     for (int y = 0; y < cellHeight; ++y) {
         for (int x = 0; x < cellWidth; ++x) {
@@ -702,6 +705,39 @@ TEST_F(WebPageTest, fitsAPhoneOnItsSideAndUpright) {
                 << tab.evaluate("[innerWidth, document.documentElement.scrollWidth, devicePixelRatio]");
             EXPECT_TRUE(hinted);
         }
+    }
+}
+
+// A page of a document built for code page 866 draws its bytes with that page's glyphs: the first
+// letters of the text pixel for pixel as the Cyrillic font has them.
+TEST_F(WebPageTest, drawsTheGlyphsOfTheImagesCodePage) {
+    BrowserTab tab(*browser, pageOf("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n", {}, {"--code-page", "866"}));  // "Привет"
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                              " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
+    ASSERT_TRUE(place.is_array());
+    ASSERT_EQ(place[2].get<double>(), 720.0) << "the test expects one pixel per PC pixel";
+    int left = static_cast<int>(place[0].get<double>());
+    int top = static_cast<int>(place[1].get<double>());
+    std::optional<Picture> picture = decodePng(tab.screenshot());
+    ASSERT_TRUE(picture);
+    std::vector<uint8_t> cells = pageCells(tab);
+    ASSERT_EQ(cells.size(), pc::screenCells * 2u);
+    Result<font::PcFont> cyrillic = font::PcFont::load(font::PcFont::defaultDirectory, DosCodePage::cp866);
+    ASSERT_TRUE(cyrillic) << cyrillic.error().fault;
+    const uint8_t letters[] = {0x8F, 0xE0, 0xA8};  // П р и in code page 866
+    for (int column = 0; column < 3; ++column) {
+        size_t cell = (pc::screenColumns + column) * 2u;
+        ASSERT_EQ(cells[cell], letters[column]);
+        common::CellStyle style = common::styleOf(cells[cell + 1], common::Display::colour, common::ColourDepth::direct);
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < 8; ++x) {
+                bool lit = cyrillic.value().isLit(letters[column], static_cast<unsigned>(x), static_cast<unsigned>(y));
+                ASSERT_EQ(picture->at(left + column * cellWidth + x, top + cellHeight + y),
+                          rgbOf(lit ? style.foreground : style.background))
+                    << "cell " << column << " pixel " << x << "," << y;
+            }
     }
 }
 

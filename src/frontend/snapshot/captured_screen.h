@@ -9,6 +9,7 @@
 
 #include "frontend/common/palette.h"
 #include "shared/viewer_facts.h"
+#include "image/dos_code_page.h"
 
 namespace lectern::snapshot {
 
@@ -24,6 +25,7 @@ struct Cell {
 struct CapturedScreen {
     std::array<Cell, screenRows * screenColumns> cells{};
     common::Display display = common::Display::colour;
+    DosCodePage codePage = DosCodePage::cp437;  // what the characters are
     unsigned cursorRow = 0;
     unsigned cursorColumn = 0;
 

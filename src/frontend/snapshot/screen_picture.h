@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/font/cp437_font.h"
+#include "frontend/font/pc_font.h"
 #include "frontend/snapshot/captured_screen.h"
 #include "base/result.h"
 
@@ -23,7 +23,7 @@ struct Pixels {
 
     common::Rgb at(unsigned x, unsigned y) const;
 };
-Pixels pixelsOf(const CapturedScreen& screen, const font::Cp437Font& font, CursorDrawn cursor);
+Pixels pixelsOf(const CapturedScreen& screen, const font::PcFont& font, CursorDrawn cursor);
 
 // The pixels as a PNG file's bytes.
 Result<std::vector<uint8_t>> pngOf(const Pixels& pixels);

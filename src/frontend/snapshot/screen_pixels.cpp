@@ -14,10 +14,10 @@ void put(Pixels& pixels, unsigned x, unsigned y, common::Rgb colour) {
     pixels.rgb[offset + 2] = colour.blue;
 }
 
-void drawCell(Pixels& pixels, const font::Cp437Font& font, unsigned row, unsigned column, const Cell& cell,
+void drawCell(Pixels& pixels, const font::PcFont& font, unsigned row, unsigned column, const Cell& cell,
               const CellColours& colours, bool withCursor) {
-    constexpr unsigned width = font::Cp437Font::glyphWidth;
-    constexpr unsigned height = font::Cp437Font::glyphHeight;
+    constexpr unsigned width = font::PcFont::glyphWidth;
+    constexpr unsigned height = font::PcFont::glyphHeight;
     for (unsigned y = 0; y < height; ++y) {
         bool solidRow = (withCursor && y >= cursorFirstRow) || (colours.underline && y == height - 1);
         for (unsigned x = 0; x < width; ++x) {
@@ -34,10 +34,10 @@ common::Rgb Pixels::at(unsigned x, unsigned y) const {
     return common::Rgb{rgb[offset], rgb[offset + 1], rgb[offset + 2]};
 }
 
-Pixels pixelsOf(const CapturedScreen& screen, const font::Cp437Font& font, CursorDrawn cursor) {
+Pixels pixelsOf(const CapturedScreen& screen, const font::PcFont& font, CursorDrawn cursor) {
     Pixels pixels;
-    pixels.width = screenColumns * font::Cp437Font::glyphWidth;
-    pixels.height = screenRows * font::Cp437Font::glyphHeight;
+    pixels.width = screenColumns * font::PcFont::glyphWidth;
+    pixels.height = screenRows * font::PcFont::glyphHeight;
     pixels.rgb.assign(static_cast<size_t>(pixels.width) * pixels.height * 3, 0);
     for (unsigned row = 0; row < screenRows; ++row)
         for (unsigned column = 0; column < screenColumns; ++column) {

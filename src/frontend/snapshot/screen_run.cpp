@@ -105,7 +105,9 @@ Result<CapturedScreen> captureScreen(const ImageFile& image, const std::vector<K
                      " s without waiting for a key; --time-limit gives it longer"};
     if (ending.end == pc::RunEnd::fault)
         return Error{"the viewer failed: " + ending.faultReason};
-    return screenOf(*machine, display, watchedScript ? watchedScript->outcome() : std::nullopt);
+    CapturedScreen screen = screenOf(*machine, display, watchedScript ? watchedScript->outcome() : std::nullopt);
+    screen.codePage = image.codePage();
+    return screen;
 }
 
 }  // namespace lectern::snapshot

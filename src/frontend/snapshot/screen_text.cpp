@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frontend/snapshot/screen_picture.h"
+#include "frontend/common/code_page_glyphs.h"
 #include "frontend/common/glyphs.h"
 
 namespace lectern::snapshot {
@@ -34,8 +35,7 @@ std::string spanStart(const CellColours& colours) {
            (colours.underline ? ";text-decoration:underline" : "") + "\">";
 }
 
-std::string htmlCharacter(uint8_t character) {
-    char32_t glyph = common::glyphOf(character);
+std::string htmlCharacter(char32_t glyph) {
     switch (glyph) {
     case U'&': return "&amp;";
     case U'<': return "&lt;";
@@ -59,7 +59,7 @@ std::string rowsAsRuns(const CapturedScreen& screen, Start start, const char* en
                 text += start(colours);
                 current = colours;
             }
-            text += cellText(cell.character);
+            text += cellText(common::glyphTableOf(screen.codePage)[cell.character]);
         }
         text += end;
         text += '\n';
@@ -71,7 +71,7 @@ std::string rowsAsRuns(const CapturedScreen& screen, Start start, const char* en
 
 std::string ansiTextOf(const CapturedScreen& screen) {
     return rowsAsRuns(screen, ansiColours, "\x1b[0m",
-                      [](uint8_t character) { return common::utf8Of(common::glyphOf(character)); });
+                      [](char32_t glyph) { return common::utf8Of(glyph); });
 }
 
 std::string htmlOf(const CapturedScreen& screen) {

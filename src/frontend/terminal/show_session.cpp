@@ -48,6 +48,7 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
             return Error{"cannot watch for signals: no pipe can be made"};
         std::unique_ptr<TerminalScreen> screen =
             TRY(TerminalScreen::open(settings.readerKeys.mouseWheel ? MouseReports::on : MouseReports::off));
+        screen->setGlyphs(common::glyphTableOf(image.codePage()));
         // The record's layout is known only for the fixed part this build embeds: only then is found
         // text marked.
         std::optional<common::SearchWatch> searchWatch;

@@ -54,17 +54,6 @@ bool typeIsXtermLike() {
     return type && std::strncmp(type, "xterm", 5) == 0;
 }
 
-// The UTF-8 text of each glyph, made once.
-const std::string& glyphText(uint8_t character) {
-    static const std::array<std::string, 256> texts = [] {
-        std::array<std::string, 256> made;
-        for (unsigned byte = 0; byte < made.size(); ++byte)
-            made[byte] = common::utf8Of(common::glyphOf(static_cast<uint8_t>(byte)));
-        return made;
-    }();
-    return texts[character];
-}
-
 std::string* output = nullptr;
 int appendToOutput(int character) {
     output->push_back(static_cast<char>(character));
@@ -124,6 +113,13 @@ bool driverReturnsOnLineFeed() {
 }
 
 }  // namespace
+
+TerminalPainter::TerminalPainter() { setGlyphs(common::glyphTableOf(DosCodePage::cp437)); }
+
+void TerminalPainter::setGlyphs(const common::GlyphTable& glyphs) {
+    for (size_t byte = 0; byte < glyphTexts_.size(); ++byte)
+        glyphTexts_[byte] = common::utf8Of(glyphs[byte]);
+}
 
 void TerminalPainter::start(ColourDepth depth) {
     depth_ = depth;
@@ -465,7 +461,7 @@ void TerminalPainter::writeCell(Cell cell, int row, int column) {
     }
     moveTo(row, column);
     setStyle(styleKeyOf(cell));
-    out_ += glyphText(static_cast<uint8_t>(cell));
+    out_ += glyphTexts_[static_cast<uint8_t>(cell)];
     shown_[row * columnCount + column] = cell;
     // After the last column the cursor waits to wrap; where it is then depends on the terminal.
     if (terminalColumnNumber + 1 < placement_.terminalColumns)

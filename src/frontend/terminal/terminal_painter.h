@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "console/services.h"
+#include "frontend/common/code_page_glyphs.h"
 #include "frontend/common/palette.h"
 #include "frontend/terminal/screen_placement.h"
 #include "platform/pc/machine.h"
@@ -42,8 +43,13 @@ using MarkedCells = std::bitset<pc::screenCells>;
 
 class TerminalPainter {
 public:
+    TerminalPainter();
+
     // Reads the terminal's capabilities; ncurses must have set the terminal up.
     void start(ColourDepth depth);
+
+    // The glyphs the bytes are drawn as: those of code page 437 unless the image says another.
+    void setGlyphs(const common::GlyphTable& glyphs);
 
     // Where the screen goes from the next paint on; a new placement is drawn afresh.
     void place(const ScreenPlacement& placement);
@@ -135,6 +141,7 @@ private:
     Display display_ = Display::colour;
     const uint8_t* cells_ = nullptr;
     const MarkedCells* marked_ = nullptr;
+    std::array<std::string, 256> glyphTexts_;  // the UTF-8 text of each glyph
     std::array<std::optional<CellStyle>, 512> styles_{};
     std::array<Cell, pc::screenCells> shown_{};
     bool known_ = false;

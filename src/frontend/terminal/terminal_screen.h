@@ -55,6 +55,9 @@ public:
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
 
+    // The glyphs of the image's code page, which its bytes are drawn as.
+    void setGlyphs(const common::GlyphTable& glyphs) { painter_.setGlyphs(glyphs); }
+
     // Brings the terminal up to date with the machine's screen.
     void present(const pc::Machine& machine, CursorUse cursor);
     // After the terminal changed size, or came back from a stop: everything is drawn again.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "frontend/common/code_page_glyphs.h"
 #include "frontend/common/glyphs.h"
 #include "text/markup_scan.h"
 
@@ -45,13 +46,14 @@ bool isFrameAt(const std::string& text, size_t at) {
 }  // namespace
 
 std::string shownDocumentText(const ImageFile& image) {
+    const common::GlyphTable& glyphs = common::glyphTableOf(image.codePage());
     std::string text;
     const uint16_t textLines = static_cast<uint16_t>(image.record.lineCount - 1);
     for (uint16_t line = 0; line < textLines; ++line) {
         std::vector<uint8_t> bytes = lineBytes(image, line);
         for (const MarkupPiece& piece : scanLine(bytes.data(), bytes.size()))
             if (std::optional<uint8_t> shown = shownByte(piece, bytes))
-                text += common::utf8Of(common::glyphOf(*shown));
+                text += common::utf8Of(glyphs[*shown]);
         text += '\n';
     }
     return text;

@@ -1,8 +1,8 @@
 #pragma once
 // The document as a reader sees it, line for line as the viewer numbers them: the markup that shows
-// nothing left out, each byte as the Unicode character of its glyph. The page carries it once, as
-// the copy a browser without JavaScript shows, and the page's script makes the browser's find search
-// it; its summary is the page's description.
+// nothing left out, each byte as the Unicode character of its glyph in the image's code page. The
+// page carries it once, as the copy a browser without JavaScript shows, and the page's script makes
+// the browser's find search it; its summary is the page's description.
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "frontend/common/code_page_glyphs.h"
 #include "frontend/common/glyphs.h"
 #include "frontend/web/document_text.h"
 #include "frontend/web/page_assets.h"
@@ -49,36 +50,40 @@ std::string scriptTextOf(std::string_view script) {
     return text;
 }
 
-std::vector<uint8_t> fontBytes(const font::Cp437Font& font) {
+std::vector<uint8_t> fontBytes(const font::PcFont& font) {
     std::vector<uint8_t> bytes;
-    bytes.reserve(256 * font::Cp437Font::glyphHeight);
+    bytes.reserve(256 * font::PcFont::glyphHeight);
     for (int character = 0; character < 256; ++character) {
-        const font::Cp437Font::Glyph& glyph = font.glyph(static_cast<uint8_t>(character));
+        const font::PcFont::Glyph& glyph = font.glyph(static_cast<uint8_t>(character));
         bytes.insert(bytes.end(), glyph.begin(), glyph.end());
     }
     return bytes;
 }
 
-// The document's title as UTF-8: the code page 437 text of the header bar.
+// The document's title as UTF-8: the text of the header bar in the image's code page.
 std::string titleOf(const ImageFile& image) {
-    std::string title = image.title();
-    return common::utf8Text(reinterpret_cast<const uint8_t*>(title.data()), title.size());
+    const common::GlyphTable& glyphs = common::glyphTableOf(image.codePage());
+    std::string title;
+    for (char byte : image.title())
+        title += common::utf8Of(glyphs[static_cast<uint8_t>(byte)]);
+    return title;
 }
 
-// The code page's 256 glyphs in byte order, for the page to read the screen's cells as text.
-std::string glyphTable() {
+// The image's code page's 256 glyphs in byte order, for the page to read the screen's cells as text.
+std::string glyphTable(const ImageFile& image) {
+    const common::GlyphTable& table = common::glyphTableOf(image.codePage());
     std::string glyphs;
-    for (int character = 0; character < 256; ++character)
-        glyphs += common::utf8Of(common::glyphOf(static_cast<uint8_t>(character)));
+    for (char32_t glyph : table)
+        glyphs += common::utf8Of(glyph);
     return glyphs;
 }
 
-std::string dataOf(const ImageFile& image, const font::Cp437Font& font, common::Display display) {
+std::string dataOf(const ImageFile& image, const font::PcFont& font, common::Display display) {
     const std::vector<uint8_t> glyphs = fontBytes(font);
     std::string_view wasm = pageAssets().engineWasm;
     return std::string("{\"title\":") + jsonStringOf(titleOf(image)) +
            ",\"columns\":" + std::to_string(screenWidth) + ",\"rows\":" + std::to_string(screenHeight) +
-           ",\"glyphs\":" + jsonStringOf(glyphTable()) +
+           ",\"glyphs\":" + jsonStringOf(glyphTable(image)) +
            ",\"monochrome\":" + (display == common::Display::monochrome ? "true" : "false") +
            ",\"image\":\"" + base64Of(image.fileBytes.data(), image.fileBytes.size()) + "\"" +
            ",\"font\":\"" + base64Of(glyphs.data(), glyphs.size()) + "\"" +
@@ -149,7 +154,7 @@ std::string jsonStringOf(const std::string& text) {
     return json + "\"";
 }
 
-std::string webPage(const ImageFile& image, const font::Cp437Font& font, common::Display display) {
+std::string webPage(const ImageFile& image, const font::PcFont& font, common::Display display) {
     const PageAssets& assets = pageAssets();
     const std::string text = shownDocumentText(image);
     return filledIn(assets.pageTemplate, {{

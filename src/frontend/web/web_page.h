@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "frontend/common/display.h"
-#include "frontend/font/cp437_font.h"
+#include "frontend/font/pc_font.h"
 #include "image/reader.h"
 
 namespace lectern::web {
 
 // The page for an image whose fixed part is the one this build embeds (the engine is its twin).
-std::string webPage(const ImageFile& image, const font::Cp437Font& font, common::Display display);
+std::string webPage(const ImageFile& image, const font::PcFont& font, common::Display display);
 
 // Bytes in base64, as the page carries them.
 std::string base64Of(const uint8_t* bytes, size_t size);

@@ -116,7 +116,10 @@ scanCodeTable:
         .byte   leftScanCode, rightScanCode, homeScanCode, endScanCode, escapeScanCode  # slots 1 to 15
         .byte   pageUpScanCode, pageDownScanCode, downScanCode, upScanCode
         .byte   tScanCode, fScanCode, cScanCode, nScanCode, sScanCode, uScanCode
-        .byte   0                       # reserved
+
+        item    codePage
+codePage:
+        .byte   0                       # code page 437
 
         item    headerText
 headerText:                             # the builder centres the title here

@@ -1,13 +1,13 @@
-// Composing the code page 437 font from console fonts.
+// Composing a code page's font from console fonts.
 
-#include "frontend/font/cp437_font.h"
+#include "frontend/font/pc_font.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "frontend/font/psf_font.h"
-#include "frontend/common/glyphs.h"
+#include "frontend/common/code_page_glyphs.h"
 #include "base/hex_text.h"
 
 namespace lectern::font {
@@ -15,7 +15,10 @@ namespace {
 
 // The VGA-styled fonts come first: FullGreek has the control range's symbols, the blocks and the
 // Greek of E0h up; Uni2 adds the few Latin letters FullGreek leaves out.
-const char* const fontFileNames[] = {"FullGreek-VGA16.psf.gz", "Uni2-VGA16.psf.gz", "Lat15-VGA16.psf.gz"};
+// The Cyrillic and Central European fonts after them draw the letters of code pages 866 and 852;
+// coming last, they give code page 437 nothing.
+const char* const fontFileNames[] = {"FullGreek-VGA16.psf.gz", "Uni2-VGA16.psf.gz", "Lat15-VGA16.psf.gz",
+                                     "CyrSlav-VGA16.psf.gz", "Lat2-VGA16.psf.gz"};
 
 // The console fonts draw the PC's pointers 10h and 11h under the other triangle characters.
 struct LookAlike {
@@ -35,12 +38,12 @@ std::vector<char32_t> spellingsOf(char32_t codePoint) {
     return spellings;
 }
 
-std::optional<Cp437Font::Glyph> findGlyph(const std::vector<PsfFont>& fonts, char32_t codePoint) {
+std::optional<PcFont::Glyph> findGlyph(const std::vector<PsfFont>& fonts, char32_t codePoint) {
     for (char32_t spelling : spellingsOf(codePoint))
         for (const PsfFont& font : fonts)
             if (const uint8_t* rows = font.rowsOf(spelling)) {
-                Cp437Font::Glyph glyph{};
-                std::copy(rows, rows + Cp437Font::glyphHeight, glyph.begin());
+                PcFont::Glyph glyph{};
+                std::copy(rows, rows + PcFont::glyphHeight, glyph.begin());
                 return glyph;
             }
     return std::nullopt;
@@ -48,19 +51,21 @@ std::optional<Cp437Font::Glyph> findGlyph(const std::vector<PsfFont>& fonts, cha
 
 }  // namespace
 
-Result<Cp437Font> Cp437Font::load(const std::filesystem::path& directory) {
+Result<PcFont> PcFont::load(const std::filesystem::path& directory, DosCodePage page) {
+    const common::GlyphTable& codePoints = common::glyphTableOf(page);
     std::vector<PsfFont> fonts;
     for (const char* name : fontFileNames) {
         Result<PsfFont> font = readPsfFont(directory / name);
         if (font && font.value().width == glyphWidth && font.value().height == glyphHeight)
             fonts.push_back(std::move(font.value()));
     }
-    Cp437Font composed;
+    PcFont composed;
     for (unsigned character = 0; character < 256; ++character) {
-        char32_t codePoint = common::glyphOf(static_cast<uint8_t>(character));
+        char32_t codePoint = codePoints[character];
         std::optional<Glyph> glyph = findGlyph(fonts, codePoint);
         if (!glyph)
             return Error{"has no console font with the glyph of " + hexByte(static_cast<uint8_t>(character)) +
+                         (page == DosCodePage::cp437 ? std::string() : " in code page " + std::to_string(factsOf(page).number)) +
                          " (install the console-setup-linux package)"};
         composed.glyphs[character] = *glyph;
     }

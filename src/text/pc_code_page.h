@@ -1,8 +1,8 @@
 #pragma once
-// Code page 437, the PC's character set, and Unicode. iconv converts the letters, box drawing,
-// blocks and signs of 80h to FFh. The symbols that the PC shows for the control bytes 01h to 1Fh and
-// for 7Fh come from a table of our own: iconv's code page 437 takes those bytes for the control
-// characters of ASCII.
+// A DOS code page and Unicode: code page 437, the PC's character set, or one of those DOS read other
+// languages through. iconv converts the letters, box drawing, blocks and signs of 80h to FFh. The
+// symbols that the PC shows for the control bytes 01h to 1Fh and for 7Fh, the same in every code
+// page, come from a table of our own: iconv takes those bytes for the control characters of ASCII.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "image/dos_code_page.h"
 
 namespace lectern {
 
@@ -22,16 +23,21 @@ struct ControlSymbol {
 // The symbols of 01h to 1Fh in byte order, then that of 7Fh.
 extern const std::array<ControlSymbol, 32> controlSymbols;
 
+// How messages name a code page: "code page 437, the PC's character set", "code page 866 (Cyrillic)".
+std::string codePageTitle(DosCodePage page);
+
 enum class CharacterFault : uint8_t {
-    noPlace,  // code page 437 has no such character
+    noPlace,  // the code page has no such character
     lineEnd,  // the character is the PC's symbol for CR or LF, which a document holds only as a line end
 };
 
 // One conversion session: the iconv descriptors for both directions, opened once.
-class CodePage437 {
+class PcCodePage {
 public:
-    // Fails when this system's iconv does not know code page 437.
-    static Result<CodePage437> open();
+    // Fails when this system's iconv does not know the code page.
+    static Result<PcCodePage> open(DosCodePage page = DosCodePage::cp437);
+
+    DosCodePage page() const { return codePage; }
 
     // The byte that shows the character on a PC. ASCII is itself.
     Result<uint8_t, CharacterFault> byteOf(char32_t codePoint) const;
@@ -44,7 +50,8 @@ public:
     std::string utf8Of(const std::vector<uint8_t>& text) const;
 
 private:
-    std::shared_ptr<void> toCodePage;  // the iconv descriptor from UTF-8 to code page 437
+    DosCodePage codePage = DosCodePage::cp437;
+    std::shared_ptr<void> toCodePage;  // the iconv descriptor from UTF-8 to the code page
     std::array<char32_t, 256> glyphs{};
 };
 

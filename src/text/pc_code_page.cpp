@@ -1,6 +1,6 @@
-// Code page 437 through iconv, with the control range's symbols from our own glyph table.
+// DOS code pages through iconv, with the control range's symbols from our own table.
 
-#include "text/code_page_437.h"
+#include "text/pc_code_page.h"
 
 #include <iconv.h>
 
@@ -13,7 +13,6 @@
 namespace lectern {
 namespace {
 
-constexpr char codePageName[] = "CP437";
 constexpr char utf8Name[] = "UTF-8";
 constexpr uint8_t lineFeedByte = 0x0A;
 constexpr uint8_t carriageReturnByte = 0x0D;
@@ -67,12 +66,22 @@ bool convert(void* descriptor, const std::string& input, std::string& output) {
 
 const std::array<ControlSymbol, 32> controlSymbols = controlSymbolTable;
 
-Result<CodePage437> CodePage437::open() {
-    CodePage437 codePage;
+std::string codePageTitle(DosCodePage page) {
+    const DosCodePageFacts& facts = factsOf(page);
+    if (page == DosCodePage::cp437)
+        return "code page 437, the PC's character set";
+    return "code page " + std::to_string(facts.number) + " (" + facts.scripts + ")";
+}
+
+Result<PcCodePage> PcCodePage::open(DosCodePage page) {
+    PcCodePage codePage;
+    codePage.codePage = page;
+    const char* codePageName = factsOf(page).iconvName;
     codePage.toCodePage = openDescriptor(codePageName, utf8Name);
     std::shared_ptr<void> fromCodePage = openDescriptor(utf8Name, codePageName);
     if (!codePage.toCodePage || !fromCodePage)
-        return Error{"this system's iconv cannot convert between UTF-8 and code page 437 (CP437)"};
+        return Error{"this system's iconv cannot convert between UTF-8 and code page " +
+                     std::to_string(factsOf(page).number) + " (" + codePageName + ")"};
 
     for (unsigned byte = 0; byte < 0x80; ++byte)
         codePage.glyphs[byte] = byte;
@@ -83,14 +92,15 @@ Result<CodePage437> CodePage437::open() {
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
         std::string utf8;
         if (!convert(fromCodePage.get(), std::string(1, static_cast<char>(byte)), utf8))
-            return Error{"this system's iconv has no character for the code page 437 byte " + hexByte(static_cast<uint8_t>(byte))};
+            return Error{"this system's iconv has no character for the code page " + std::to_string(factsOf(page).number) +
+                         " byte " + hexByte(static_cast<uint8_t>(byte))};
         DecodedCharacter character = decodeUtf8(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
         codePage.glyphs[byte] = character.valid ? character.codePoint : U'?';
     }
     return codePage;
 }
 
-Result<uint8_t, CharacterFault> CodePage437::byteOf(char32_t codePoint) const {
+Result<uint8_t, CharacterFault> PcCodePage::byteOf(char32_t codePoint) const {
     if (codePoint < 0x80)
         return static_cast<uint8_t>(codePoint);
     for (const ControlSymbol& symbol : controlSymbolTable) {
@@ -110,7 +120,7 @@ Result<uint8_t, CharacterFault> CodePage437::byteOf(char32_t codePoint) const {
     return static_cast<uint8_t>(converted[0]);
 }
 
-std::string CodePage437::utf8Of(const std::vector<uint8_t>& text) const {
+std::string PcCodePage::utf8Of(const std::vector<uint8_t>& text) const {
     std::string utf8;
     utf8.reserve(text.size() + text.size() / 4);
     for (uint8_t byte : text)

@@ -1,4 +1,5 @@
-// The code page 437 font as composed from the console fonts of the console-setup-linux package.
+// The fonts of the DOS code pages as composed from the console fonts of the console-setup-linux
+// package.
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "frontend/font/cp437_font.h"
+#include "frontend/font/pc_font.h"
 #include "frontend/font/psf_font.h"
 
 namespace lectern::font {
@@ -17,12 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Cp437Font, finds_every_glyph_and_draws_known_ones_as_the_vga_does) {
-    Result<Cp437Font> font = Cp437Font::load();
+TEST(PcFont, finds_every_glyph_and_draws_known_ones_as_the_vga_does) {
+    Result<PcFont> font = PcFont::load();
     ASSERT_FALSE(font.isError()) << font.error().fault;
     struct Case {
         uint8_t character;
-        Cp437Font::Glyph rows;
+        PcFont::Glyph rows;
     };
     const Case cases[] = {
         {'A', {0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0xC6, 0x00, 0x00, 0x00, 0x00}},
@@ -38,12 +39,49 @@ TEST(Cp437Font, finds_every_glyph_and_draws_known_ones_as_the_vga_does) {
     EXPECT_FALSE(font.value().isLit('A', 0, 2));
 }
 
-TEST(Cp437Font, takes_the_letters_the_first_font_lacks_from_the_next) {
-    Result<Cp437Font> font = Cp437Font::load();
+TEST(PcFont, takes_the_letters_the_first_font_lacks_from_the_next) {
+    Result<PcFont> font = PcFont::load();
     ASSERT_FALSE(font.isError()) << font.error().fault;
     // å (86h) is not in the first file; it must differ from a and from a blank.
     EXPECT_NE(font.value().glyph(0x86), font.value().glyph('a'));
-    EXPECT_NE(font.value().glyph(0x86), Cp437Font::Glyph{});
+    EXPECT_NE(font.value().glyph(0x86), PcFont::Glyph{});
+}
+
+// Each code page's font draws its bytes as that page's letters, where code page 437 has others; and
+// code page 437's own font is the one it always was (the fonts added for the others come after).
+TEST(PcFont, draws_each_code_page_with_its_own_letters) {
+    Result<PcFont> pc = PcFont::load();
+    ASSERT_FALSE(pc.isError()) << pc.error().fault;
+    struct Case {
+        DosCodePage page;
+        uint8_t character;
+        char32_t letter;
+        const char* fontFile;  // a console font that has the letter
+    };
+    const Case cases[] = {
+        {DosCodePage::cp866, 0x8F, U'П', "CyrSlav-VGA16.psf.gz"},
+        {DosCodePage::cp866, 0xEF, U'я', "CyrSlav-VGA16.psf.gz"},
+        {DosCodePage::cp737, 0x80, U'Α', "FullGreek-VGA16.psf.gz"},
+        {DosCodePage::cp737, 0xE0, U'ω', "FullGreek-VGA16.psf.gz"},
+        {DosCodePage::cp852, 0xA5, U'ą', "Lat2-VGA16.psf.gz"},
+        {DosCodePage::cp852, 0x9D, U'Ł', "Lat2-VGA16.psf.gz"},
+        {DosCodePage::cp850, 0xD5, U'ı', "Uni2-VGA16.psf.gz"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(factsOf(test.page).number) + " byte " + std::to_string(test.character));
+        Result<PcFont> font = PcFont::load(PcFont::defaultDirectory, test.page);
+        ASSERT_FALSE(font.isError()) << font.error().fault;
+        Result<PsfFont> console = readPsfFont(fs::path(PcFont::defaultDirectory) / test.fontFile);
+        ASSERT_FALSE(console.isError());
+        const uint8_t* rows = console.value().rowsOf(test.letter);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(font.value().glyph(test.character), (PcFont::Glyph{rows[0], rows[1], rows[2], rows[3], rows[4], rows[5],
+                                                                      rows[6], rows[7], rows[8], rows[9], rows[10], rows[11],
+                                                                      rows[12], rows[13], rows[14], rows[15]}));
+        EXPECT_NE(font.value().glyph(test.character), pc.value().glyph(test.character)) << "code page 437 has another";
+        EXPECT_EQ(font.value().glyph('A'), pc.value().glyph('A'));
+        EXPECT_EQ(font.value().glyph(0x18), pc.value().glyph(0x18)) << "the control range's symbols are every page's";
+    }
 }
 
 class FontDirectory : public ::testing::Test {
@@ -54,7 +92,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(directory); }
 
-    void copyFont(const char* name) { fs::copy_file(fs::path(Cp437Font::defaultDirectory) / name, directory / name); }
+    void copyFont(const char* name) { fs::copy_file(fs::path(PcFont::defaultDirectory) / name, directory / name); }
     void writeGzip(const char* name, const std::string& bytes) {
         gzFile file = gzopen((directory / name).c_str(), "wb");
         gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size()));
@@ -66,7 +104,7 @@ protected:
 
 TEST_F(FontDirectory, names_the_first_glyph_that_no_font_holds) {
     copyFont("FullGreek-VGA16.psf.gz");
-    Result<Cp437Font> font = Cp437Font::load(directory);
+    Result<PcFont> font = PcFont::load(directory);
     ASSERT_TRUE(font.isError());
     EXPECT_NE(font.error().fault.find("86h"), std::string::npos) << font.error().fault;
 }
@@ -75,7 +113,7 @@ TEST_F(FontDirectory, passes_over_a_broken_file_and_reads_the_rest) {
     copyFont("FullGreek-VGA16.psf.gz");
     copyFont("Lat15-VGA16.psf.gz");
     writeGzip("Uni2-VGA16.psf.gz", std::string("\x36\x04\x03\x10", 4) + "cut short");
-    Result<Cp437Font> font = Cp437Font::load(directory);
+    Result<PcFont> font = PcFont::load(directory);
     EXPECT_FALSE(font.isError()) << font.error().fault;
 }
 
