@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,15 +82,24 @@ void printFinding(const Finding& finding, const ReportStyle& style) {
 }
 
 // Findings of one kind say the same thing of different places: the texts differ at most in their
-// numbers and their quoted parts.
+// numbers (a character's code, U+ and hex digits, among them) and their quoted parts.
 std::string kindOf(const Finding& finding) {
     std::string kind = finding.file + '\n' + severityName(finding.diagnostic.severity) + '\n';
+    const std::string& text = finding.diagnostic.text;
     bool quoted = false;
-    for (char character : finding.diagnostic.text) {
-        if (character == '"')
+    for (size_t index = 0; index < text.size(); ++index) {
+        char character = text[index];
+        if (character == '"') {
             quoted = !quoted;
-        else if (quoted || (character >= '0' && character <= '9'))
+        } else if (!quoted && text.compare(index, 2, "U+") == 0) {
+            index += 2;
+            while (index < text.size() && std::isxdigit(static_cast<unsigned char>(text[index])))
+                ++index;
+            --index;
+            character = '0';
+        } else if (quoted || (character >= '0' && character <= '9')) {
             continue;
+        }
         if (kind.back() != '#' || !(character >= '0' && character <= '9'))
             kind += character >= '0' && character <= '9' ? '#' : character;
     }

@@ -15,6 +15,7 @@
 #include "text/encoding_detection.h"
 #include "text/overstrike.h"
 #include "text/plain_text.h"
+#include "text/scripts.h"
 #include "text/stand_in_characters.h"
 #include "text/tab_expansion.h"
 #include "text/utf8_text.h"
@@ -122,7 +123,20 @@ public:
             preparation.diagnostics.push_back(Diagnostic{Severity::note, firstHighByte->position, guessNote(*firstHighByte)});
         if (droppedBackspaces > 0)
             preparation.diagnostics.push_back(Diagnostic{Severity::note, firstDroppedBackspace, droppedBackspacesNote()});
+        std::map<std::string, ScriptFaults> scripts = faultsByScript();
         for (const Fault& fault : faults) {
+            if (fault.kind == FaultKind::noPlace) {
+                std::string script = scriptOf(fault.value);
+                ScriptFaults& ofScript = scripts[script];
+                if (ofScript.characters.size() > 1) {
+                    if (!ofScript.said) {
+                        preparation.diagnostics.push_back(Diagnostic{severity, fault.first, scriptSummary(script, ofScript)});
+                        ofScript.said = true;
+                    }
+                    preparation.diagnostics.push_back(Diagnostic{Severity::note, fault.first, characterNote(fault, script)});
+                    continue;
+                }
+            }
             Severity weight = fault.kind == FaultKind::standIn ? Severity::note : severity;
             preparation.diagnostics.push_back(
                 Diagnostic{weight, fault.first, faultText(fault, options.unconvertible, options.codePage, options.characterSet)});
@@ -131,6 +145,66 @@ public:
     }
 
 private:
+    // The characters of one script that the code page has no place for.
+    struct ScriptFaults {
+        std::vector<char32_t> characters;  // each different one
+        size_t count = 0;                  // how often they occur together
+        bool said = false;
+    };
+
+    std::map<std::string, ScriptFaults> faultsByScript() const {
+        std::map<std::string, ScriptFaults> scripts;
+        for (const Fault& fault : faults) {
+            if (fault.kind != FaultKind::noPlace)
+                continue;
+            ScriptFaults& ofScript = scripts[scriptOf(fault.value)];
+            ofScript.characters.push_back(fault.value);
+            ofScript.count += fault.count;
+        }
+        return scripts;
+    }
+
+    // A text in another language is said once for each of its scripts, with the code page that
+    // holds it, rather than once for each of its letters.
+    std::string scriptSummary(const std::string& script, const ScriptFaults& ofScript) const {
+        bool replaced = options.unconvertible == Unconvertible::replace;
+        std::string text = script + ": " + std::to_string(ofScript.count) + " characters (" +
+                           std::to_string(ofScript.characters.size()) + " different ones) have no place in " +
+                           codePageTitle(options.codePage);
+        if (replaced)
+            text += ", so they show as \"?\"";
+        std::optional<DosCodePage> holding = pageHoldingAll(ofScript.characters);
+        if (holding)
+            return text + "; try --code-page " + std::to_string(factsOf(*holding).number) +
+                   (replaced ? std::string() : ", or give --replace to show \"?\" for them");
+        text += "; no DOS code page that lectern builds for holds them";
+        return text + (replaced ? std::string() : ": write them another way, or give --replace to show \"?\" for them");
+    }
+
+    // Said alike for every character, so that the list folds; the summary has the counts.
+    std::string characterNote(const Fault& fault, const std::string& script) const {
+        std::string character;
+        appendUtf8(character, fault.value);
+        return "\"" + character + "\" (" + uPlus(fault.value) + ", " + script + ") has no place in " +
+               codePageTitle(options.codePage);
+    }
+
+    // The first of the other code pages that has a place for every one of the characters.
+    std::optional<DosCodePage> pageHoldingAll(const std::vector<char32_t>& characters) const {
+        for (const DosCodePageFacts& facts : dosCodePages) {
+            if (facts.page == options.codePage)
+                continue;
+            Result<PcCodePage> other = PcCodePage::open(facts.page);
+            if (!other)
+                continue;
+            bool holdsAll = std::all_of(characters.begin(), characters.end(),
+                                        [&](char32_t codePoint) { return !other.value().byteOf(codePoint).isError(); });
+            if (holdsAll)
+                return facts.page;
+        }
+        return std::nullopt;
+    }
+
     void addLine(const uint8_t* bytes, size_t length) {
         ++lineNumber;
         std::vector<LineCell> cells =

@@ -142,6 +142,33 @@ const std::vector<LintCase>& lintCases() {
           "another way, or give --replace",
           "lectern: error: doc.txt: 1 error\n"},
          1},
+        // A text in another language is summed up once for each script, with the code page that holds
+        // it; its characters are notes that fold after the third.
+        {"TextInJapanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88\n", {},
+         {"doc.txt:1:1: error: Chinese or Japanese: 8 characters (8 different ones) have no place in code page 437, the "
+          "PC's character set; no DOS code page that lectern builds for holds them: write them another way, or give "
+          "--replace to show \"?\" for them",
+          "doc.txt:1:1: note: \"\xE6\x97\xA5\" (U+65E5, Chinese or Japanese) has no place in code page 437",
+          "doc.txt:1:2: note: \"\xE6\x9C\xAC\" (U+672C, Chinese or Japanese)",
+          "doc.txt:1:3: note: \"\xE8\xAA\x9E\" (U+8A9E, Chinese or Japanese)",
+          "doc.txt: note: 5 more like this",
+          "lectern: error: doc.txt: 1 error, 8 notes\n"},
+         1},
+        {"TextInScriptsOtherCodePagesHold",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\n"   // Привет мир
+         "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 \xE2\x82\xAC\n",  // Καλημέρα €
+         {"--replace"},
+         {"doc.txt:1:1: warning: Cyrillic: 9 characters (7 different ones) have no place in code page 437, the PC's "
+          "character set, so they show as \"?\"; try --code-page 866\n",
+          "doc.txt:1:1: note: \"\xD0\x9F\" (U+041F, Cyrillic)", "doc.txt:1:2: note:", "doc.txt:1:3: note:",
+          "doc.txt: note: 4 more like this",
+          "doc.txt:2:1: warning: Greek: 6 characters (6 different ones) have no place in code page 437, the PC's "
+          "character set, so they show as \"?\"; try --code-page 737\n",
+          "doc.txt:2:1: note:", "doc.txt:2:3: note:", "doc.txt:2:4: note:", "doc.txt: note: 3 more like this",
+          "doc.txt:2:10: warning: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set, so it "
+          "shows as \"?\""}},
+        {"CyrillicForCodePage866", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\n",
+         {"--code-page", "866"}, {}},
         {"CharacterReplaced", "\xE2\x82\xAC 5\n", {"--replace"},
          {"doc.txt:1:1: warning: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set, so it "
           "shows as \"?\""}},
