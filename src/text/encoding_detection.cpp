@@ -54,6 +54,14 @@ bool readsAsCodePage437(const std::vector<uint8_t>& file) {
     return for437 > 0 && against437 * 10 <= for437;
 }
 
+// The East Asian sets, whose characters take two bytes or more.
+bool isMultiByteSet(const std::string& name) {
+    for (const char* prefix : {"SHIFT_JIS", "EUC-", "GB18030", "BIG5", "ISO-2022-", "UHC", "CP949", "HZ-GB"})
+        if (name.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
 std::string detectorGuess(const std::vector<uint8_t>& file) {
     std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(), uchardet_delete);
     if (!detector || uchardet_handle_data(detector.get(), reinterpret_cast<const char*>(file.data()), file.size()) != 0)
@@ -116,9 +124,11 @@ DetectedEncoding detectEncoding(const std::vector<uint8_t>& file) {
         anyHigh = anyHigh || isHigh(byte);
     if (!anyHigh)
         return DetectedEncoding{DetectedKind::ascii, {}};
-    if (readsAsCodePage437(file))
-        return DetectedEncoding{DetectedKind::codePage437, {}};
+    // A multi-byte set's trail bytes are ASCII letters as often as not, which the check for code
+    // page 437 would take for words: libuchardet's word on those sets goes first.
     std::string guess = detectorGuess(file);
+    if (!isMultiByteSet(guess) && readsAsCodePage437(file))
+        return DetectedEncoding{DetectedKind::codePage437, {}};
     if (guess.empty() || guess == "ASCII" || guess == "UTF-8" || !knowsCharacterSet(guess))
         return DetectedEncoding{DetectedKind::unknown, {}};
     std::string name = preferredName(file, guess);

@@ -1,8 +1,9 @@
 #pragma once
 // Telling what a document file that is not valid UTF-8 is written in. A byte order mark says it
-// outright; otherwise code page 437 is checked first by what its bytes would be (libuchardet has no
-// model of it, and takes box drawing for Greek), and every other 8-bit text is left to libuchardet.
-// A Western set is preferred to the guess wherever both read the file alike.
+// outright; otherwise code page 437 is checked by what its bytes would be (libuchardet has no model
+// of it, and takes box drawing for Greek) before libuchardet's guess is taken, unless that guess is
+// one of the multi-byte East Asian sets. A Western set is preferred to the guess wherever both read
+// the file alike.
 
 #include <cstdint>
 #include <optional>

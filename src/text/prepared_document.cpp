@@ -403,16 +403,18 @@ std::string detectedSetNote(const std::vector<uint8_t>& file, const std::string&
     size_t offset = 0;
     while (file[offset] < 0x80)
         ++offset;
-    std::string character;
-    if (std::optional<std::vector<uint8_t>> converted = inUtf8({file[offset]}, characterSet))
-        character.assign(converted->begin(), converted->end());
+    // A character of a multi-byte set is more than its first byte: then the byte alone is named.
+    std::string shown;
+    std::optional<std::vector<uint8_t>> converted = inUtf8({file[offset]}, characterSet);
+    if (converted && !converted->empty() && isUtf8BeyondAscii(converted->data(), converted->size()))
+        shown = " here is \"" + std::string(converted->begin(), converted->end()) + "\"";
     std::string others;
     for (const char* option : {"latin1", "cp1252", "latin9", "cp437"})
         if (encodingOptionFor(characterSet) != option)
             others += std::string(others.empty() ? "" : ", ") + option;
     return "the file is not UTF-8 and reads as " + characterSetTitle(characterSet) + " (the byte " + hexByte(file[offset]) +
-           " here is \"" + character + "\"), so it is taken as that; if it is in another character set, give "
-           "--encoding " + others + " or any that iconv knows";
+           shown + "), so it is taken as that; if it is in another character set, give --encoding " + others +
+           " or any that iconv knows";
 }
 
 }  // namespace

@@ -189,6 +189,33 @@ std::vector<uint8_t> writeBuilderInput(const BuilderInput& input) {
     return writer.bytes();
 }
 
+// ---- Reading a document. One byte of flags: the form (bit 0), --replace (bit 1), the encoding
+// (bits 2-3: automatic, UTF-8, code page 437, automatic), the code page (bits 4-6, modulo the
+// pages); then the window's colour and the file.
+
+TextInput readTextInput(FuzzReader& reader) {
+    TextInput input;
+    uint8_t flags = reader.byte();
+    input.options.form = flags & 0x01 ? TextForm::plain : TextForm::markup;
+    input.options.unconvertible = flags & 0x02 ? Unconvertible::replace : Unconvertible::refuse;
+    constexpr Encoding encodings[] = {Encoding::automatic, Encoding::utf8, Encoding::codePage437, Encoding::automatic};
+    input.options.encoding = encodings[(flags >> 2) & 0x03];
+    input.options.codePage = dosCodePages[((flags >> 4) & 0x07) % dosCodePages.size()].page;
+    input.options.windowAttribute = reader.byte();
+    input.file = reader.rest();
+    return input;
+}
+
+std::vector<uint8_t> writeTextInput(const TextInput& input) {
+    uint8_t encoding = input.options.encoding == Encoding::utf8 ? 1 : input.options.encoding == Encoding::codePage437 ? 2 : 0;
+    uint8_t flags = static_cast<uint8_t>((input.options.form == TextForm::plain ? 0x01 : 0) |
+                                         (input.options.unconvertible == Unconvertible::replace ? 0x02 : 0) |
+                                         encoding << 2 | static_cast<uint8_t>(input.options.codePage) << 4);
+    SeedWriter writer;
+    writer.byte(flags).byte(input.options.windowAttribute).rest(input.file);
+    return writer.bytes();
+}
+
 // ---- The native core's input.
 
 const std::vector<Keystroke>& fuzzKeys() {

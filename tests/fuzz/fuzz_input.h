@@ -10,6 +10,7 @@
 
 #include "image/builder.h"
 #include "platform/pc/input_source.h"
+#include "text/prepared_document.h"
 
 namespace lectern::fuzz {
 
@@ -49,6 +50,16 @@ struct BuilderInput {
 
 BuilderInput readBuilderInput(FuzzReader& reader);
 std::vector<uint8_t> writeBuilderInput(const BuilderInput& input);
+
+// ---- Reading a document: how it is read (its form, encoding, code page, what becomes of the
+// characters the page lacks, and the window's colour), then the file.
+struct TextInput {
+    PreparationOptions options;
+    std::vector<uint8_t> file;
+};
+
+TextInput readTextInput(FuzzReader& reader);
+std::vector<uint8_t> writeTextInput(const TextInput& input);
 
 // ---- The native core's input: a video mode, stored settings, a key script, then the document.
 struct ViewerInput {

@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* target : {"builder", "reader", "native_core"})
+    for (const char* target : {"builder", "reader", "native_core", "text"})
         fs::create_directories(root / target);
 
     for (const Seed& seed : seeds()) {
@@ -289,6 +289,33 @@ int main(int argc, char** argv) {
         // Each image carries the whole fixed part: the reader's corpus keeps to the smaller documents.
         if (builder.document.size() <= largestReaderSeedDocument)
             writeFile(root / "reader" / (std::string(seed.name) + ".EXE"), built.value().fileBytes);
+    }
+
+    // Texts as they come: a man page and a changelog from a pipe, the encodings the automatic reading
+    // tells apart, and languages for the other code pages.
+    struct TextSeed {
+        const char* name;
+        std::string file;
+        TextForm form;
+        DosCodePage page;
+    };
+    const TextSeed textSeeds[] = {
+        {"man-page", "N\bNA\bAM\bME\bE\n       l\bls\bs [_\bO_\bP_\bT]\n\xE2\x80\x90\b\xE2\x80\x90x\ba\b\b\n", TextForm::plain,
+         DosCodePage::cp437},
+        {"changelog", "dbus (1.14.10-1~deb12u1) bookworm\n  * ~/.config ~~ ~/X{DIR} ~#1 ~1E\n", TextForm::plain, DosCodePage::cp437},
+        {"latin1", "ok\nFran\xE7ois \xE9t\xE9\n", TextForm::markup, DosCodePage::cp437},
+        {"cp1252", "He said \x93no\x94 and didn\x92t.\n", TextForm::markup, DosCodePage::cp437},
+        {"box-drawing", "\xC9\xCD\xCD\xCD\xBB\n\xBA x \xBA\n\xC8\xCD\xCD\xCD\xBC\n", TextForm::markup, DosCodePage::cp437},
+        {"utf-16", std::string("\xFF\xFE" "c\0\xE9\0\n\0", 8), TextForm::markup, DosCodePage::cp437},
+        {"russian", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE2\x94\x80\n", TextForm::markup, DosCodePage::cp866},
+        {"japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n", TextForm::plain, DosCodePage::cp437},
+    };
+    for (const TextSeed& seed : textSeeds) {
+        fuzz::TextInput text;
+        text.options.form = seed.form;
+        text.options.codePage = seed.page;
+        text.file = bytesOf(seed.file);
+        writeFile(root / "text" / seed.name, fuzz::writeTextInput(text));
     }
 
     // The refusals the builder's table of bad input goes through, and a notice.

@@ -44,12 +44,12 @@ executions_in() {
 }
 
 status=0
-for target in builder reader native_core; do
+for target in builder reader native_core text; do
     fuzzer="$build_dir/tests/fuzz/${target}_fuzzer"
     # Documents for the builder and the core, whole images for the reader; the core's runs grow
     # with the document, so its inputs are kept shorter.
     case "$target" in
-    builder) options=(-dict="$source_dir/markup.dict" -max_len=8192) ;;
+    builder | text) options=(-dict="$source_dir/markup.dict" -max_len=8192) ;;
     reader) options=(-max_len=16384) ;;
     native_core) options=(-dict="$source_dir/markup.dict" -max_len=4096) ;;
     esac

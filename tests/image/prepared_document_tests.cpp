@@ -157,6 +157,10 @@ TEST(EncodingTest, AutomaticReadingTellsEncodingsApartAndSaysWhichItTook) {
          {1, 1}},
         {"code page 437 accents", "Fran\x87" "ais: cr\x82" "er, \x88tre\n", Encoding::codePage437, "",
          "Fran\x87" "ais: cr\x82" "er, \x88tre\r\n", "the file is not UTF-8 and reads as code page 437", {1, 5}},
+        // Its trail bytes are ASCII letters, beside which the lead bytes would look like code page 437's.
+        {"Shift JIS", "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xC5\x82\xB7\x81\x42\n",
+         Encoding::named, "SHIFT_JIS", "???????????\r\n",
+         "the file is not UTF-8 and reads as SHIFT_JIS (the byte 93h), so it is taken as that", {1, 1}},
         {"plain ASCII", "plain\n", Encoding::codePage437, "", "plain\r\n", nullptr, {}},
     };
     for (const Case& testCase : cases) {
