@@ -65,7 +65,7 @@ const CommandHelp buildCommandHelp = {
     "                      --markup is given\n"
     "  --markup            DOC is written in the markup (tildes start colours,\n"
     "                      commands and bookmarks): the default for a named file\n"
-    "  --replace           show \"?\" for a character that code page 437 cannot hold,\n"
+    "  --replace           show \"?\" for a character that the code page cannot hold,\n"
     "                      with a warning, instead of stopping with an error\n"
     "                      (typographic quotes, dashes, the ellipsis and odd spaces\n"
     "                      always show as ' \" - ... and a space, with a note)\n"
