@@ -95,6 +95,7 @@ struct KnownSet {
 };
 
 constexpr KnownSet knownSets[] = {
+    {"CP437", "code page 437, the PC's character set", "cp437"},
     {"ISO-8859-1", "Latin-1 (ISO-8859-1)", "latin1"},
     {"ISO-8859-15", "Latin-9 (ISO-8859-15)", "latin9"},
     {"WINDOWS-1252", "Windows Western (cp1252)", "cp1252"},

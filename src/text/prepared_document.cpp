@@ -433,11 +433,16 @@ Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const Prep
             reading.encoding = Encoding::utf8;
             break;
         case DetectedKind::codePage437:
-            reading.encoding = Encoding::codePage437;
-            return Preparer(codePage, reading, CodePageGuess::detected).run(file);
         case DetectedKind::unknown:
             reading.encoding = Encoding::codePage437;
-            return Preparer(codePage, reading, CodePageGuess::fallback).run(file);
+            if (reading.codePage == DosCodePage::cp437)
+                return Preparer(codePage, reading,
+                                detected.kind == DetectedKind::codePage437 ? CodePageGuess::detected : CodePageGuess::fallback)
+                    .run(file);
+            // Converted to the image's code page below, as any other set is.
+            detectionNote = Diagnostic{Severity::note, firstHighBytePosition(file),
+                                       detectedSetNote(file, factsOf(DosCodePage::cp437).iconvName)};
+            break;
         case DetectedKind::characterSet: {
             detectionNote = Diagnostic{Severity::note, firstHighBytePosition(file), detectedSetNote(file, detected.characterSet)};
             [[fallthrough]];

@@ -185,6 +185,27 @@ TEST(EncodingTest, AutomaticReadingTellsEncodingsApartAndSaysWhichItTook) {
     }
 }
 
+// Code page 437 text for an image of another code page is converted to that page, whether the file
+// is said to be code page 437 or found to be: "¢" is 9Bh in one and BDh in code page 850, where 9Bh
+// is "ø".
+TEST(EncodingTest, CodePage437TextIsConvertedForAnotherCodePage) {
+    const std::string file = "\xC9\xCD\xCD\xCD\xBB Fran\x87" "ais \x9B\n";
+    for (Encoding encoding : {Encoding::codePage437, Encoding::automatic}) {
+        PreparationOptions options;
+        options.encoding = encoding;
+        options.codePage = DosCodePage::cp850;
+        Preparation preparation = prepared(file, options);
+        EXPECT_EQ(textOf(preparation), "\xC9\xCD\xCD\xCD\xBB Fran\x87" "ais \xBD\r\n");
+        EXPECT_EQ(preparation.document.codePage, DosCodePage::cp850);
+        bool guessed = encoding == Encoding::automatic;
+        ASSERT_EQ(preparation.diagnostics.size(), guessed ? 1u : 0u);
+        if (guessed) {
+            EXPECT_EQ(preparation.diagnostics[0].text.rfind("the file is not UTF-8 and reads as code page 437", 0), 0u)
+                << preparation.diagnostics[0].text;
+        }
+    }
+}
+
 // An encoding that is said is not guessed, and says nothing.
 TEST(EncodingTest, GuessesNeedNoNoteWhenTheEncodingIsSaid) {
     for (Encoding said : {Encoding::codePage437, Encoding::utf8})
