@@ -7,7 +7,7 @@ _lectern_commands="build lint info extract show snapshot html help"
 
 # The options of lectern build that say how a document is read and what it stores, and how the
 # findings are reported: build, lint, show, snapshot and html take them all.
-_lectern_document_options="--title --notice --encoding --replace --tabs --colour --direct-video
+_lectern_document_options="--title --notice --encoding --code-page --plain --markup --replace --tabs --colour --direct-video
     --restrict-keys --auto-scroll --bookmark --search --column --save-as --footer --insert-mode
     --color -Werror -w -v --verbose"
 
@@ -84,6 +84,7 @@ _lectern() {
 
     case $previous in
         --encoding) COMPREPLY=($(compgen -W "auto utf-8 cp437 latin1 cp1252 cp850 utf-16" -- "$current")); return ;;
+        --code-page) COMPREPLY=($(compgen -W "437 850 852 866 737" -- "$current")); return ;;
         --tabs) COMPREPLY=($(compgen -W "keep 2 4 8" -- "$current")); return ;;
         --auto-scroll) COMPREPLY=($(compgen -W "forward backward" -- "$current")); return ;;
         --color) COMPREPLY=($(compgen -W "auto always never" -- "$current")); return ;;
