@@ -739,6 +739,11 @@ TEST_F(WebPageTest, drawsTheGlyphsOfTheImagesCodePage) {
                     << "cell " << column << " pixel " << x << "," << y;
             }
     }
+    // The page's text reads the same letters: the copy the browser's find searches, and the window's
+    // rows as assistive technology reads them.
+    ASSERT_TRUE(tab.waitUntil("document.getElementById('findable') !== null", screenTimeout));
+    EXPECT_EQ(tab.evaluate("document.getElementById('findable').textContent.split('\\n')[0]"), Json("Привет"));
+    EXPECT_EQ(tab.evaluate("document.getElementById('spoken-window').textContent.split('\\n')[0]"), Json("Привет"));
 }
 
 }  // namespace
