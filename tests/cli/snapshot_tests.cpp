@@ -368,7 +368,7 @@ TEST(Snapshot, draws_the_underline_and_the_cursor_on_their_scan_lines) {
     Picture cursor = readPng(scratch.path("cursor.png"));
     ASSERT_EQ(plain.width, 640u);
     ASSERT_EQ(cursor.width, 640u);
-    Result<font::Cp437Font> font = font::Cp437Font::load();
+    Result<font::PcFont> font = font::PcFont::load();
     ASSERT_FALSE(font.isError()) << font.error().fault;
     for (unsigned x = 0; x < 8; ++x) {
         EXPECT_EQ(plain.at(x, 16 + 15), lightGrey) << "the underline under 'u', pixel " << x;

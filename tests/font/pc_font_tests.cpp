@@ -204,12 +204,12 @@ TEST_F(FontDirectory, reads_the_second_half_of_a_psf1_font_of_512_glyphs) {
 TEST_F(FontDirectory, passes_over_a_font_whose_glyphs_are_not_eight_by_sixteen) {
     copyFont("FullGreek-VGA16.psf.gz");
     copyFont("Lat15-VGA16.psf.gz");
-    Result<Cp437Font> without = Cp437Font::load(directory);
+    Result<PcFont> without = PcFont::load(directory);
     ASSERT_FALSE(without.isError()) << without.error().fault;
     // An 8x2 font under the second name, with the å that the first font lacks.
     const std::string rows(32, '\xFF');
     writeGzip("Uni2-VGA16.psf.gz", psf2Header(16, 2, 2, 8) + rows + std::string("\xC3\xA5\xFF") + std::string(15, '\xFF'));
-    Result<Cp437Font> with = Cp437Font::load(directory);
+    Result<PcFont> with = PcFont::load(directory);
     ASSERT_FALSE(with.isError()) << with.error().fault;
     EXPECT_EQ(with.value().glyph(0x86), without.value().glyph(0x86));
 }

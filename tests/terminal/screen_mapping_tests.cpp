@@ -6,7 +6,7 @@
 
 #include "frontend/common/glyphs.h"
 #include "frontend/common/palette.h"
-#include "text/code_page_437.h"
+#include "text/pc_code_page.h"
 
 namespace lectern::common {
 namespace {
@@ -32,7 +32,7 @@ TEST(Glyphs, giveEveryPrintableByteAGlyphOfItsOwn) {
 // two must agree on every byte that shows as a symbol, or a document shows other characters than
 // its author wrote (the line ends are symbols here and line ends there, NUL an empty cell).
 TEST(Glyphs, agreeWithTheBuildersCodePage) {
-    Result<CodePage437> codePage = CodePage437::open();
+    Result<PcCodePage> codePage = PcCodePage::open();
     ASSERT_FALSE(codePage.isError()) << codePage.error().fault;
     for (unsigned character = 1; character <= 0xFF; ++character) {
         if (character == 0x0A || character == 0x0D)
