@@ -145,7 +145,8 @@ TEST(OutputFailure, warningsMadeErrorsStopEveryCommandThatWrites) {
     const std::vector<Case> cases = {
         {"build, a lint warning", "~/K\n", {"build", "doc.txt"}, "doc.EXE"},
         {"build, a reading warning", "5 \xE2\x82\xAC\n", {"build", "doc.txt", "--replace"}, "doc.EXE"},
-        {"build from standard input", "~/K\n", {"build", "-", "-o", "piped.EXE"}, "piped.EXE"},
+        // Standard input is plain text, where "~/K" is only text: its warning is a reading one.
+        {"build from standard input", "5 \xE2\x82\xAC\n", {"build", "-", "-o", "piped.EXE", "--replace"}, "piped.EXE"},
         {"lint", "~/K\n", {"lint", "doc.txt"}, nullptr},
         {"snapshot", "5 \xE2\x82\xAC\n", {"snapshot", "doc.txt", "--replace", "-o", "out.png"}, "out.png"},
         {"html", "5 \xE2\x82\xAC\n", {"html", "doc.txt", "--replace"}, "doc.html"},
