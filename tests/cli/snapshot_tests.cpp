@@ -292,7 +292,7 @@ TEST(Snapshot, draws_the_mark_in_every_format) {
     ASSERT_EQ(png.status, 0) << png.errors;
     Picture picture = readPng(scratch.path("search.png"));
     ASSERT_EQ(picture.width, 640u);
-    Result<font::Cp437Font> font = font::Cp437Font::load();
+    Result<font::PcFont> font = font::PcFont::load();
     ASSERT_FALSE(font.isError()) << font.error().fault;
     expectCell(picture, font.value(), 1, 17, ' ', white, blue);
     expectCell(picture, font.value(), 1, 18, 'q', blue, white);
