@@ -45,8 +45,9 @@ std::string foldedText(const std::string& text) {
     return folding;
 }
 
-std::vector<std::string> documentLines(const ImageFile& image) {
-    std::vector<uint8_t> text = image.document();
+std::vector<std::string> documentLines(const ImageFile& image) { return documentLines(image.document()); }
+
+std::vector<std::string> documentLines(const std::vector<uint8_t>& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t index = 0; index + 1 < text.size(); ++index) {
@@ -106,8 +107,11 @@ void putPromptNotice(uint8_t* screenCells, const std::string& notice) {
     }
 }
 
-SearchWatch::SearchWatch(const ImageFile& image) : lines_(documentLines(image)) {
-    lastText_ = foldedField(image.record.searchField.text, searchFieldCapacity, image.record.searchLength);
+SearchWatch::SearchWatch(const ImageFile& image) : SearchWatch(image.record, image.document()) {}
+
+SearchWatch::SearchWatch(const ImageData& record, const std::vector<uint8_t>& document)
+    : lines_(documentLines(document)) {
+    lastText_ = foldedField(record.searchField.text, searchFieldCapacity, record.searchLength);
 }
 
 void SearchWatch::commandKeyTaken(Keystroke key) {

@@ -39,6 +39,7 @@ std::string foldedText(const std::string& text);
 
 // The document's text lines, without their CR LF.
 std::vector<std::string> documentLines(const ImageFile& image);
+std::vector<std::string> documentLines(const std::vector<uint8_t>& text);
 
 // Whether a line holds a folded text, compared as the viewer compares.
 bool lineHolds(const std::string& line, const std::string& foldedText);
@@ -65,6 +66,9 @@ class SearchWatch {
 public:
     // The image shown: its document's lines, and the search text it starts with.
     explicit SearchWatch(const ImageFile& image);
+    // The same from the record as stored and the document's bytes, where no ImageFile is read (the
+    // web page's engine, whose image its writer has checked).
+    SearchWatch(const ImageData& record, const std::vector<uint8_t>& document);
 
     // The viewer took a key while it waited for a command, and a key anywhere else.
     void commandKeyTaken(Keystroke key);
