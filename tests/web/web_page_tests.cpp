@@ -17,6 +17,7 @@
 #include "frontend/common/glyphs.h"
 #include "frontend/common/palette.h"
 #include "headless_chromium.h"
+#include "frontend/common/found_text.h"
 #include "image/reader.h"
 #include "platform/pc/machine.h"
 #include "platform/native/run.h"
@@ -472,6 +473,83 @@ TEST_F(WebPageTest, drawsThePcColoursAndGlyphs) {
             EXPECT_EQ(picture->at(left + column * cellWidth + x, top + y), expected) << "pixel " << x << "," << y;
         }
     }
+}
+
+// The pixel in a cell's ninth column, top row: its background for every character but the line
+// drawing ones, and the text colour in reverse video.
+Rgb ninthColumnPixel(const Picture& picture, int left, int top, int cell) {
+    return picture.at(left + (cell % pc::screenColumns) * cellWidth + cellWidth - 1, top + cell / pc::screenColumns * cellHeight);
+}
+
+// After a search, exactly the found text's cells in the window's first row are drawn in reverse
+// video, both times the line holds it and whatever its case, while the page's text keeps the row's
+// characters; a search that finds nothing says so in place of the prompt row, to the eye and to
+// assistive technology. Either goes with the next key, one that changes nothing on the screen too.
+TEST_F(WebPageTest, marksTheFoundTextUntilTheNextKey) {
+    std::string document;
+    for (int line = 1; line <= 60; ++line)
+        document += line == 40 ? "Here the Quarry sits, and quarry again\n" : "Line " + std::to_string(line) + " of plain text\n";
+    BrowserTab tab(*browser, pageOf(document));
+    ASSERT_EQ(tab.failure(), "");
+    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                              " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
+    ASSERT_TRUE(place.is_array());
+    ASSERT_EQ(place[2].get<double>(), 720.0) << "the test expects one pixel per PC pixel";
+    ASSERT_EQ(place[3].get<double>(), 1.0);
+    const int left = static_cast<int>(place[0].get<double>());
+    const int top = static_cast<int>(place[1].get<double>());
+    KeyScript script;
+    ASSERT_TRUE(waitForIdle(tab));
+
+    // Every cell of the window's first row against the mark expected of it.
+    auto expectMarked = [&](const std::vector<int>& markedCells, const char* when) {
+        std::optional<Picture> picture = decodePng(tab.screenshot());
+        ASSERT_TRUE(picture);
+        std::vector<uint8_t> cells = pageCells(tab);
+        for (int cell = pc::screenColumns; cell < 2 * pc::screenColumns; ++cell) {
+            common::CellStyle style =
+                common::styleOf(cells[static_cast<size_t>(cell) * 2 + 1], common::Display::colour, common::ColourDepth::direct);
+            bool marked = std::find(markedCells.begin(), markedCells.end(), cell) != markedCells.end();
+            EXPECT_EQ(ninthColumnPixel(*picture, left, top, cell), rgbOf(marked ? style.foreground : style.background))
+                << when << ": cell " << cell % pc::screenColumns << (marked ? " is not reversed" : " is reversed");
+        }
+    };
+
+    pressAndCompare(tab, script, findKey);
+    tab.type("quarry");
+    script.after(20).type("quarry");
+    pressAndCompare(tab, script, enterKey);
+    const std::string found = rowText(pageCells(tab), 1);
+    ASSERT_EQ(found, "Here the Quarry sits, and quarry again");
+    std::vector<int> expected;
+    for (size_t at : {found.find("Quarry"), found.find("quarry")})
+        for (size_t index = 0; index < 6; ++index)
+            expected.push_back(pc::screenColumns + static_cast<int>(at + index));
+    expectMarked(expected, "after the search");
+    EXPECT_EQ(tab.evaluate("lecternPage.markedCells()"), Json(expected));
+    EXPECT_EQ(tab.evaluate("document.getElementById('text-layer').children[1].textContent"), Json(found))
+        << "the text layer keeps the row's characters";
+
+    // A key the viewer takes and does nothing with.
+    const Key inert{{"KeyZ", "z", 0}, "z"};
+    pressAndCompare(tab, script, inert);
+    ASSERT_EQ(rowText(pageCells(tab), 1), found) << "the test needs a key that leaves the screen";
+    expectMarked({}, "after the next key");
+    EXPECT_EQ(tab.evaluate("lecternPage.markedCells()"), Json(std::vector<int>()));
+
+    pressAndCompare(tab, script, findKey);
+    tab.type("absent");
+    script.after(20).type("absent");
+    tab.press(enterKey.browser);
+    script.after(20).press(enterKey.scriptName);
+    ASSERT_TRUE(waitForIdle(tab));
+    EXPECT_EQ(rowText(pageCells(tab), pc::screenRows - 1), common::notFoundNotice);
+    EXPECT_EQ(tab.evaluate("document.getElementById('spoken-status').textContent"), Json(common::notFoundNotice));
+    EXPECT_EQ(tab.evaluate("document.getElementById('text-layer').children[24].textContent"),
+              Json(common::notFoundNotice));
+    expectMarked({}, "after a search that finds nothing");
+    // The next key gives the page the footer the emulated PC shows.
+    pressAndCompare(tab, script, inert);
 }
 
 // ---- The page as text: selection, find, assistive technology, no script, addresses, phones.

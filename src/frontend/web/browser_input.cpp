@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "frontend/common/command_wait.h"
 #include "frontend/web/page_calls.h"
 
 namespace lectern::web {
@@ -34,11 +35,23 @@ pc::KeyPoll BrowserInput::checkKey() {
 
 pc::KeyPoll BrowserInput::readKey() {
     emptyChecks_ = 0;
+    const bool commandKey = common::waitsForCommandKey(machine_);
+    if (commandKey && searchWatch_)
+        showSearchOutcome();
     while (keys_.empty())
         wait(std::nullopt);
     Keystroke keystroke = keys_.front();
     keys_.pop_front();
+    if (searchWatch_)
+        commandKey ? searchWatch_->commandKeyTaken(keystroke) : searchWatch_->keyTaken(keystroke);
     return pc::KeyPoll{pc::KeyState::available, keystroke};
+}
+
+void BrowserInput::showSearchOutcome() {
+    std::optional<common::SearchOutcome> outcome =
+        searchWatch_->commandAwaited(machine_.programMemory().data(), machine_.videoMemory().data());
+    if (outcome)
+        markSearchOutcome(outcome->markedCells, outcome->found ? "" : common::notFoundNotice);
 }
 
 std::optional<uint32_t> BrowserInput::readTickCount() {

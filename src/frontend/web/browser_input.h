@@ -10,12 +10,16 @@
 // the difference), and a key read waits for a key. The program sees what it would see
 // polling a PC, while an idle or auto-scrolling page uses next to no processor time. Before any wait
 // the page is given the screen to draw.
+//
+// With a search watch, each wait for a command key first gives the page what the search that ran
+// since the last one found (see frontend/common/found_text.h), for it to mark until the next key.
 
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <vector>
 
+#include "frontend/common/found_text.h"
 #include "frontend/common/tick_clock.h"
 #include "platform/pc/input_source.h"
 #include "platform/pc/machine.h"
@@ -27,7 +31,8 @@ constexpr size_t keyBufferSize = 15;
 
 class BrowserInput : public pc::InputSource {
 public:
-    explicit BrowserInput(const pc::Machine& machine) : machine_(machine) {}
+    BrowserInput(const pc::Machine& machine, common::SearchWatch* searchWatch)
+        : machine_(machine), searchWatch_(searchWatch) {}
 
     pc::KeyPoll checkKey() override;
     pc::KeyPoll readKey() override;
@@ -41,9 +46,11 @@ public:
 
 private:
     void wait(std::optional<uint64_t> untilTick);
+    void showSearchOutcome();
     pc::KeyPoll firstKey() const { return pc::KeyPoll{pc::KeyState::available, keys_.front()}; }
 
     const pc::Machine& machine_;
+    common::SearchWatch* searchWatch_;
     common::TickClock clock_;
     std::deque<Keystroke> keys_;
     uint64_t lastTick_ = 0;

@@ -10,6 +10,10 @@ namespace {
 EM_JS(void, jsPresentScreen, (const uint8_t* cells, int cursorRow, int cursorColumn),
       { Module.page.present(cells, cursorRow, cursorColumn); });
 
+EM_JS(void, jsMarkSearchOutcome, (const int* cells, size_t count, const char* notice), {
+    Module.page.markSearchOutcome(HEAPU32.slice(cells >> 2, (cells >> 2) + count), UTF8ToString(notice));
+});
+
 // Asyncify unwinds the program here and rewinds it when the promise settles.
 EM_ASYNC_JS(void, jsWaitForPage, (double milliseconds), { await Module.page.waitForEvent(milliseconds); });
 
@@ -23,6 +27,10 @@ EM_JS(void, jsPrintText, (const char* text), { Module.page.printText(UTF8ToStrin
 namespace lectern::web {
 
 void presentScreen(const uint8_t* cells, int cursorRow, int cursorColumn) { jsPresentScreen(cells, cursorRow, cursorColumn); }
+
+void markSearchOutcome(const std::vector<int>& cells, const char* notice) {
+    jsMarkSearchOutcome(cells.data(), cells.size(), notice);
+}
 
 void waitForPage(double milliseconds) { jsWaitForPage(milliseconds); }
 

@@ -5,11 +5,13 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <emscripten.h>
 
+#include "frontend/common/found_text.h"
 #include "frontend/common/palette.h"
 #include "frontend/common/refused_command.h"
 #include "frontend/common/viewer_machine.h"
@@ -18,6 +20,7 @@
 #include "frontend/web/browser_keys.h"
 #include "frontend/web/page_calls.h"
 #include "image/layout.h"
+#include "image/mz_header.h"
 #include "platform/native/run.h"
 
 namespace lectern::web {
@@ -50,6 +53,23 @@ void fillCellColours(common::Display display) {
     }
 }
 
+// The search watch of an image file: its record as stored and its document's bytes, when the file
+// holds them.
+std::optional<common::SearchWatch> searchWatchOf(const uint8_t* image, size_t size) {
+    constexpr size_t recordAt = imageDataOffset - imageToFileDistance;
+    if (size < recordAt + sizeof(ImageData))
+        return std::nullopt;
+    ImageData record;
+    std::memcpy(&record, image + recordAt, sizeof record);
+    if (record.lineTable < imageOrigin + record.documentLength)
+        return std::nullopt;
+    const size_t documentAt = static_cast<size_t>(record.lineTable - record.documentLength) - imageToFileDistance;
+    if (documentAt + record.documentLength > size)
+        return std::nullopt;
+    const uint8_t* document = image + documentAt;
+    return common::SearchWatch(record, std::vector<uint8_t>(document, document + record.documentLength));
+}
+
 }  // namespace
 }  // namespace lectern::web
 
@@ -68,7 +88,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lecternRun(const uint8_t* image, size_t size
     web::fillCellColours(display);
     web::BrowserFiles files;
     machine->setFileSystem(&files);
-    web::BrowserInput input(*machine);
+    // The page's writer made it for an image with this build's fixed part, whose record's layout is
+    // known: its found text is marked.
+    std::optional<common::SearchWatch> searchWatch = web::searchWatchOf(image, size);
+    web::BrowserInput input(*machine, searchWatch ? &*searchWatch : nullptr);
     machine->setInputSource(&input);
     machine->onExec = [](pc::Machine& running, const pc::ExecRecord& exec) {
         common::showRefusedCommand(running, common::commandLineOf(exec), web::refusalReason);

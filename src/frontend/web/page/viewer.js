@@ -44,6 +44,12 @@
   let imageSize = 0;
   const shown = new Uint8Array(columns * rows * 2);
   let shownValid = false;
+  // Found text, marked over the screen until the next key: the cells to draw in reverse video, the
+  // cells drawn so, and a notice shown in place of the prompt row (null for none).
+  const marked = new Uint8Array(columns * rows);
+  const drawnMarked = new Uint8Array(columns * rows);
+  let notice = null;
+  let markShown = false;
   let cursor = { row: -1, column: -1, colour: -1 };
   let textLayerShown = true;
   const textRows = [];
@@ -75,8 +81,9 @@
   function drawCell(index) {
     const character = shown[index * 2];
     const attribute = shown[index * 2 + 1];
-    const foreground = colours[attribute * 3];
-    const background = colours[attribute * 3 + 1];
+    const reversed = drawnMarked[index];
+    const foreground = colours[attribute * 3 + (reversed ? 1 : 0)];
+    const background = colours[attribute * 3 + (reversed ? 0 : 1)];
     const underline = colours[attribute * 3 + 2];
     const left = (index % columns) * cellWidth;
     const top = Math.floor(index / columns) * cellHeight;
@@ -112,21 +119,37 @@
     return onScreen ? cursor.row * columns + cursor.column : -1;
   }
 
-  // Draws the cells that differ from what is shown, and the cursor where the BIOS put it; the rows
-  // that changed get their new text.
+  // The screen with the notice over the prompt row: the notice left-aligned, blanks after it, all in
+  // the attribute of the row's first cell.
+  function withNotice(cells) {
+    const screen = cells.slice();
+    const start = footerRow * columns * 2;
+    const attribute = screen[start + 1];
+    for (let column = 0; column < columns; ++column) {
+      screen[start + column * 2] = column < notice.length ? notice.charCodeAt(column) : 0x20;
+      screen[start + column * 2 + 1] = attribute;
+    }
+    return screen;
+  }
+
+  // Draws the cells that differ from what is shown, the found text's mark included, and the cursor
+  // where the BIOS put it; the rows whose characters changed get their new text.
   function present(cellsAddress, cursorRow, cursorColumn) {
-    const cells = engine.HEAPU8.subarray(cellsAddress, cellsAddress + shown.length);
+    let cells = engine.HEAPU8.subarray(cellsAddress, cellsAddress + shown.length);
+    if (notice !== null) cells = withNotice(cells);
     const changedRows = [];
     for (let row = 0; row < rows; ++row) {
       let rowChanged = false;
       for (let index = row * columns; index < (row + 1) * columns; ++index) {
-        const changed = !shownValid || cells[index * 2] !== shown[index * 2] ||
-            cells[index * 2 + 1] !== shown[index * 2 + 1];
+        const characterChanged = !shownValid || cells[index * 2] !== shown[index * 2];
+        const changed = characterChanged || cells[index * 2 + 1] !== shown[index * 2 + 1] ||
+            marked[index] !== drawnMarked[index];
         if (!changed) continue;
         shown[index * 2] = cells[index * 2];
         shown[index * 2 + 1] = cells[index * 2 + 1];
+        drawnMarked[index] = marked[index];
         drawCell(index);
-        rowChanged = true;
+        if (characterChanged) rowChanged = true;
       }
       if (rowChanged) changedRows.push(row);
     }
@@ -229,9 +252,26 @@
 
   // ---- What the engine asks of the page.
 
+  // What a search found, marked from the next present until the reader's next key.
+  function markSearchOutcome(cells, shownNotice) {
+    marked.fill(0);
+    for (const cell of cells) if (cell < marked.length) marked[cell] = 1;
+    notice = shownNotice ? shownNotice : null;
+    markShown = cells.length > 0 || notice !== null;
+  }
+
+  // A key goes to the viewer: the mark goes, drawn away when the viewer next shows its screen.
+  function clearMark() {
+    if (!markShown) return;
+    marked.fill(0);
+    notice = null;
+    markShown = false;
+  }
+
   const page = {
     firstScreenAt: 0,
     present: present,
+    markSearchOutcome: markSearchOutcome,
     waitForEvent: function (milliseconds) {
       return new Promise(function (resolve) {
         let timer = 0;
@@ -385,6 +425,7 @@
         return engine._lecternKeyDown(codeAddress, keyAddress, modifiers);
       });
     });
+    if (taken) clearMark();
     wakeEngine();
     return taken !== 0;
   }
@@ -409,6 +450,7 @@
 
   function paste(text) {
     if (!running) return;
+    if (text) clearMark();
     withString(text, function (address) { engine._lecternPaste(address); });
     wakeEngine();
   }
@@ -533,6 +575,12 @@
     // The viewer has done all the keys asked of it and waits for the next.
     idle: function () { return running && waitingForKey; },
     cells: function () { return Array.from(shown); },
+    // The cells drawn in reverse video as found text, by index.
+    markedCells: function () {
+      const cells = [];
+      for (let index = 0; index < drawnMarked.length; ++index) if (drawnMarked[index]) cells.push(index);
+      return cells;
+    },
     topLine: topLine,
     // The text layer off and on, to measure what it costs.
     showTextLayer: setTextLayer,
