@@ -19,6 +19,7 @@
 #include "frontend/web/browser_input.h"
 #include "frontend/web/browser_keys.h"
 #include "frontend/web/page_calls.h"
+#include "image/document_chunks.h"
 #include "image/layout.h"
 #include "image/mz_header.h"
 #include "platform/native/run.h"
@@ -54,13 +55,16 @@ void fillCellColours(common::Display display) {
 }
 
 // The search watch of an image file: its record as stored and its document's bytes, when the file
-// holds them.
+// holds them behind the record. An image of the extended layout keeps its text in chunks this
+// engine does not read from the file, and is shown unmarked.
 std::optional<common::SearchWatch> searchWatchOf(const uint8_t* image, size_t size) {
     constexpr size_t recordAt = imageDataOffset - imageToFileDistance;
     if (size < recordAt + sizeof(ImageData))
         return std::nullopt;
     ImageData record;
     std::memcpy(&record, image + recordAt, sizeof record);
+    if (record.lineTable == chunkedLineTableMark)
+        return std::nullopt;
     if (record.lineTable < imageOrigin + record.documentLength)
         return std::nullopt;
     const size_t documentAt = static_cast<size_t>(record.lineTable - record.documentLength) - imageToFileDistance;
