@@ -11,6 +11,7 @@
 
 #include <emscripten.h>
 
+#include "frontend/common/command_wait.h"
 #include "frontend/common/found_text.h"
 #include "frontend/common/palette.h"
 #include "frontend/common/refused_command.h"
@@ -147,38 +148,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lecternTopLine() {
     return static_cast<int16_t>(top);
 }
 
-namespace lectern::web {
-namespace {
-
-// Whether the footer row starts with the prompt at `offset` (a NUL-ended text, the teletype's
-// carriage return first), blanks at its end aside.
-bool footerShowsPrompt(pc::Machine& machine, uint16_t offset, size_t size) {
-    std::string prompt;
-    for (size_t at = 0; at < size; ++at) {
-        uint8_t character = machine.readFar(pc::programSegmentNumber, static_cast<uint16_t>(offset + at));
-        if (character == 0)
-            break;
-        if (character != '\r')
-            prompt += static_cast<char>(character);
-    }
-    prompt.erase(prompt.find_last_not_of(' ') + 1);
-    const uint8_t* footer = machine.videoMemory().data() + (pc::screenRows - 1) * pc::screenColumns * 2;
-    for (size_t at = 0; at < prompt.size(); ++at)
-        if (at >= static_cast<size_t>(pc::screenColumns) || footer[at * 2] != static_cast<uint8_t>(prompt[at]))
-            return false;
-    return !prompt.empty();
-}
-
-}  // namespace
-}  // namespace lectern::web
-
-// 1 while one of the viewer's prompts is open in the footer, so that the page types no command keys
-// into it; 0 otherwise and between runs.
-extern "C" EMSCRIPTEN_KEEPALIVE int lecternPromptShown() {
-    if (!web::activeMachine)
-        return 0;
-    pc::Machine& machine = *web::activeMachine;
-    return web::footerShowsPrompt(machine, LECTERN_IMAGE_OFFSET(searchPrompt), sizeof(ImageData::searchPrompt)) ||
-           web::footerShowsPrompt(machine, LECTERN_IMAGE_OFFSET(lineNumberPrompt), sizeof(ImageData::lineNumberPrompt)) ||
-           web::footerShowsPrompt(machine, LECTERN_IMAGE_OFFSET(writePrompt), sizeof(ImageData::writePrompt));
+// 1 while the viewer waits for a command key, as every face tells it, so that the page types its
+// own keys only then and never into a prompt; 0 otherwise and between runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int lecternWaitsForCommandKey() {
+    return web::activeMachine && common::waitsForCommandKey(*web::activeMachine);
 }

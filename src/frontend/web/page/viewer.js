@@ -312,7 +312,7 @@
 
   // The viewer waits for a command key: nothing it is given goes into a prompt or a scroll.
   function waitsForCommand() {
-    return running && waitingForKey && !engine._lecternPromptShown();
+    return running && waitingForKey && engine._lecternWaitsForCommandKey() !== 0;
   }
 
   // Brings the viewer to a document line (from 0) through its own go to line, as the reader would.
