@@ -64,6 +64,25 @@ constexpr auto standIns = tableOf<StandIn>({
     {0x205F, " "},    // medium mathematical space
     {0x2060, ""},     // word joiner
     {0x2122, "TM"},   // trade mark sign
+    {0x239B, "("},    // left parenthesis upper hook
+    {0x239C, "("},    // left parenthesis extension
+    {0x239D, "("},    // left parenthesis lower hook
+    {0x239E, ")"},    // right parenthesis upper hook
+    {0x239F, ")"},    // right parenthesis extension
+    {0x23A0, ")"},    // right parenthesis lower hook
+    {0x23A1, "["},    // left square bracket upper corner
+    {0x23A2, "["},    // left square bracket extension
+    {0x23A3, "["},    // left square bracket lower corner
+    {0x23A4, "]"},    // right square bracket upper corner
+    {0x23A5, "]"},    // right square bracket extension
+    {0x23A6, "]"},    // right square bracket lower corner
+    {0x23A7, "{"},    // left curly bracket upper hook
+    {0x23A8, "{"},    // left curly bracket middle piece
+    {0x23A9, "{"},    // left curly bracket lower hook
+    {0x23AA, "|"},    // curly bracket extension: groff draws a bold bar with it
+    {0x23AB, "}"},    // right curly bracket upper hook
+    {0x23AC, "}"},    // right curly bracket middle piece
+    {0x23AD, "}"},    // right curly bracket lower hook
 });
 
 constexpr bool inCharacterOrder(const std::array<StandIn, standIns.size()>& table) {

@@ -266,6 +266,17 @@ TEST(EncodingTest, TypographicPunctuationGetsStandInsWithANote) {
     EXPECT_EQ(option.value(), "\"A\"");
 }
 
+// groff draws a bold bar, and braces and brackets taller than a line, with the bracket pieces:
+// each shows as the one ASCII character it stands for, so a man page reads as it does in a terminal.
+TEST(EncodingTest, BracketPiecesOfManPagesGetStandIns) {
+    const std::string file = "[|\xE2\x8E\xAA&] \xE2\x8E\xA7\xE2\x8E\xA8\xE2\x8E\xA9 \xE2\x8E\x9B\xE2\x8E\xA0 "
+                             "\xE2\x8E\xA1\xE2\x8E\xA6 \xE2\x8E\xAB\xE2\x8E\xAD\n";  // [|⎪&] ⎧⎨⎩ ⎛⎠ ⎡⎦ ⎫⎭
+    Preparation preparation = prepared(file, {Encoding::automatic, Unconvertible::refuse, defaultTabWidth, {}});
+    EXPECT_EQ(textOf(preparation), "[||&] {{{ () [] }}\r\n");
+    for (const Diagnostic& diagnostic : preparation.diagnostics)
+        EXPECT_EQ(diagnostic.severity, Severity::note) << diagnostic.text;
+}
+
 TEST(TabTest, StopsCountTheColumnsTheViewerShows) {
     struct Case {
         const char* name;
