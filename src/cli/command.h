@@ -38,9 +38,6 @@ struct Command {
     const CommandHelp& help;
 };
 
-// Warnings go to stderr at once: the command still succeeds.
-void reportWarning(const std::string& subject, const std::string& text);
-
 // The commands, each in its own file.
 CommandResult runBuildCommand(const std::vector<std::string>& arguments);
 CommandResult runInfoCommand(const std::vector<std::string>& arguments);

@@ -152,11 +152,6 @@ int run(const std::vector<std::string>& arguments) {
 }
 
 }  // namespace
-
-void reportWarning(const std::string& subject, const std::string& text) {
-    std::fprintf(stderr, "lectern: warning: %s: %s\n", shownText(subject).c_str(), shownText(text).c_str());
-}
-
 }  // namespace lectern::cli
 
 int main(int argumentCount, char** argumentValues) {

@@ -18,7 +18,6 @@ enum class ItemRole : uint8_t {
     handlerTable,  // the KeyHandlerTable: code offsets, the same only for the same viewer code
     variable,      // a variable, buffer or field; its stored value is a start value
     document,      // a word that describes the document part
-    reserved,      // zero
 };
 
 struct LayoutItem {

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/cli/end_of_file_document.h"
 #include "tests/cli/lectern_process.h"
 #include "image/builder.h"
 #include "image/embedded_fixed_part.h"
@@ -258,21 +259,6 @@ TEST(CliTest, BuildOfStandardInputWritesStdinExeAndSaysSo) {
     EXPECT_EQ(named.status, 0) << named.errors;
     EXPECT_EQ(named.errors, "");
     EXPECT_EQ(scratch.snapshot().size(), 2u);
-}
-
-// A document of lines the screen holds whose file length makes e_cblp's low byte 1Ah. Each line
-// adds its characters, its CR LF and its LineTable entry to the file.
-std::string documentWithEndOfFileInHeader() {
-    const uint32_t withoutLines = mzHeaderSize + embeddedDocumentStart() - 0x100 + 2;
-    for (uint32_t lines = 1;; ++lines) {
-        uint32_t characters = (0x1A + 8 * mzPageSize - withoutLines - 4 * lines) % mzPageSize;
-        if (characters > 80 * lines)
-            continue;
-        std::string document;
-        for (uint32_t line = 0; line < lines; ++line)
-            document += std::string(characters / lines + (line < characters % lines ? 1 : 0), 'x') + "\n";
-        return document;
-    }
 }
 
 // Only a document of another length keeps 1Ah out of the header: worth a note for a file its author

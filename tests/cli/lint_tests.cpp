@@ -9,6 +9,7 @@
 
 #include "image/embedded_fixed_part.h"
 #include "image/mz_header.h"
+#include "tests/cli/end_of_file_document.h"
 #include "tests/cli/lectern_process.h"
 
 namespace lectern::testing {
@@ -22,23 +23,6 @@ std::string pastTheTopPage() {
     for (int line = 1; line <= 23; ++line)
         lines += "line " + std::to_string(line) + "\n";
     return lines;
-}
-
-// A document of short lines whose length puts 1Ah into the MZ header's e_cblp. Each line adds its
-// characters, its CR LF and its LineTable entry to the file.
-std::string documentWithEndOfFileInHeader() {
-    const uint32_t withoutLines = mzHeaderSize + embeddedDocumentStart() - 0x100 + 2;
-    for (uint32_t lines = 1;; ++lines) {
-        uint32_t characters = (0x1A + 8 * mzPageSize - withoutLines - 4 * lines) % mzPageSize;
-        if (characters > 80 * lines)
-            continue;
-        std::string document;
-        for (uint32_t line = 0; line < lines; ++line) {
-            uint32_t length = characters / lines + (line < characters % lines ? 1 : 0);
-            document += repeated(length, 'x') + "\n";
-        }
-        return document;
-    }
 }
 
 struct LintCase {
