@@ -185,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(outcome.exitCode == 0, "the viewer exited with a code other than 0");
 
     std::unique_ptr<pc::Machine> loaded = prepareMachine(input);
-    pc::LoadResult load = pc::loadExecutable(*loaded, executable);
-    require(load.ok(), "the executable does not load twice alike");
+    Result<pc::LoadedProgram> load = pc::loadExecutable(*loaded, executable);
+    require(!load.isError(), "the executable does not load twice alike");
     checkUntouched(*machine, *loaded);
     return 0;
 }

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(Loader, BuildsTheProgramSegmentPrefixAsDosDoesForAnEmptyCommandLine) {
-    ASSERT_TRUE(loadExecutable(machine, smallExecutable(0x300)).ok());
+    ASSERT_TRUE(loadExecutable(machine, smallExecutable(0x300)));
     auto& memory = machine.programMemory();
     EXPECT_EQ(memory[0x00], 0xCD);  // INT 20h
     EXPECT_EQ(memory[0x01], 0x20);
@@ -56,9 +56,9 @@ TEST_F(Loader, BuildsTheProgramSegmentPrefixAsDosDoesForAnEmptyCommandLine) {
 
 TEST_F(Loader, PlacesTheLoadModuleAtOffset100hAndLeavesTheRestUncleared) {
     std::vector<uint8_t> file = smallExecutable(0x301);
-    LoadResult loaded = loadExecutable(machine, file);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
-    EXPECT_EQ(loaded.program.loadModuleSize, 0x301u);
+    Result<LoadedProgram> loaded = loadExecutable(machine, file);
+    ASSERT_TRUE(loaded) << loaded.error().fault;
+    EXPECT_EQ(loaded.value().loadModuleSize, 0x301u);
     auto& memory = machine.programMemory();
     EXPECT_TRUE(std::equal(file.begin() + 0x40, file.end(), memory.begin() + imageOrigin));
     EXPECT_EQ(memory[imageOrigin + 0x301], unloadedMemoryByte);
@@ -66,13 +66,13 @@ TEST_F(Loader, PlacesTheLoadModuleAtOffset100hAndLeavesTheRestUncleared) {
 }
 
 TEST_F(Loader, HandsOverTheRegistersOfACommandLikeImage) {
-    LoadResult loaded = loadExecutable(machine, smallExecutable(0x300));
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
-    EXPECT_EQ(loaded.program.pspSegment, programSegmentNumber);
-    EXPECT_EQ(loaded.program.codeSegment, programSegmentNumber);  // relative FFF0h: the PSP's segment
-    EXPECT_EQ(loaded.program.instructionPointer, 0x0100);
-    EXPECT_EQ(loaded.program.stackSegment, programSegmentNumber);
-    EXPECT_EQ(loaded.program.stackPointer, 0xFFFE);
+    Result<LoadedProgram> loaded = loadExecutable(machine, smallExecutable(0x300));
+    ASSERT_TRUE(loaded) << loaded.error().fault;
+    EXPECT_EQ(loaded.value().pspSegment, programSegmentNumber);
+    EXPECT_EQ(loaded.value().codeSegment, programSegmentNumber);  // relative FFF0h: the PSP's segment
+    EXPECT_EQ(loaded.value().instructionPointer, 0x0100);
+    EXPECT_EQ(loaded.value().stackSegment, programSegmentNumber);
+    EXPECT_EQ(loaded.value().stackPointer, 0xFFFE);
 }
 
 struct BlockCase {
@@ -86,9 +86,9 @@ TEST_P(MemoryBlock, IsAsLargeAsTheMaximumAsksWithinConventionalMemory) {
     std::vector<uint8_t> file = smallExecutable(0x300);
     setWordAt(file, 0x0A, 0x0010);  // minimum
     setWordAt(file, 0x0C, GetParam().maximumExtra);
-    LoadResult loaded = loadExecutable(machine, file);
-    ASSERT_TRUE(loaded.ok()) << loaded.error;
-    EXPECT_EQ(loaded.program.blockParagraphs, GetParam().blockParagraphs);
+    Result<LoadedProgram> loaded = loadExecutable(machine, file);
+    ASSERT_TRUE(loaded) << loaded.error().fault;
+    EXPECT_EQ(loaded.value().blockParagraphs, GetParam().blockParagraphs);
     EXPECT_EQ(machine.memoryBlockParagraphs(), GetParam().blockParagraphs);
 }
 
@@ -110,9 +110,9 @@ TEST_P(RefusedHeader, IsReportedAndLoadsNothing) {
     std::vector<uint8_t> file = smallExecutable(0x300);
     GetParam().damage(file);
     machine.programMemory().fill(0x55);
-    LoadResult loaded = loadExecutable(machine, file);
-    ASSERT_FALSE(loaded.ok());
-    EXPECT_NE(loaded.error.find(GetParam().errorText), std::string::npos) << loaded.error;
+    Result<LoadedProgram> loaded = loadExecutable(machine, file);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error().fault.find(GetParam().errorText), std::string::npos) << loaded.error().fault;
     EXPECT_EQ(machine.programMemory()[0], 0x55);
 }
 
@@ -156,17 +156,17 @@ TEST_F(Loader, RefusesALoadModuleLargerThanConventionalMemoryHolds) {
         file[0x0A] = file[0x0B] = 0;  // e_minalloc
         return file;
     };
-    LoadResult loaded = loadExecutable(machine, withoutExtraMemory(smallExecutable(largest + 1)));
-    ASSERT_FALSE(loaded.ok());
-    EXPECT_NE(loaded.error.find(std::to_string(largest)), std::string::npos) << loaded.error;
-    ASSERT_TRUE(loadExecutable(machine, withoutExtraMemory(smallExecutable(largest))).ok());
+    Result<LoadedProgram> loaded = loadExecutable(machine, withoutExtraMemory(smallExecutable(largest + 1)));
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error().fault.find(std::to_string(largest)), std::string::npos) << loaded.error().fault;
+    ASSERT_TRUE(loadExecutable(machine, withoutExtraMemory(smallExecutable(largest))));
     EXPECT_EQ(machine.programMemory()[0x100 + largest - 1], static_cast<uint8_t>(largest));
 }
 
 TEST_F(Loader, TakesTheSignatureInEitherOrder) {
     std::vector<uint8_t> file = smallExecutable(0x300);
     std::swap(file[0], file[1]);
-    EXPECT_TRUE(loadExecutable(machine, file).ok());
+    EXPECT_TRUE(loadExecutable(machine, file));
 }
 
 TEST_F(Loader, AddsTheLoadSegmentToEachRelocatedWord) {
@@ -176,12 +176,12 @@ TEST_F(Loader, AddsTheLoadSegmentToEachRelocatedWord) {
     setWordAt(file, 0x1C, 0x0004);  // offset 4 of segment 1 of the module: module offset 14h
     setWordAt(file, 0x1E, 0x0001);
     setWordAt(file, 0x40 + 0x14, 0x0002);
-    ASSERT_TRUE(loadExecutable(machine, file).ok());
+    ASSERT_TRUE(loadExecutable(machine, file));
     EXPECT_EQ(memoryWord(machine, imageOrigin + 0x14), programSegmentNumber + 0x10 + 0x0002);
 }
 
 TEST_F(Loader, RecordsTheEndOfTheImageForTheExecCheck) {
-    ASSERT_TRUE(loadExecutable(machine, smallExecutable(0x4F00)).ok());  // the image ends at 5000h
+    ASSERT_TRUE(loadExecutable(machine, smallExecutable(0x4F00)));  // the image ends at 5000h
     const uint16_t block[7] = {0, 0x0300, programSegmentNumber, 0x5C, programSegmentNumber, 0x6C,
                                programSegmentNumber};
     for (uint16_t word = 0; word < 7; ++word)
@@ -197,7 +197,7 @@ TEST_F(Loader, RecordsTheEndOfTheImageForTheExecCheck) {
 
 TEST(Environment, HoldsTheVariablesAnEmptyStringAndTheProgramPath) {
     Machine machine;
-    ASSERT_TRUE(machine.setEnvironment({"COMSPEC=C:\\DOS\\COMMAND.COM", "PATH=C:\\"}, "C:\\DOC.EXE").ok());
+    ASSERT_TRUE(machine.setEnvironment({"COMSPEC=C:\\DOS\\COMMAND.COM", "PATH=C:\\"}, "C:\\DOC.EXE"));
     std::string expected = std::string("COMSPEC=C:\\DOS\\COMMAND.COM") + '\0' + "PATH=C:\\" + '\0' + '\0' + '\x01' +
                            '\0' + "C:\\DOC.EXE" + '\0';
     auto& block = machine.environmentMemory();
@@ -213,9 +213,9 @@ TEST(Environment, DefaultsToTheCommandInterpreter) {
 
 TEST(Environment, ABlockLargerThanItsSegmentIsRefusedAndTheOldOneKept) {
     Machine machine;
-    Status status = machine.setEnvironment({"LONG=" + std::string(5000, 'x')});
-    EXPECT_FALSE(status.ok());
-    EXPECT_NE(status.message().find("fit"), std::string::npos) << status.message();
+    Result<Nothing> stored = machine.setEnvironment({"LONG=" + std::string(5000, 'x')});
+    ASSERT_FALSE(stored);
+    EXPECT_NE(stored.error().fault.find("fit"), std::string::npos) << stored.error().fault;
     EXPECT_EQ(machine.environmentMemory()[0], 'C');
 }
 

@@ -19,8 +19,8 @@ namespace {
 std::unique_ptr<pc::Machine> prepareMachine(const Scenario& scenario) {
     auto machine = std::make_unique<pc::Machine>();
     machine->setVideoMode(scenario.videoMode);
-    if (pc::Status status = machine->setEnvironment(scenario.environment); !status)
-        ADD_FAILURE() << "the scenario's environment does not fit: " << status.message();
+    if (Result<Nothing> fitted = machine->setEnvironment(scenario.environment); !fitted)
+        ADD_FAILURE() << "the scenario's environment does not fit: " << fitted.error().fault;
     machine->setKeys(scenario.keys.keys(), scenario.keys.endTick());
     if (scenario.prepareFiles)
         scenario.prepareFiles(machine->virtualFiles());

@@ -96,7 +96,7 @@ PaneText expectedScreen(const std::string& document, const std::string& title, c
     if (!built)
         return {};
     pc::Machine machine;
-    EXPECT_TRUE(machine.setEnvironment({pc::defaultInterpreter}).ok());
+    EXPECT_TRUE(machine.setEnvironment({pc::defaultInterpreter}));
     std::vector<pc::ScriptedKey> script;
     for (const Key& key : keys)
         script.push_back(pc::ScriptedKey{key.keystroke, 0});

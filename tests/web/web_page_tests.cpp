@@ -148,7 +148,7 @@ protected:
     // The screen the emulated PC holds once the viewer has read the keys and waits for the next.
     std::vector<uint8_t> expectedCells(const KeyScript& script, pc::RunEnd end = pc::RunEnd::keysSpent) {
         pc::Machine machine;
-        EXPECT_TRUE(machine.setEnvironment({pc::defaultInterpreter}).ok());
+        EXPECT_TRUE(machine.setEnvironment({pc::defaultInterpreter}));
         machine.setKeys(script.keys(), script.endTick());
         pc::runNative(machine, executable);
         EXPECT_EQ(machine.runEnd(), end) << machine.faultReason();

@@ -117,7 +117,7 @@ protected:
 
         // The reference machine has the program loaded, so that names and texts are at the same
         // offsets, and gets the program's calls straight from the test.
-        ASSERT_TRUE(pc::loadExecutable(reference, program).ok());
+        ASSERT_TRUE(pc::loadExecutable(reference, program));
         uint16_t message = offsetOf(reference, "Hello\r\n$");
         reference.readVideoMode();
         reference.setCursor(5, 10);

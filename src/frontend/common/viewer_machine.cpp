@@ -23,9 +23,7 @@ Result<std::unique_ptr<pc::Machine>> openViewerMachine(Display display, ServiceC
         machine->setServiceCallLimit(std::numeric_limits<uint64_t>::max());
     if (display == Display::monochrome)
         machine->setVideoMode(pc::monochromeTextMode);
-    pc::Status environment = machine->setEnvironment(dosEnvironment);
-    if (!environment)
-        return Error{environment.message()};
+    TRY(machine->setEnvironment(dosEnvironment));
     return machine;
 }
 

@@ -88,14 +88,14 @@ std::string chunkFault(Machine& machine, uint16_t directory, uint16_t lineCount,
 RunOutcome runNative(Machine& machine, const std::vector<uint8_t>& executable) {
     if (!machine.running())
         return outcomeOf(machine);
-    LoadResult loaded = loadExecutable(machine, executable);
-    if (!loaded.ok()) {
-        machine.fail("the executable cannot be loaded: " + loaded.error);
+    Result<LoadedProgram> loaded = loadExecutable(machine, executable);
+    if (!loaded) {
+        machine.fail("the executable cannot be loaded: " + loaded.error().fault);
         return outcomeOf(machine);
     }
     // The native core stands in for the fixed part's code, so the document's fields in the record
     // must describe a document that lies behind the record and within the loaded image.
-    uint32_t imageEnd = imageOrigin + loaded.program.loadModuleSize;
+    uint32_t imageEnd = imageOrigin + loaded.value().loadModuleSize;
     uint16_t documentLength = recordWord(machine, LECTERN_IMAGE_OFFSET(documentLength));
     uint16_t lineCount = recordWord(machine, LECTERN_IMAGE_OFFSET(lineCount));
     uint16_t lineTable = recordWord(machine, LECTERN_IMAGE_OFFSET(lineTable));

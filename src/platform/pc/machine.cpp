@@ -26,8 +26,8 @@ std::string ExecRecord::commandText() const {
 
 Machine::Machine() {
     setVideoMode(3);
-    Status status = setEnvironment({defaultInterpreter});
-    (void)status;  // the default block always fits
+    Result<Nothing> fitted = setEnvironment({defaultInterpreter});
+    (void)fitted;  // the default block always fits
 }
 
 // ---- Set-up.
@@ -47,11 +47,11 @@ void Machine::setVideoMode(uint8_t mode) {
     cursor_ = CursorPosition{0, 0};
 }
 
-Status Machine::setEnvironment(const std::vector<std::string>& variables, const std::string& programPath) {
+Result<Nothing> Machine::setEnvironment(const std::vector<std::string>& variables, const std::string& programPath) {
     std::vector<uint8_t> block;
     for (const std::string& variable : variables) {
         if (variable.empty() || variable.find('\0') != std::string::npos)
-            return Status::failure("environment variable \"" + variable + "\" is empty or holds a NUL");
+            return Error{"environment variable \"" + variable + "\" is empty or holds a NUL"};
         block.insert(block.end(), variable.begin(), variable.end());
         block.push_back(0);
     }
@@ -64,11 +64,11 @@ Status Machine::setEnvironment(const std::vector<std::string>& variables, const 
     block.insert(block.end(), programPath.begin(), programPath.end());
     block.push_back(0);
     if (block.size() > environment_.size())
-        return Status::failure("the environment takes " + std::to_string(block.size()) + " bytes; " +
-                               std::to_string(environment_.size()) + " fit");
+        return Error{"the environment takes " + std::to_string(block.size()) + " bytes; " +
+                     std::to_string(environment_.size()) + " fit"};
     environment_.fill(0);
     std::copy(block.begin(), block.end(), environment_.begin());
-    return Status::success();
+    return Nothing{};
 }
 
 void Machine::setKeys(std::vector<ScriptedKey> keys, std::optional<uint32_t> endTick) {

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "console/services.h"
 #include "image/layout.h"
 #include "platform/pc/file_system.h"
 #include "platform/pc/input_source.h"
-#include "platform/pc/status.h"
 #include "platform/pc/trace.h"
 
 namespace lectern::pc {
@@ -95,9 +95,10 @@ public:
     // A mode set: video memory at the mode's segment is blanked in 07h and the cursor goes home.
     void setVideoMode(uint8_t mode);
     // The environment block: each "NAME=value" NUL-ended, an empty string, then as DOS 3 and later
-    // keep it, a word 0001h and the program's path.
-    Status setEnvironment(const std::vector<std::string>& variables,
-                          const std::string& programPath = defaultProgramPath);
+    // keep it, a word 0001h and the program's path. A block that cannot be stored is refused, and the
+    // one before it kept.
+    Result<Nothing> setEnvironment(const std::vector<std::string>& variables,
+                                   const std::string& programPath = defaultProgramPath);
     // The default input: a key script (see ScriptedInput).
     void setKeys(std::vector<ScriptedKey> keys, std::optional<uint32_t> endTick = std::nullopt);
     ScriptedInput& script() { return script_; }

@@ -66,44 +66,43 @@ void writeProgramSegmentPrefix(Machine& machine, uint16_t blockParagraphs) {
 
 }  // namespace
 
-LoadResult loadExecutable(Machine& machine, const std::vector<uint8_t>& file) {
-    auto failure = [](std::string error) { return LoadResult{std::move(error), LoadedProgram{}}; };
+Result<LoadedProgram> loadExecutable(Machine& machine, const std::vector<uint8_t>& file) {
     if (file.size() < mzHeaderFieldsSize)
-        return failure("the file is " + number(static_cast<uint32_t>(file.size())) +
-                       " bytes, too short for an MZ header");
+        return Error{"the file is " + number(static_cast<uint32_t>(file.size())) +
+                     " bytes, too short for an MZ header"};
     MzHeader header = decodeHeader(file.data());
     // DOS takes either byte order of the signature.
     if (header.signature != mzSignature && header.signature != 0x4D5A)
-        return failure("no MZ signature at the start of the file");
+        return Error{"no MZ signature at the start of the file"};
     // DOS takes e_cblp 0 and 512 alike for a full last page.
     if (header.pageCount == 0 || header.lastPageBytes > mzPageSize)
-        return failure("the header's page fields (" + number(header.pageCount) + " pages, " +
-                       number(header.lastPageBytes) + " bytes in the last) describe no file length");
+        return Error{"the header's page fields (" + number(header.pageCount) + " pages, " +
+                     number(header.lastPageBytes) + " bytes in the last) describe no file length"};
     uint32_t fileLength = fileLengthFromPages(header);
     if (fileLength > file.size())
-        return failure("the header gives a length of " + number(fileLength) + " bytes, but the file has " +
-                       number(static_cast<uint32_t>(file.size())));
+        return Error{"the header gives a length of " + number(fileLength) + " bytes, but the file has " +
+                     number(static_cast<uint32_t>(file.size()))};
     uint32_t headerSize = header.headerParagraphs * paragraphSize;
     if (headerSize < mzHeaderFieldsSize || headerSize > fileLength)
-        return failure("the header size of " + number(headerSize) + " bytes does not fit a file of " +
-                       number(fileLength));
+        return Error{"the header size of " + number(headerSize) + " bytes does not fit a file of " +
+                     number(fileLength)};
     uint32_t relocationTableEnd = header.relocationTableOffset + header.relocationCount * 4u;
     if (header.relocationCount != 0 && relocationTableEnd > headerSize)
-        return failure("the relocation table (" + number(header.relocationCount) + " entries at " +
-                       number(header.relocationTableOffset) + ") runs past the header");
+        return Error{"the relocation table (" + number(header.relocationCount) + " entries at " +
+                     number(header.relocationTableOffset) + ") runs past the header"};
     uint32_t moduleSize = fileLength - headerSize;
     if (moduleSize > largestLoadModule)
-        return failure("the load module is " + number(moduleSize) + " bytes; at most " + number(largestLoadModule) +
-                       " fit in the program's segment after its PSP");
+        return Error{"the load module is " + number(moduleSize) + " bytes; at most " + number(largestLoadModule) +
+                     " fit in the program's segment after its PSP"};
     for (uint32_t entry = 0; entry < header.relocationCount; ++entry) {
         if (relocationTarget(file, header, entry) + 2 > moduleSize)
-            return failure("relocation " + number(entry) + " points at " +
-                           number(relocationTarget(file, header, entry)) + ", outside the load module");
+            return Error{"relocation " + number(entry) + " points at " + number(relocationTarget(file, header, entry)) +
+                         ", outside the load module"};
     }
     uint32_t neededParagraphs = pspParagraphs + paragraphsFor(moduleSize) + header.minimumExtraParagraphs;
     if (neededParagraphs > largestProgramBlock)
-        return failure("the program needs " + number(neededParagraphs) + " paragraphs of memory; " +
-                       number(largestProgramBlock) + " are free");
+        return Error{"the program needs " + number(neededParagraphs) + " paragraphs of memory; " +
+                     number(largestProgramBlock) + " are free"};
     // DOS gives the program as much as its maximum asks for, as far as memory goes.
     uint32_t wantedParagraphs = pspParagraphs + paragraphsFor(moduleSize) + header.maximumExtraParagraphs;
     auto blockParagraphs = static_cast<uint16_t>(
@@ -128,7 +127,7 @@ LoadResult loadExecutable(Machine& machine, const std::vector<uint8_t>& file) {
     program.stackPointer = header.initialStackPointer;
     program.loadModuleSize = moduleSize;
     program.blockParagraphs = blockParagraphs;
-    return LoadResult{std::string{}, program};
+    return program;
 }
 
 }  // namespace lectern::pc

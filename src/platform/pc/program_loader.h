@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/pc/machine.h"
 
 namespace lectern::pc {
@@ -22,13 +23,6 @@ struct LoadedProgram {
     uint16_t blockParagraphs = 0;   // the memory block DOS gives it, from the PSP up
 };
 
-struct LoadResult {
-    std::string error;  // empty when the program was loaded; otherwise what is wrong with the file
-    LoadedProgram program;
-
-    bool ok() const { return error.empty(); }
-};
-
 // Program segment prefix fields that DOS fills in.
 constexpr uint16_t pspMemoryTop = 0x0002;      // the first segment past the program's block
 constexpr uint16_t pspHandleTable = 0x0018;    // 20 handle entries
@@ -38,6 +32,7 @@ constexpr uint16_t pspCommandTail = 0x0080;
 // program that counts on zeroed memory fail the same way on every run.
 constexpr uint8_t unloadedMemoryByte = 0xF6;
 
-LoadResult loadExecutable(Machine& machine, const std::vector<uint8_t>& file);
+// Where the program starts, or what is wrong with the file (and then nothing is loaded).
+Result<LoadedProgram> loadExecutable(Machine& machine, const std::vector<uint8_t>& file);
 
 }  // namespace lectern::pc

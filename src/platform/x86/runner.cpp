@@ -469,17 +469,17 @@ std::string Session::here() {
 
 // Loading fails before the engine exists: the machine records the fault and nothing runs.
 std::optional<pc::LoadedProgram> load(pc::Machine& machine, const std::vector<uint8_t>& executable) {
-    pc::LoadResult loaded = pc::loadExecutable(machine, executable);
-    if (!loaded.ok()) {
-        machine.fail("cannot run the program: " + loaded.error);
+    Result<pc::LoadedProgram> loaded = pc::loadExecutable(machine, executable);
+    if (!loaded) {
+        machine.fail("cannot run the program: " + loaded.error().fault);
         return std::nullopt;
     }
-    Result<Nothing> entry = checkEntry(loaded.program, decodeHeader(executable.data()).minimumExtraParagraphs);
+    Result<Nothing> entry = checkEntry(loaded.value(), decodeHeader(executable.data()).minimumExtraParagraphs);
     if (!entry) {
         machine.fail("cannot run the program: " + entry.error().fault);
         return std::nullopt;
     }
-    return loaded.program;
+    return loaded.value();
 }
 
 }  // namespace
