@@ -10,7 +10,7 @@ namespace {
 const OptionDefinition* findLong(const std::vector<OptionDefinition>& definitions, const std::string& name,
                                  OptionSpelling spelling) {
     for (const OptionDefinition& definition : definitions)
-        if (definition.spelling == spelling && name == definition.longName)
+        if (definition.spelling == spelling && name == definition.longName.text())
             return &definition;
     return nullptr;
 }
@@ -36,11 +36,16 @@ const OptionDefinition* findShort(const std::vector<OptionDefinition>& definitio
 }  // namespace
 
 std::string spelledName(const OptionDefinition& definition) {
-    return (definition.spelling == OptionSpelling::singleDash ? "-" : "--") + std::string(definition.longName);
+    return (definition.spelling == OptionSpelling::singleDash ? "-" : "--") + std::string(definition.longName.text());
 }
 
-std::optional<std::string> ParsedArguments::value(const std::string& longName) const {
-    auto found = options.find(longName);
+bool namesOption(const std::string& argument, const OptionDefinition& definition) {
+    return argument == spelledName(definition) ||
+           (definition.shortName != 0 && argument == std::string{'-', definition.shortName});
+}
+
+std::optional<std::string> ParsedArguments::value(OptionName name) const {
+    auto found = options.find(name.text());
     if (found == options.end())
         return std::nullopt;
     return found->second;
@@ -87,7 +92,7 @@ Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& 
         if (definition->value == OptionValue::none) {
             if (attached)
                 return wrongUsage("option '" + displayName + "' takes no value");
-            parsed.options[definition->longName] = std::string();
+            parsed.options[definition->longName.text()] = std::string();
             continue;
         }
         if (!attached) {
@@ -95,7 +100,7 @@ Result<ParsedArguments, Failure> parseArguments(const std::vector<std::string>& 
                 return wrongUsage("option '" + displayName + "' needs a value");
             attached = arguments[++index];
         }
-        parsed.options[definition->longName] = *attached;
+        parsed.options[definition->longName.text()] = *attached;
     }
     return parsed;
 }
@@ -104,7 +109,7 @@ bool asksForHelp(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         if (argument == "--")
             return false;
-        if (argument == "--help" || argument == "-h")
+        if (namesOption(argument, helpOption))
             return true;
     }
     return false;

@@ -3,27 +3,30 @@
 // misspelt name is a compile error rather than an option that is never found. lint, show,
 // snapshot and html take these options as well.
 
+#include "cli/arguments.h"
+#include "cli/output_options.h"
+
 namespace lectern::cli::buildOption {
 
-constexpr char output[] = "output";
-constexpr char title[] = "title";
-constexpr char notice[] = "notice";
-constexpr char force[] = "force";
-constexpr char encoding[] = "encoding";
-constexpr char plain[] = "plain";
-constexpr char markup[] = "markup";
-constexpr char replace[] = "replace";
-constexpr char tabs[] = "tabs";
-constexpr char codePage[] = "code-page";
-constexpr char colour[] = "colour";
-constexpr char directVideo[] = "direct-video";
-constexpr char restrictKeys[] = "restrict-keys";
-constexpr char autoScroll[] = "auto-scroll";
-constexpr char bookmark[] = "bookmark";
-constexpr char search[] = "search";
-constexpr char column[] = "column";
-constexpr char saveAs[] = "save-as";
-constexpr char footer[] = "footer";
-constexpr char insertMode[] = "insert-mode";
+constexpr OptionName output = outputOption::output;
+constexpr OptionName title{"title"};
+constexpr OptionName notice{"notice"};
+constexpr OptionName force = outputOption::force;
+constexpr OptionName encoding{"encoding"};
+constexpr OptionName plain{"plain"};
+constexpr OptionName markup{"markup"};
+constexpr OptionName replace{"replace"};
+constexpr OptionName tabs{"tabs"};
+constexpr OptionName codePage{"code-page"};
+constexpr OptionName colour{"colour"};
+constexpr OptionName directVideo{"direct-video"};
+constexpr OptionName restrictKeys{"restrict-keys"};
+constexpr OptionName autoScroll{"auto-scroll"};
+constexpr OptionName bookmark{"bookmark"};
+constexpr OptionName search{"search"};
+constexpr OptionName column{"column"};
+constexpr OptionName saveAs{"save-as"};
+constexpr OptionName footer{"footer"};
+constexpr OptionName insertMode{"insert-mode"};
 
 }  // namespace lectern::cli::buildOption

@@ -114,12 +114,12 @@ Unconvertible unconvertibleOf(const ParsedArguments& parsed) {
 
 // An option's text as the image holds it: typed in UTF-8, stored in the image's code page. A character
 // that --replace made "?" is said, as it is for the document.
-Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& parsed, const char* name,
+Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& parsed, OptionName name,
                                                        std::vector<Finding>& findings) {
     std::optional<std::string> given = parsed.value(name);
     if (!given)
         return std::optional<std::string>();
-    const std::string option = std::string("option '--") + name + "'";
+    const std::string option = std::string("option '--") + name.text() + "'";
     Result<std::string> converted = codePageTextOf(*given, unconvertibleOf(parsed), pageOf(parsed));
     if (!converted)
         return wrongUsage(option + ": " + converted.error().fault);
@@ -163,7 +163,7 @@ Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSett
         settings.columnOffset = static_cast<int16_t>(std::stoi(*column));
     }
     struct TextSetting {
-        const char* option;
+        OptionName option;
         std::optional<std::string> StoredSettings::*item;
     };
     const TextSetting texts[] = {

@@ -114,17 +114,17 @@ std::string counted(size_t count, const char* thing) {
 
 const std::vector<OptionDefinition>& reportOptionDefinitions() {
     static const std::vector<OptionDefinition> reportOptions = {
-        {"color", 0, OptionValue::required},
-        {"Werror", 0, OptionValue::none, OptionSpelling::singleDash},
-        {"w", 0, OptionValue::none, OptionSpelling::singleDash},
-        {"verbose", 'v', OptionValue::none},
+        {reportOption::colour, 0, OptionValue::required},
+        {reportOption::warningsAsErrors, 0, OptionValue::none, OptionSpelling::singleDash},
+        {reportOption::warningsHidden, 0, OptionValue::none, OptionSpelling::singleDash},
+        {reportOption::verbose, 'v', OptionValue::none},
     };
     return reportOptions;
 }
 
 Result<ReportStyle, Failure> parseReportStyle(const ParsedArguments& parsed) {
     ReportStyle style;
-    std::string colour = parsed.value("color").value_or("auto");
+    std::string colour = parsed.value(reportOption::colour).value_or("auto");
     if (colour == "always") {
         style.colour = true;
     } else if (colour == "auto") {
@@ -135,9 +135,9 @@ Result<ReportStyle, Failure> parseReportStyle(const ParsedArguments& parsed) {
     } else if (colour != "never") {
         return wrongUsage("option '--color' takes 'auto', 'always' or 'never'");
     }
-    style.warningsAsErrors = parsed.has("Werror");
-    style.warningsShown = !parsed.has("w");
-    style.verbose = parsed.has("verbose");
+    style.warningsAsErrors = parsed.has(reportOption::warningsAsErrors);
+    style.warningsShown = !parsed.has(reportOption::warningsHidden);
+    style.verbose = parsed.has(reportOption::verbose);
     return style;
 }
 

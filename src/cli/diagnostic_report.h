@@ -34,6 +34,13 @@ struct ReportStyle {
 };
 
 // The options that set the report style, taken by every command that reads a document.
+namespace reportOption {
+constexpr OptionName colour{"color"};
+constexpr OptionName warningsAsErrors{"Werror"};
+constexpr OptionName warningsHidden{"w"};
+constexpr OptionName verbose{"verbose"};
+}  // namespace reportOption
+
 const std::vector<OptionDefinition>& reportOptionDefinitions();
 
 // The style the options ask for. --color=auto (the default) colours when stderr is a terminal

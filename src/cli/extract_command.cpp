@@ -6,6 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/executable.h"
 #include "cli/files.h"
+#include "cli/output_options.h"
 #include "cli/viewer_image.h"
 #include "image/reader.h"
 #include "text/pc_code_page.h"
@@ -13,12 +14,18 @@
 namespace lectern::cli {
 namespace {
 
+namespace extractOption {
+constexpr OptionName utf8{"utf-8"};
+constexpr OptionName crLf{"crlf"};
+constexpr OptionName exact{"exact"};
+}  // namespace extractOption
+
 const std::vector<OptionDefinition> extractOptions = {
-    {"output", 'o', OptionValue::required},
-    {"force", 0, OptionValue::none},
-    {"utf-8", 0, OptionValue::none},
-    {"crlf", 0, OptionValue::none},
-    {"exact", 0, OptionValue::none},
+    {outputOption::output, 'o', OptionValue::required},
+    {outputOption::force, 0, OptionValue::none},
+    {extractOption::utf8, 0, OptionValue::none},
+    {extractOption::crLf, 0, OptionValue::none},
+    {extractOption::exact, 0, OptionValue::none},
 };
 
 enum class LineEnds : bool { lineFeed, crLf };
@@ -81,22 +88,22 @@ CommandResult runExtractCommand(const std::vector<std::string>& arguments) {
     const ViewerArguments given = TRY(parseViewerArguments(arguments, extractOptions, FileNoun::executable));
     const ParsedArguments& parsed = given.parsed;
     const std::string& path = given.path;
-    const std::optional<std::string> outputPath = parsed.value("output");
-    const Replace replace = parsed.has("force") ? Replace::allowed : Replace::never;
+    const std::optional<std::string> outputPath = parsed.value(outputOption::output);
+    const Replace replace = parsed.has(outputOption::force) ? Replace::allowed : Replace::never;
 
     const ImageFile image = TRY(readExecutable(path));
 
-    if (parsed.has("exact") && (parsed.has("utf-8") || parsed.has("crlf")))
+    if (parsed.has(extractOption::exact) && (parsed.has(extractOption::utf8) || parsed.has(extractOption::crLf)))
         return wrongUsage(std::string("option '--exact' writes the bytes as they are, which option '") +
-                          (parsed.has("utf-8") ? "--utf-8" : "--crlf") + "' would change");
+                          (parsed.has(extractOption::utf8) ? "--utf-8" : "--crlf") + "' would change");
     const bool toAFile = outputPath || standardOutputIsAFile();
-    const bool utf8 = parsed.has("utf-8") || (!toAFile && !parsed.has("exact"));
-    if (parsed.has("crlf") && !utf8)
+    const bool utf8 = parsed.has(extractOption::utf8) || (!toAFile && !parsed.has(extractOption::exact));
+    if (parsed.has(extractOption::crLf) && !utf8)
         return wrongUsage("option '--crlf' goes with --utf-8: without it the bytes are written to a file as they are, "
                           "CR LF included");
     std::vector<uint8_t> document = image.document();
     if (utf8) {
-        LineEnds lineEnds = parsed.has("crlf") ? LineEnds::crLf : LineEnds::lineFeed;
+        LineEnds lineEnds = parsed.has(extractOption::crLf) ? LineEnds::crLf : LineEnds::lineFeed;
         Result<std::vector<uint8_t>, Failure> converted = inUtf8(path, document, image.codePage(), lineEnds);
         if (!converted)
             return converted.error();

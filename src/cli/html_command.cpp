@@ -1,6 +1,7 @@
 // lectern html: a document or an executable as one web page that shows it as a PC would.
 
 #include "cli/arguments.h"
+#include "cli/build_options.h"
 #include "cli/build_request.h"
 #include "cli/files.h"
 #include "cli/viewer_image.h"
@@ -10,11 +11,15 @@
 namespace lectern::cli {
 namespace {
 
+namespace htmlOption {
+constexpr OptionName mono{"mono"};
+}  // namespace htmlOption
+
 std::vector<OptionDefinition> htmlOptions() {
     std::vector<OptionDefinition> options = {
-        {"output", 'o', OptionValue::required},
-        {"force", 0, OptionValue::none},
-        {"mono", 0, OptionValue::none},
+        {outputOption::output, 'o', OptionValue::required},
+        {outputOption::force, 0, OptionValue::none},
+        {htmlOption::mono, 0, OptionValue::none},
     };
     for (const OptionDefinition& definition : documentOptionDefinitions())
         options.push_back(definition);
@@ -61,11 +66,11 @@ CommandResult runHtmlCommand(const std::vector<std::string>& arguments) {
         return given.error();
     const ParsedArguments& parsed = given.value().parsed;
     const std::string& path = given.value().path;
-    const std::string outputPath = parsed.value("output").value_or(pathBeside(path, ".html"));
-    Replace replace = parsed.has("force") ? Replace::allowed : Replace::never;
+    const std::string outputPath = parsed.value(outputOption::output).value_or(pathBeside(path, ".html"));
+    Replace replace = parsed.has(outputOption::force) ? Replace::allowed : Replace::never;
 
     std::vector<std::string> inputs = {path};
-    if (std::optional<std::string> notice = parsed.value("notice"))
+    if (std::optional<std::string> notice = parsed.value(buildOption::notice))
         inputs.push_back(*notice);
     Result<Nothing, Failure> output = checkOutputPath(outputPath, inputs, replace);
     if (!output)
@@ -84,7 +89,7 @@ CommandResult runHtmlCommand(const std::vector<std::string>& arguments) {
     if (!font)
         return badInput(font::PcFont::defaultDirectory, font.error().fault);
 
-    common::Display display = parsed.has("mono") ? common::Display::monochrome : common::Display::colour;
+    common::Display display = parsed.has(htmlOption::mono) ? common::Display::monochrome : common::Display::colour;
     std::string page = web::webPage(image.value(), font.value(), display);
     return writeOutputFile(outputPath, std::vector<uint8_t>(page.begin(), page.end()), replace);
 }

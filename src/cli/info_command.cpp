@@ -16,9 +16,14 @@
 namespace lectern::cli {
 namespace {
 
+namespace infoOption {
+constexpr OptionName layout{"layout"};
+constexpr OptionName raw{"raw"};
+}  // namespace infoOption
+
 const std::vector<OptionDefinition> infoOptions = {
-    {"layout", 0, OptionValue::none},
-    {"raw", 0, OptionValue::none},
+    {infoOption::layout, 0, OptionValue::none},
+    {infoOption::raw, 0, OptionValue::none},
 };
 
 // How texts from the image are shown: as the PC's glyphs of the image's code page in UTF-8, or
@@ -272,12 +277,12 @@ CommandResult runInfoCommand(const std::vector<std::string>& arguments) {
     const ViewerArguments given = TRY(parseViewerArguments(arguments, infoOptions, FileNoun::executable));
     const ParsedArguments& parsed = given.parsed;
     const ImageFile image = TRY(readExecutable(given.path));
-    const TextForm form{parsed.has("raw"), common::glyphTableOf(image.codePage())};
+    const TextForm form{parsed.has(infoOption::raw), common::glyphTableOf(image.codePage())};
 
     printSummary(form, given.path, image);
     printHeader(form, image.header);
     printSettings(form, image);
-    if (parsed.has("layout"))
+    if (parsed.has(infoOption::layout))
         printLayout(image);
     std::fflush(stdout);
     return Nothing{};

@@ -50,6 +50,9 @@ const CommandHelp helpCommandHelp = {
 };
 const Command helpCommand = {"help", nullptr, helpCommandHelp};
 
+// lectern's own options, given in place of a command (-h, --help is every command's as well).
+constexpr OptionDefinition versionOption = {OptionName{"version"}, 'V', OptionValue::none};
+
 void printOverview(std::FILE* stream) {
     std::fprintf(stream,
                  "usage: lectern COMMAND [ARGUMENTS]\n"
@@ -130,11 +133,11 @@ int run(const std::vector<std::string>& arguments) {
     }
     const std::string& first = arguments[0];
     std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (first == "--help" || first == "-h")
+    if (namesOption(first, helpOption))
         return runHelp({});
     if (first == "help")
         return runHelp(rest);
-    if (first == "--version" || first == "-V") {
+    if (namesOption(first, versionOption)) {
         std::printf("lectern %s\n", LECTERN_VERSION);
         return exitCode(ExitStatus::success);
     }

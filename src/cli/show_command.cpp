@@ -5,23 +5,35 @@
 #include <cstring>
 
 #include "cli/arguments.h"
+#include "cli/diagnostic_report.h"
 #include "cli/viewer_image.h"
 #include "frontend/terminal/show_session.h"
 
 namespace lectern::cli {
 namespace {
 
+namespace showOption {
+constexpr OptionName emulate{"emulate"};
+constexpr OptionName mono{"mono"};
+constexpr OptionName allowCommands{"allow-commands"};
+constexpr OptionName lessKeys{"less-keys"};
+constexpr OptionName mouse{"mouse"};
+constexpr OptionName files{"files"};
+constexpr OptionName allowPrinting{"allow-printing"};
+constexpr OptionName quiet{"quiet"};
+}  // namespace showOption
+
 // The options of lectern show, and those of lectern build that apply to a document.
 std::vector<OptionDefinition> showOptions() {
     std::vector<OptionDefinition> options = {
-        {"emulate", 0, OptionValue::none},
-        {"mono", 0, OptionValue::none},
-        {"allow-commands", 0, OptionValue::none},
-        {"less-keys", 0, OptionValue::none},
-        {"mouse", 0, OptionValue::none},
-        {"files", 0, OptionValue::required},
-        {"allow-printing", 0, OptionValue::none},
-        {"quiet", 'q', OptionValue::none},
+        {showOption::emulate, 0, OptionValue::none},
+        {showOption::mono, 0, OptionValue::none},
+        {showOption::allowCommands, 0, OptionValue::none},
+        {showOption::lessKeys, 0, OptionValue::none},
+        {showOption::mouse, 0, OptionValue::none},
+        {showOption::files, 0, OptionValue::required},
+        {showOption::allowPrinting, 0, OptionValue::none},
+        {showOption::quiet, 'q', OptionValue::none},
     };
     for (const OptionDefinition& definition : documentOptionDefinitions())
         options.push_back(definition);
@@ -33,7 +45,7 @@ constexpr char lessKeysVariable[] = "LECTERN_LESS_KEYS";
 
 bool lessKeysAsked(const ParsedArguments& parsed) {
     const char* variable = std::getenv(lessKeysVariable);
-    return parsed.has("less-keys") || (variable && *variable && std::strcmp(variable, "0") != 0);
+    return parsed.has(showOption::lessKeys) || (variable && *variable && std::strcmp(variable, "0") != 0);
 }
 
 }  // namespace
@@ -141,21 +153,21 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
 
     // Before the screen opens, and so still there once it closes: the warnings in one line, or with
     // -v everything lectern build would say; --quiet says nothing but errors.
-    DocumentMessages messages = parsed.has("verbose") ? DocumentMessages::every
-                                : parsed.has("quiet") ? DocumentMessages::errors
+    DocumentMessages messages = parsed.has(reportOption::verbose) ? DocumentMessages::every
+                                : parsed.has(showOption::quiet) ? DocumentMessages::errors
                                                       : DocumentMessages::warnings;
     Result<ImageFile, Failure> image = readViewerImage(path, parsed, messages);
     if (!image)
         return image.error();
 
     terminal::ShowSettings settings;
-    settings.runner = parsed.has("emulate") ? common::Runner::emulated : common::Runner::native;
-    settings.display = parsed.has("mono") ? common::Display::monochrome : common::Display::colour;
-    settings.commands = parsed.has("allow-commands") ? terminal::CommandPolicy::run : terminal::CommandPolicy::refuse;
+    settings.runner = parsed.has(showOption::emulate) ? common::Runner::emulated : common::Runner::native;
+    settings.display = parsed.has(showOption::mono) ? common::Display::monochrome : common::Display::colour;
+    settings.commands = parsed.has(showOption::allowCommands) ? terminal::CommandPolicy::run : terminal::CommandPolicy::refuse;
     settings.readerKeys.lessKeys = lessKeysAsked(parsed) ? terminal::LessKeys::on : terminal::LessKeys::off;
-    settings.readerKeys.mouseWheel = parsed.has("mouse");
-    settings.foreignDrive.directory = parsed.value("files");
-    settings.foreignDrive.printing = parsed.has("allow-printing");
+    settings.readerKeys.mouseWheel = parsed.has(showOption::mouse);
+    settings.foreignDrive.directory = parsed.value(showOption::files);
+    settings.foreignDrive.printing = parsed.has(showOption::allowPrinting);
     // What T did, said once the viewer has given the terminal back: the viewer says nothing itself.
     auto tellOutcomes = [](const std::vector<std::string>& outcomes) {
         for (const std::string& outcome : outcomes)

@@ -5,6 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/files.h"
+#include "cli/output_options.h"
 #include "cli/viewer_image.h"
 #include "frontend/font/pc_font.h"
 #include "frontend/snapshot/screen_picture.h"
@@ -17,15 +18,23 @@ namespace {
 
 enum class PictureFormat { png, ansi, html };
 
+namespace snapshotOption {
+constexpr OptionName format{"format"};
+constexpr OptionName keys{"keys"};
+constexpr OptionName mono{"mono"};
+constexpr OptionName cursor{"cursor"};
+constexpr OptionName timeLimit{"time-limit"};
+}  // namespace snapshotOption
+
 std::vector<OptionDefinition> snapshotOptions() {
     std::vector<OptionDefinition> options = {
-        {"output", 'o', OptionValue::required},
-        {"force", 0, OptionValue::none},
-        {"format", 0, OptionValue::required},
-        {"keys", 0, OptionValue::required},
-        {"mono", 0, OptionValue::none},
-        {"cursor", 0, OptionValue::none},
-        {"time-limit", 0, OptionValue::required},
+        {outputOption::output, 'o', OptionValue::required},
+        {outputOption::force, 0, OptionValue::none},
+        {snapshotOption::format, 0, OptionValue::required},
+        {snapshotOption::keys, 0, OptionValue::required},
+        {snapshotOption::mono, 0, OptionValue::none},
+        {snapshotOption::cursor, 0, OptionValue::none},
+        {snapshotOption::timeLimit, 0, OptionValue::required},
     };
     for (const OptionDefinition& definition : documentOptionDefinitions())
         options.push_back(definition);
@@ -33,7 +42,7 @@ std::vector<OptionDefinition> snapshotOptions() {
 }
 
 Result<PictureFormat, Failure> formatOf(const ParsedArguments& parsed) {
-    std::string name = parsed.value("format").value_or("png");
+    std::string name = parsed.value(snapshotOption::format).value_or("png");
     if (name == "png")
         return PictureFormat::png;
     if (name == "ansi")
@@ -44,7 +53,7 @@ Result<PictureFormat, Failure> formatOf(const ParsedArguments& parsed) {
 }
 
 Result<std::vector<Keystroke>, Failure> keysOf(const ParsedArguments& parsed) {
-    Result<std::vector<Keystroke>> keys = pc::keystrokesOf(parsed.value("keys").value_or(""));
+    Result<std::vector<Keystroke>> keys = pc::keystrokesOf(parsed.value(snapshotOption::keys).value_or(""));
     if (!keys)
         return wrongUsage("option '--keys': " + keys.error().fault);
     return std::move(keys.value());
@@ -52,7 +61,7 @@ Result<std::vector<Keystroke>, Failure> keysOf(const ParsedArguments& parsed) {
 
 // The longest a snapshot lets code that is not this lectern's run: whole seconds, at most an hour.
 Result<std::chrono::milliseconds, Failure> timeLimitOf(const ParsedArguments& parsed) {
-    std::optional<std::string> given = parsed.value("time-limit");
+    std::optional<std::string> given = parsed.value(snapshotOption::timeLimit);
     if (!given)
         return std::chrono::milliseconds(snapshot::defaultTimeLimit);
     constexpr long longest = 3600;
@@ -140,7 +149,7 @@ CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
     Result<PictureFormat, Failure> format = formatOf(parsed);
     if (!format)
         return format.error();
-    const std::optional<std::string> outputPath = parsed.value("output");
+    const std::optional<std::string> outputPath = parsed.value(outputOption::output);
     if (!outputPath && format.value() == PictureFormat::png)
         return wrongUsage("a PNG needs an output file: give -o OUT");
     Result<std::vector<Keystroke>, Failure> keys = keysOf(parsed);
@@ -149,7 +158,7 @@ CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
     Result<std::chrono::milliseconds, Failure> timeLimit = timeLimitOf(parsed);
     if (!timeLimit)
         return timeLimit.error();
-    const Replace replace = parsed.has("force") ? Replace::allowed : Replace::never;
+    const Replace replace = parsed.has(outputOption::force) ? Replace::allowed : Replace::never;
     if (outputPath) {
         Result<Nothing, Failure> output = checkOutputPath(*outputPath, {path}, replace);
         if (!output)
@@ -159,12 +168,12 @@ CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
     Result<ImageFile, Failure> image = readViewerImage(path, parsed);
     if (!image)
         return image.error();
-    common::Display display = parsed.has("mono") ? common::Display::monochrome : common::Display::colour;
+    common::Display display = parsed.has(snapshotOption::mono) ? common::Display::monochrome : common::Display::colour;
     Result<snapshot::CapturedScreen> screen =
         snapshot::captureScreen(image.value(), keys.value(), display, timeLimit.value());
     if (!screen)
         return badInput(path, screen.error().fault);
-    snapshot::CursorDrawn cursor = parsed.has("cursor") ? snapshot::CursorDrawn::yes : snapshot::CursorDrawn::no;
+    snapshot::CursorDrawn cursor = parsed.has(snapshotOption::cursor) ? snapshot::CursorDrawn::yes : snapshot::CursorDrawn::no;
     Result<std::vector<uint8_t>, Failure> picture = pictureOf(screen.value(), format.value(), cursor);
     if (!picture)
         return picture.error();

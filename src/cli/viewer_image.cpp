@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "cli/build_options.h"
 #include "cli/build_request.h"
@@ -87,8 +86,7 @@ Result<ImageFile, Failure> imageOfDocument(const std::string& path, InputFile fi
 std::vector<OptionDefinition> documentOptionDefinitions() {
     std::vector<OptionDefinition> options;
     for (const OptionDefinition& definition : buildOptionDefinitions())
-        if (std::strcmp(definition.longName, buildOption::output) != 0 &&
-            std::strcmp(definition.longName, buildOption::force) != 0)
+        if (definition.longName != buildOption::output && definition.longName != buildOption::force)
             options.push_back(definition);
     return options;
 }

@@ -311,13 +311,16 @@ TEST(CliTest, HelpAndVersion) {
         EXPECT_EQ(version.output, "lectern " LECTERN_VERSION "\n") << asking;
     }
 
-    RunResult overview = scratch.lectern({"--help"});
-    EXPECT_EQ(overview.status, 0);
-    for (const char* command : {"  build ", "  info ", "  extract ", "  help "})
-        EXPECT_NE(overview.output.find(command), std::string::npos) << overview.output;
+    for (const char* asking : {"--help", "-h"}) {
+        RunResult overview = scratch.lectern({asking});
+        EXPECT_EQ(overview.status, 0) << asking;
+        for (const char* command : {"  build ", "  info ", "  extract ", "  help "})
+            EXPECT_NE(overview.output.find(command), std::string::npos) << overview.output;
+    }
 
     for (const std::vector<std::string>& asking : {std::vector<std::string>{"help", "build"},
-                                                   std::vector<std::string>{"build", "--help"}}) {
+                                                   std::vector<std::string>{"build", "--help"},
+                                                   std::vector<std::string>{"build", "doc.txt", "-h"}}) {
         RunResult help = scratch.lectern(asking);
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.output.rfind("usage: lectern build DOC", 0), 0u) << help.output;
