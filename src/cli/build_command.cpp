@@ -96,9 +96,7 @@ CommandResult runBuildCommand(const std::vector<std::string>& arguments) {
     std::vector<std::string> inputs = {request.documentPath};
     if (request.noticePath)
         inputs.push_back(*request.noticePath);
-    Result<Nothing, Failure> output = checkOutputPath(request.outputPath, inputs, request.replace);
-    if (!output)
-        return output.error();
+    TRY(checkOutputPath(request.outputPath, inputs, request.replace));
 
     // Characters that could not be converted leave nothing worth building.
     std::vector<Finding> readingFindings = judged(request.findings, request.report);
@@ -121,9 +119,7 @@ CommandResult runBuildCommand(const std::vector<std::string>& arguments) {
         return badInput(request.documentPath, summaryText(findings) + ", so no executable was written");
     }
     // A failure to write is the one thing to say then: the warnings are about a file that is not there.
-    Result<Nothing, Failure> written = writeOutputFile(request.outputPath, built.value().fileBytes, request.replace);
-    if (!written)
-        return written.error();
+    TRY(writeOutputFile(request.outputPath, built.value().fileBytes, request.replace));
     printFindings(findings, request.report);
     printSummary(request.documentPath, findings);
     if (!request.outputNamed && request.documentPath == standardInputPath)

@@ -23,6 +23,15 @@ inline Failure badInput(std::string subject, std::string fault) {
 }
 inline Failure wrongUsage(std::string fault) { return Failure{ExitStatus::wrongUsage, std::string(), std::move(fault)}; }
 
+// A routine's result with its fault said about a file (or whatever else it is about) as a command
+// reports it: `ImageFile image = TRY(asBadInput(path, readImage(bytes)));`.
+template <typename Value>
+Result<Value, Failure> asBadInput(const std::string& subject, Result<Value> result) {
+    if (result.isError())
+        return badInput(subject, result.error().fault);
+    return result.releaseValue();
+}
+
 using CommandResult = Result<Nothing, Failure>;
 using CommandHandler = CommandResult (*)(const std::vector<std::string>& arguments);
 

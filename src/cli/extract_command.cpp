@@ -43,10 +43,8 @@ std::vector<uint8_t> withLineFeeds(const std::vector<uint8_t>& document) {
 // The document as the PC shows it, in UTF-8: every byte its glyph, the lines ended as asked.
 Result<std::vector<uint8_t>, Failure> inUtf8(const std::string& path, const std::vector<uint8_t>& document,
                                              DosCodePage page, LineEnds lineEnds) {
-    Result<PcCodePage> codePage = PcCodePage::open(page);
-    if (!codePage)
-        return badInput(path, codePage.error().fault);
-    std::string text = codePage.value().utf8Of(lineEnds == LineEnds::crLf ? document : withLineFeeds(document));
+    const PcCodePage codePage = TRY(asBadInput(path, PcCodePage::open(page)));
+    std::string text = codePage.utf8Of(lineEnds == LineEnds::crLf ? document : withLineFeeds(document));
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -104,16 +102,11 @@ CommandResult runExtractCommand(const std::vector<std::string>& arguments) {
     std::vector<uint8_t> document = image.document();
     if (utf8) {
         LineEnds lineEnds = parsed.has(extractOption::crLf) ? LineEnds::crLf : LineEnds::lineFeed;
-        Result<std::vector<uint8_t>, Failure> converted = inUtf8(path, document, image.codePage(), lineEnds);
-        if (!converted)
-            return converted.error();
-        document = std::move(converted.value());
+        document = TRY(inUtf8(path, document, image.codePage(), lineEnds));
     }
     if (!outputPath)
         return writeStandardOutput(document);
-    Result<Nothing, Failure> output = checkOutputPath(*outputPath, {path}, replace);
-    if (!output)
-        return output.error();
+    TRY(checkOutputPath(*outputPath, {path}, replace));
     return writeOutputFile(*outputPath, document, replace);
 }
 

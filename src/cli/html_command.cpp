@@ -61,36 +61,29 @@ const CommandHelp htmlCommandHelp = {
 };
 
 CommandResult runHtmlCommand(const std::vector<std::string>& arguments) {
-    Result<ViewerArguments, Failure> given = parseViewerArguments(arguments, htmlOptions());
-    if (!given)
-        return given.error();
-    const ParsedArguments& parsed = given.value().parsed;
-    const std::string& path = given.value().path;
+    const ViewerArguments given = TRY(parseViewerArguments(arguments, htmlOptions()));
+    const ParsedArguments& parsed = given.parsed;
+    const std::string& path = given.path;
     const std::string outputPath = parsed.value(outputOption::output).value_or(pathBeside(path, ".html"));
     Replace replace = parsed.has(outputOption::force) ? Replace::allowed : Replace::never;
 
     std::vector<std::string> inputs = {path};
     if (std::optional<std::string> notice = parsed.value(buildOption::notice))
         inputs.push_back(*notice);
-    Result<Nothing, Failure> output = checkOutputPath(outputPath, inputs, replace);
-    if (!output)
-        return output.error();
+    TRY(checkOutputPath(outputPath, inputs, replace));
 
-    Result<ImageFile, Failure> image = readViewerImage(path, parsed);
-    if (!image)
-        return image.error();
+    const ImageFile image = TRY(readViewerImage(path, parsed));
     // The page's engine is this lectern's viewer: it can show no other.
-    if (!image.value().matchesEmbeddedFixedPart)
-        return badInput(path, "its viewer is not this lectern's" +
-                                  (image.value().version.empty() ? std::string()
-                                                                 : " (it was made by lectern " + image.value().version + ")") +
-                                  ", and a web page can only hold this one; build its document again to make a page of it");
-    Result<font::PcFont> font = font::PcFont::load(font::PcFont::defaultDirectory, image.value().codePage());
-    if (!font)
-        return badInput(font::PcFont::defaultDirectory, font.error().fault);
+    if (!image.matchesEmbeddedFixedPart)
+        return badInput(
+            path, "its viewer is not this lectern's" +
+                      (image.version.empty() ? std::string() : " (it was made by lectern " + image.version + ")") +
+                      ", and a web page can only hold this one; build its document again to make a page of it");
+    const font::PcFont font = TRY(asBadInput(font::PcFont::defaultDirectory,
+                                             font::PcFont::load(font::PcFont::defaultDirectory, image.codePage())));
 
     common::Display display = parsed.has(htmlOption::mono) ? common::Display::monochrome : common::Display::colour;
-    std::string page = web::webPage(image.value(), font.value(), display);
+    std::string page = web::webPage(image, font, display);
     return writeOutputFile(outputPath, std::vector<uint8_t>(page.begin(), page.end()), replace);
 }
 

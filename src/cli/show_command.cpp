@@ -145,25 +145,22 @@ const CommandHelp showCommandHelp = {
 };
 
 CommandResult runShowCommand(const std::vector<std::string>& arguments) {
-    Result<ViewerArguments, Failure> given = parseViewerArguments(arguments, showOptions());
-    if (!given)
-        return given.error();
-    const ParsedArguments& parsed = given.value().parsed;
-    const std::string& path = given.value().path;
+    const ViewerArguments given = TRY(parseViewerArguments(arguments, showOptions()));
+    const ParsedArguments& parsed = given.parsed;
+    const std::string& path = given.path;
 
     // Before the screen opens, and so still there once it closes: the warnings in one line, or with
     // -v everything lectern build would say; --quiet says nothing but errors.
     DocumentMessages messages = parsed.has(reportOption::verbose) ? DocumentMessages::every
-                                : parsed.has(showOption::quiet) ? DocumentMessages::errors
-                                                      : DocumentMessages::warnings;
-    Result<ImageFile, Failure> image = readViewerImage(path, parsed, messages);
-    if (!image)
-        return image.error();
+                                : parsed.has(showOption::quiet)   ? DocumentMessages::errors
+                                                                  : DocumentMessages::warnings;
+    const ImageFile image = TRY(readViewerImage(path, parsed, messages));
 
     terminal::ShowSettings settings;
     settings.runner = parsed.has(showOption::emulate) ? common::Runner::emulated : common::Runner::native;
     settings.display = parsed.has(showOption::mono) ? common::Display::monochrome : common::Display::colour;
-    settings.commands = parsed.has(showOption::allowCommands) ? terminal::CommandPolicy::run : terminal::CommandPolicy::refuse;
+    settings.commands =
+        parsed.has(showOption::allowCommands) ? terminal::CommandPolicy::run : terminal::CommandPolicy::refuse;
     settings.readerKeys.lessKeys = lessKeysAsked(parsed) ? terminal::LessKeys::on : terminal::LessKeys::off;
     settings.readerKeys.mouseWheel = parsed.has(showOption::mouse);
     settings.foreignDrive.directory = parsed.value(showOption::files);
@@ -173,10 +170,7 @@ CommandResult runShowCommand(const std::vector<std::string>& arguments) {
         for (const std::string& outcome : outcomes)
             std::fprintf(stderr, "lectern: %s\n", outcome.c_str());
     };
-    Result<Nothing> shown = terminal::showImage(image.value(), settings, tellOutcomes);
-    if (!shown)
-        return badInput(path, shown.error().fault);
-    return Nothing{};
+    return asBadInput(path, terminal::showImage(image, settings, tellOutcomes));
 }
 
 }  // namespace lectern::cli

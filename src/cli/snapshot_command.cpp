@@ -85,13 +85,9 @@ Result<std::vector<uint8_t>, Failure> pictureOf(const snapshot::CapturedScreen& 
         std::string text = snapshot::htmlOf(screen);
         return std::vector<uint8_t>(text.begin(), text.end());
     }
-    Result<font::PcFont> font = font::PcFont::load(font::PcFont::defaultDirectory, screen.codePage);
-    if (!font)
-        return badInput(font::PcFont::defaultDirectory, font.error().fault);
-    Result<std::vector<uint8_t>> png = snapshot::pngOf(snapshot::pixelsOf(screen, font.value(), cursor));
-    if (!png)
-        return badInput("the picture", png.error().fault);
-    return std::move(png.value());
+    const font::PcFont font = TRY(asBadInput(font::PcFont::defaultDirectory,
+                                             font::PcFont::load(font::PcFont::defaultDirectory, screen.codePage)));
+    return asBadInput("the picture", snapshot::pngOf(snapshot::pixelsOf(screen, font, cursor)));
 }
 
 }  // namespace
@@ -141,45 +137,29 @@ const CommandHelp snapshotCommandHelp = {
 };
 
 CommandResult runSnapshotCommand(const std::vector<std::string>& arguments) {
-    Result<ViewerArguments, Failure> given = parseViewerArguments(arguments, snapshotOptions());
-    if (!given)
-        return given.error();
-    const ParsedArguments& parsed = given.value().parsed;
-    const std::string& path = given.value().path;
-    Result<PictureFormat, Failure> format = formatOf(parsed);
-    if (!format)
-        return format.error();
+    const ViewerArguments given = TRY(parseViewerArguments(arguments, snapshotOptions()));
+    const ParsedArguments& parsed = given.parsed;
+    const std::string& path = given.path;
+    const PictureFormat format = TRY(formatOf(parsed));
     const std::optional<std::string> outputPath = parsed.value(outputOption::output);
-    if (!outputPath && format.value() == PictureFormat::png)
+    if (!outputPath && format == PictureFormat::png)
         return wrongUsage("a PNG needs an output file: give -o OUT");
-    Result<std::vector<Keystroke>, Failure> keys = keysOf(parsed);
-    if (!keys)
-        return keys.error();
-    Result<std::chrono::milliseconds, Failure> timeLimit = timeLimitOf(parsed);
-    if (!timeLimit)
-        return timeLimit.error();
+    const std::vector<Keystroke> keys = TRY(keysOf(parsed));
+    const std::chrono::milliseconds timeLimit = TRY(timeLimitOf(parsed));
     const Replace replace = parsed.has(outputOption::force) ? Replace::allowed : Replace::never;
-    if (outputPath) {
-        Result<Nothing, Failure> output = checkOutputPath(*outputPath, {path}, replace);
-        if (!output)
-            return output.error();
-    }
+    if (outputPath)
+        TRY(checkOutputPath(*outputPath, {path}, replace));
 
-    Result<ImageFile, Failure> image = readViewerImage(path, parsed);
-    if (!image)
-        return image.error();
+    const ImageFile image = TRY(readViewerImage(path, parsed));
     common::Display display = parsed.has(snapshotOption::mono) ? common::Display::monochrome : common::Display::colour;
-    Result<snapshot::CapturedScreen> screen =
-        snapshot::captureScreen(image.value(), keys.value(), display, timeLimit.value());
-    if (!screen)
-        return badInput(path, screen.error().fault);
-    snapshot::CursorDrawn cursor = parsed.has(snapshotOption::cursor) ? snapshot::CursorDrawn::yes : snapshot::CursorDrawn::no;
-    Result<std::vector<uint8_t>, Failure> picture = pictureOf(screen.value(), format.value(), cursor);
-    if (!picture)
-        return picture.error();
+    const snapshot::CapturedScreen screen =
+        TRY(asBadInput(path, snapshot::captureScreen(image, keys, display, timeLimit)));
+    snapshot::CursorDrawn cursor =
+        parsed.has(snapshotOption::cursor) ? snapshot::CursorDrawn::yes : snapshot::CursorDrawn::no;
+    const std::vector<uint8_t> picture = TRY(pictureOf(screen, format, cursor));
     if (!outputPath)
-        return writeStandardOutput(picture.value());
-    return writeOutputFile(*outputPath, picture.value(), replace);
+        return writeStandardOutput(picture);
+    return writeOutputFile(*outputPath, picture, replace);
 }
 
 }  // namespace lectern::cli
