@@ -172,10 +172,7 @@ Result<Nothing, Failure> parseSettings(const ParsedArguments& parsed, StoredSett
         {buildOption::footer, &StoredSettings::footerKeyList},
     };
     for (const TextSetting& text : texts) {
-        Result<std::optional<std::string>, Failure> converted = optionText(parsed, text.option, findings);
-        if (!converted)
-            return converted.error();
-        settings.*text.item = converted.value();
+        settings.*text.item = TRY(optionText(parsed, text.option, findings));
     }
     settings.insertMode = parsed.has(buildOption::insertMode);
     return Nothing{};
@@ -228,11 +225,8 @@ TextForm textFormOf(const ParsedArguments& parsed, const InputFile& input) {
 // be read to its end; a smaller one is prepared, so that the builder can say where it stops fitting.
 Result<Nothing, Failure> readDocument(BuildRequest& request, const ParsedArguments& parsed,
                                       PreparationOptions preparation, std::optional<InputFile> documentRead) {
-    Result<InputFile, Failure> file =
-        documentRead ? std::move(*documentRead) : readInputFile(request.documentPath, documentReadLimit());
-    if (!file)
-        return file.error();
-    const InputFile& input = file.value();
+    const InputFile input =
+        TRY(documentRead ? std::move(*documentRead) : readInputFile(request.documentPath, documentReadLimit()));
     preparation.form = textFormOf(parsed, input);
     preparation.windowAttribute = request.options.settings.textAttribute.value_or(embeddedTextAttribute());
     if (input.largerThanLimit)
@@ -243,31 +237,24 @@ Result<Nothing, Failure> readDocument(BuildRequest& request, const ParsedArgumen
     std::optional<std::string> fault = convertedFirst ? std::nullopt : binaryFault(input.bytes);
     if (fault)
         return badInput(request.documentPath, *fault);
-    Result<Preparation> prepared = prepareDocument(input.bytes, preparation);
-    if (!prepared)
-        return badInput(request.documentPath, prepared.error().fault);
-    request.document = std::move(prepared.value().document);
+    Preparation prepared = TRY(asBadInput(request.documentPath, prepareDocument(input.bytes, preparation)));
+    request.document = std::move(prepared.document);
     request.form = preparation.form;
     if (std::optional<std::string> converted = binaryFault(request.document.text))
         return badInput(request.documentPath, *converted);
     request.documentFile = request.document.encoding == Encoding::named
                                ? inUtf8(input.bytes, request.document.characterSet).value_or(input.bytes)
                                : input.bytes;
-    addFindings(request.findings, request.documentPath, prepared.value().diagnostics, request.documentFile,
+    addFindings(request.findings, request.documentPath, prepared.diagnostics, request.documentFile,
                 request.document.encoding);
     return Nothing{};
 }
 
 Result<Nothing, Failure> readNotice(BuildRequest& request, const PreparationOptions& preparation) {
-    Result<InputFile, Failure> file = readInputFile(*request.noticePath, largestNoticeFile);
-    if (!file)
-        return file.error();
-    Result<Preparation> prepared = prepareDocument(file.value().bytes, preparation);
-    if (!prepared)
-        return badInput(*request.noticePath, prepared.error().fault);
-    request.options.noticeLines = noticeLinesOf(prepared.value().document.text);
-    addFindings(request.findings, *request.noticePath, prepared.value().diagnostics, file.value().bytes,
-                prepared.value().document.encoding);
+    const InputFile file = TRY(readInputFile(*request.noticePath, largestNoticeFile));
+    const Preparation prepared = TRY(asBadInput(*request.noticePath, prepareDocument(file.bytes, preparation)));
+    request.options.noticeLines = noticeLinesOf(prepared.document.text);
+    addFindings(request.findings, *request.noticePath, prepared.diagnostics, file.bytes, prepared.document.encoding);
     return Nothing{};
 }
 
@@ -330,41 +317,27 @@ Result<BuildRequest, Failure> readBuildRequest(const ParsedArguments& parsed, st
     request.documentPath = parsed.positional[0];
     request.outputPath = parsed.value(buildOption::output).value_or(defaultOutputPath(request.documentPath));
     request.outputNamed = parsed.has(buildOption::output);
-    Result<ReportStyle, Failure> report = parseReportStyle(parsed);
-    if (!report)
-        return report.error();
-    request.report = report.value();
+    request.report = TRY(parseReportStyle(parsed));
     request.replace = parsed.has(buildOption::force) ? Replace::allowed : Replace::never;
     request.noticePath = parsed.value(buildOption::notice);
-    Result<PreparationOptions, Failure> preparation = parsePreparationOptions(parsed);
-    if (!preparation)
-        return preparation.error();
+    const PreparationOptions preparation = TRY(parsePreparationOptions(parsed));
     if (parsed.has(buildOption::plain) && parsed.has(buildOption::markup))
         return wrongUsage("options '--plain' and '--markup' say opposite things; give one of them");
-    Result<Nothing, Failure> settings = parseSettings(parsed, request.options.settings, request.findings);
-    if (!settings)
-        return settings.error();
-    request.options.settings.codePage = preparation.value().codePage;
-    Result<std::optional<std::string>, Failure> title = optionText(parsed, buildOption::title, request.findings);
-    if (!title)
-        return title.error();
-    request.titleGiven = title.value().has_value();
-    if (title.value()) {
-        request.options.title = *title.value();
+    TRY(parseSettings(parsed, request.options.settings, request.findings));
+    request.options.settings.codePage = preparation.codePage;
+    const std::optional<std::string> title = TRY(optionText(parsed, buildOption::title, request.findings));
+    request.titleGiven = title.has_value();
+    if (title) {
+        request.options.title = *title;
     } else {
         // A file name that code page 437 cannot spell still gives a title, with "?" where it cannot.
         Result<std::string> named = codePageTextOf(defaultTitle(request.documentPath), Unconvertible::replace, pageOf(parsed));
         request.options.title = named ? named.value() : defaultTitle(request.documentPath);
     }
 
-    Result<Nothing, Failure> document = readDocument(request, parsed, preparation.value(), std::move(documentRead));
-    if (!document)
-        return document.error();
-    if (request.noticePath) {
-        Result<Nothing, Failure> notice = readNotice(request, preparation.value());
-        if (!notice)
-            return notice.error();
-    }
+    TRY(readDocument(request, parsed, preparation, std::move(documentRead)));
+    if (request.noticePath)
+        TRY(readNotice(request, preparation));
     return request;
 }
 

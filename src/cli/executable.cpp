@@ -11,10 +11,7 @@ Result<ImageFile, Failure> executableOf(const std::string& path, InputFile input
         return badInput(path, "not a Lectern executable: the file is " +
                                   (input.size != 0 ? std::to_string(input.size) + " bytes" : "longer than that") +
                                   ", and an image is at most " + std::to_string(largestImageFile) + " bytes");
-    Result<ImageFile> image = readImage(std::move(input.bytes));
-    if (!image)
-        return badInput(path, image.error().fault);
-    return std::move(image.value());
+    return asBadInput(path, readImage(std::move(input.bytes)));
 }
 
 Result<ImageFile, Failure> readExecutable(const std::string& path) {
