@@ -19,10 +19,10 @@ namespace lectern::cli {
 namespace {
 
 const std::vector<OptionDefinition> documentAndSettingOptions = {
-    {buildOption::output, 'o', OptionValue::required},
+    outputFileOption,
     {buildOption::title, 0, OptionValue::required},
     {buildOption::notice, 0, OptionValue::required},
-    {buildOption::force, 0, OptionValue::none},
+    replaceOutputOption,
     {buildOption::encoding, 0, OptionValue::required},
     {buildOption::plain, 0, OptionValue::none},
     {buildOption::markup, 0, OptionValue::none},

@@ -21,8 +21,8 @@ constexpr OptionName exact{"exact"};
 }  // namespace extractOption
 
 const std::vector<OptionDefinition> extractOptions = {
-    {outputOption::output, 'o', OptionValue::required},
-    {outputOption::force, 0, OptionValue::none},
+    outputFileOption,
+    replaceOutputOption,
     {extractOption::utf8, 0, OptionValue::none},
     {extractOption::crLf, 0, OptionValue::none},
     {extractOption::exact, 0, OptionValue::none},

@@ -4,6 +4,7 @@
 #include "cli/build_options.h"
 #include "cli/build_request.h"
 #include "cli/files.h"
+#include "cli/output_options.h"
 #include "cli/viewer_image.h"
 #include "frontend/font/pc_font.h"
 #include "frontend/web/web_page.h"
@@ -17,8 +18,8 @@ constexpr OptionName mono{"mono"};
 
 std::vector<OptionDefinition> htmlOptions() {
     std::vector<OptionDefinition> options = {
-        {outputOption::output, 'o', OptionValue::required},
-        {outputOption::force, 0, OptionValue::none},
+        outputFileOption,
+        replaceOutputOption,
         {htmlOption::mono, 0, OptionValue::none},
     };
     for (const OptionDefinition& definition : documentOptionDefinitions())

@@ -10,3 +10,11 @@ constexpr OptionName output{"output"};
 constexpr OptionName force{"force"};
 
 }  // namespace lectern::cli::outputOption
+
+namespace lectern::cli {
+
+// -o, --output FILE and --force, alike in every command that writes a file.
+constexpr OptionDefinition outputFileOption = {outputOption::output, 'o', OptionValue::required};
+constexpr OptionDefinition replaceOutputOption = {outputOption::force, 0, OptionValue::none};
+
+}  // namespace lectern::cli

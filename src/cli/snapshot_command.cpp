@@ -28,8 +28,8 @@ constexpr OptionName timeLimit{"time-limit"};
 
 std::vector<OptionDefinition> snapshotOptions() {
     std::vector<OptionDefinition> options = {
-        {outputOption::output, 'o', OptionValue::required},
-        {outputOption::force, 0, OptionValue::none},
+        outputFileOption,
+        replaceOutputOption,
         {snapshotOption::format, 0, OptionValue::required},
         {snapshotOption::keys, 0, OptionValue::required},
         {snapshotOption::mono, 0, OptionValue::none},
