@@ -28,11 +28,7 @@ Result<Nothing> showImage(const ImageFile& image, const ShowSettings& settings, 
     if (runner == common::Runner::native) {
         machine->setFileSystem(&readerFiles);
     } else {
-        Result<std::unique_ptr<ForeignDrive>> drive =
-            ForeignDrive::open(settings.foreignDrive, HostFileSystem::findPrintCommand());
-        if (!drive)
-            return drive.error();
-        foreignDrive = std::move(drive.value());
+        foreignDrive = TRY(ForeignDrive::open(settings.foreignDrive, HostFileSystem::findPrintCommand()));
         foreignDrive->attach(*machine);
         files = foreignDrive->hostFiles();
     }

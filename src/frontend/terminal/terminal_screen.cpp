@@ -145,9 +145,7 @@ std::optional<std::string> cannotPlaceTheCursor() {
 }  // namespace
 
 Result<std::unique_ptr<TerminalScreen>> TerminalScreen::open(MouseReports mouse) {
-    Result<Nothing> terminal = useTheTerminal();
-    if (!terminal)
-        return terminal.error();
+    TRY(useTheTerminal());
     if (std::optional<std::string> fault = cannotPlaceTheCursor())
         return Error{*fault};
     chooseLocale();
