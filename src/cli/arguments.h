@@ -34,7 +34,7 @@ private:
 
 struct OptionDefinition {
     OptionName longName;
-    char shortName;        // 0 when there is none
+    char shortName;  // 0 when there is none
     OptionValue value;
     OptionSpelling spelling = OptionSpelling::doubleDash;
 };
