@@ -3,7 +3,8 @@
 // by turns, so that every End moves), with BIOS and direct video output, the ratio of the two, and
 // the runner's instructions per second. A run by instruction is shown for PgDn too. Both sides keep
 // no trace lines, as `lectern show` runs them. (What each key costs in instructions is viewer_bench's
-// figure.) Run by runner_speed.sh: runner_speed [keys a run].
+// figure.) Run by runner_speed.sh: runner_speed [keys a run] [cases
+// whose name holds this].
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,8 +99,9 @@ Timing timeRunner(const std::vector<uint8_t>& executable, const std::vector<pc::
     return timing;
 }
 
-void measure(const KeyCase& keyCase, VideoOutput output, int presses, bool alsoByInstruction) {
+void measure(const KeyCase& keyCase, VideoOutput output, int presses, bool alsoByInstruction, const char* only) {
     const char* outputName = output == VideoOutput::direct ? "direct" : "BIOS";
+    std::string caseName = std::string(keyCase.name) + ", " + outputName;
     std::string failure;
     std::vector<uint8_t> executable = benchmarkExecutable(fullLines(300), output == VideoOutput::direct, failure);
     if (executable.empty()) {
@@ -113,8 +115,9 @@ void measure(const KeyCase& keyCase, VideoOutput output, int presses, bool alsoB
         granularities.push_back(Granularity::instructions);
     for (Granularity granularity : granularities) {
         Timing runner = timeRunner(executable, keys, presses, granularity);
-        std::string name = std::string(keyCase.name) + ", " + outputName +
-                           (granularity == Granularity::blocks ? ", by block" : ", by instruction");
+        std::string name = caseName + (granularity == Granularity::blocks ? ", by block" : ", by instruction");
+        if (only && name.find(only) == std::string::npos)
+            continue;
         if (!native.failure.empty() || !runner.failure.empty()) {
             std::printf("%-36s %s%s\n", name.c_str(), native.failure.c_str(), runner.failure.c_str());
             continue;
@@ -131,6 +134,8 @@ void measure(const KeyCase& keyCase, VideoOutput output, int presses, bool alsoB
 int main(int argumentCount, char** arguments) {
     using namespace lectern::bench;
     int presses = argumentCount > 1 ? std::atoi(arguments[1]) : 50;
+    // A second argument picks the cases whose name holds it, such as "PgDn, BIOS, by block", to profile one.
+    const char* only = argumentCount > 2 ? arguments[2] : nullptr;
     if (presses < 1)
         presses = 1;
     std::printf("x86 runner beside the native core, %d keys a run; each run's time includes loading and the\n"
@@ -142,9 +147,9 @@ int main(int argumentCount, char** arguments) {
     const KeyCase downCase{"Down", down, std::nullopt};
     const KeyCase endCase{"End (Home between)", end, home};
     for (VideoOutput output : {VideoOutput::bios, VideoOutput::direct}) {
-        measure(pageDownCase, output, presses, true);
-        measure(downCase, output, presses, false);
-        measure(endCase, output, presses, false);
+        measure(pageDownCase, output, presses, true, only);
+        measure(downCase, output, presses, false, only);
+        measure(endCase, output, presses, false, only);
     }
     return 0;
 }

@@ -352,9 +352,10 @@ void Session::pollReader() {
 // SP changed, and the program loads them back one after the other; in between, at a block boundary,
 // SS can already be the program's while SP still holds what DOS left.
 void Session::watchStack() {
-    if (readRegister(engine_.get(), UC_X86_REG_SS) != pc::programSegmentNumber)
+    StackRegisters stack = readStackRegisters(engine_.get());
+    if (stack.ss != pc::programSegmentNumber)
         return;
-    uint16_t pointer = readRegister(engine_.get(), UC_X86_REG_SP);
+    uint16_t pointer = stack.sp;
     if (stackAwayForExecute_) {
         if (pointer == stackPointerAfterExecute)
             return;
@@ -379,7 +380,8 @@ void Session::serve(uint8_t number) {
     }
     if (options_.granularity == Granularity::blocks)
         watchStack();
-    CpuRegisters registers = readRegisters(engine_.get());
+    const CpuRegisters issued = readRegisters(engine_.get());
+    CpuRegisters registers = issued;
     bool execute = number == 0x21 && highByte(registers.eax) == 0x4B;
     std::optional<uint16_t> issuedAt = issuingInstruction(number, registers);
     if (!issuedAt) {
@@ -391,7 +393,7 @@ void Session::serve(uint8_t number) {
         stopWithFault(served.error().fault + ", issued at " + farAddress(registers.cs, *issuedAt));
         return;
     }
-    writeRegisters(engine_.get(), registers);
+    writeChangedRegisters(engine_.get(), issued, registers);
     if (execute)
         stackAwayForExecute_ = true;
     noteTraceLines();
