@@ -102,6 +102,8 @@ Timing timeRunner(const std::vector<uint8_t>& executable, const std::vector<pc::
 void measure(const KeyCase& keyCase, VideoOutput output, int presses, bool alsoByInstruction, const char* only) {
     const char* outputName = output == VideoOutput::direct ? "direct" : "BIOS";
     std::string caseName = std::string(keyCase.name) + ", " + outputName;
+    if (only && std::string(only).find(caseName) != 0 && caseName.find(only) == std::string::npos)
+        return;
     std::string failure;
     std::vector<uint8_t> executable = benchmarkExecutable(fullLines(300), output == VideoOutput::direct, failure);
     if (executable.empty()) {
@@ -114,10 +116,10 @@ void measure(const KeyCase& keyCase, VideoOutput output, int presses, bool alsoB
     if (alsoByInstruction)
         granularities.push_back(Granularity::instructions);
     for (Granularity granularity : granularities) {
-        Timing runner = timeRunner(executable, keys, presses, granularity);
         std::string name = caseName + (granularity == Granularity::blocks ? ", by block" : ", by instruction");
         if (only && name.find(only) == std::string::npos)
             continue;
+        Timing runner = timeRunner(executable, keys, presses, granularity);
         if (!native.failure.empty() || !runner.failure.empty()) {
             std::printf("%-36s %s%s\n", name.c_str(), native.failure.c_str(), runner.failure.c_str());
             continue;

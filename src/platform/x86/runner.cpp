@@ -98,7 +98,14 @@ private:
     bool stackAwayForExecute_ = false;  // from EXEC until SP no longer holds what DOS left in it
     uint32_t codeAddress_ = 0;          // linear: the block or instruction the code hook last saw
     bool ipIsTheProgramsOwn_ = false;   // see here()
-    // Instructions in each translated block, by start address and size in bytes.
+    // Instructions in each translated block, by start address and size in bytes; the recent ones
+    // by the low bits of the address too, which spares the map's hashing at most blocks.
+    struct KnownBlock {
+        uint64_t key = 0;  // 0: none, as no block is both at address 0 and 0 bytes long
+        uint32_t instructions = 0;
+    };
+    static constexpr size_t recentBlockSlots = 4096;
+    std::vector<KnownBlock> recentBlocks_ = std::vector<KnownBlock>(recentBlockSlots);
     std::unordered_map<uint64_t, uint32_t> blockInstructions_;
     std::vector<uint64_t> instructionsAtTraceLine_;
 };
@@ -313,12 +320,19 @@ bool Session::fetchInsideProgram(uint64_t address) {
 // unicorn reports a block's size in bytes; how many instructions that is, it tells once per block.
 uint32_t Session::blockInstructions(uint64_t address, uint32_t size) {
     uint64_t key = address << 16 | size;
+    KnownBlock& recent = recentBlocks_[address % recentBlockSlots];
+    if (recent.key == key)
+        return recent.instructions;
     auto known = blockInstructions_.find(key);
-    if (known != blockInstructions_.end())
-        return known->second;
-    uc_tb block{};
-    uint32_t count = uc_ctl_request_cache(engine_.get(), address, &block) == UC_ERR_OK ? block.icount : 1;
-    blockInstructions_.emplace(key, count);
+    uint32_t count = 0;
+    if (known != blockInstructions_.end()) {
+        count = known->second;
+    } else {
+        uc_tb block{};
+        count = uc_ctl_request_cache(engine_.get(), address, &block) == UC_ERR_OK ? block.icount : 1;
+        blockInstructions_.emplace(key, count);
+    }
+    recent = KnownBlock{key, count};
     return count;
 }
 
