@@ -99,10 +99,20 @@ Timing timeRunner(const std::vector<uint8_t>& executable, const std::vector<pc::
     return timing;
 }
 
+std::string runName(const std::string& caseName, Granularity granularity) {
+    return caseName + (granularity == Granularity::blocks ? ", by block" : ", by instruction");
+}
+
 void measure(const KeyCase& keyCase, VideoOutput output, int presses, bool alsoByInstruction, const char* only) {
     const char* outputName = output == VideoOutput::direct ? "direct" : "BIOS";
     std::string caseName = std::string(keyCase.name) + ", " + outputName;
-    if (only && std::string(only).find(caseName) != 0 && caseName.find(only) == std::string::npos)
+    std::vector<Granularity> granularities;
+    for (Granularity granularity : {Granularity::blocks, Granularity::instructions}) {
+        bool asked = granularity == Granularity::blocks || alsoByInstruction;
+        if (asked && (!only || runName(caseName, granularity).find(only) != std::string::npos))
+            granularities.push_back(granularity);
+    }
+    if (granularities.empty())
         return;
     std::string failure;
     std::vector<uint8_t> executable = benchmarkExecutable(fullLines(300), output == VideoOutput::direct, failure);
@@ -112,13 +122,8 @@ void measure(const KeyCase& keyCase, VideoOutput output, int presses, bool alsoB
     }
     std::vector<pc::ScriptedKey> keys = keyScript(keyCase, presses);
     Timing native = timeNative(executable, keys, presses);
-    std::vector<Granularity> granularities = {Granularity::blocks};
-    if (alsoByInstruction)
-        granularities.push_back(Granularity::instructions);
     for (Granularity granularity : granularities) {
-        std::string name = caseName + (granularity == Granularity::blocks ? ", by block" : ", by instruction");
-        if (only && name.find(only) == std::string::npos)
-            continue;
+        std::string name = runName(caseName, granularity);
         Timing runner = timeRunner(executable, keys, presses, granularity);
         if (!native.failure.empty() || !runner.failure.empty()) {
             std::printf("%-36s %s%s\n", name.c_str(), native.failure.c_str(), runner.failure.c_str());

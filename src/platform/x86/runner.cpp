@@ -30,10 +30,13 @@ constexpr uint8_t intOpcode = 0xCD;
 // unicorn 2.0.1 takes every guest store through its check for self-modifying code, and that check
 // costs more the more translated blocks the written page holds (bench/store_cost.cpp). The program's
 // segment is placed so that the viewer's variables and stack have a page without its code (see
-// pc::programSegmentNumber), but translations still keep piling up as a run goes on; dropping the
-// program's translations every so many interrupts (they are made again as the code runs) still takes
-// a fifth off a redraw through the BIOS. Measured by bench/runner_speed.cpp: 256 to 4096 do about as
-// well.
+// pc::programSegmentNumber), but the code that starts the program does run there: the entry stub
+// after the PSP, and the start-up code that crosses into the next page. Their translations are
+// dropped at the first service call, when they have done their work (a program that runs them again
+// has them made again), and every so many calls after, so that what a long run translates does not
+// pile up either; the first drop takes about a quarter off a key with direct video output, which
+// makes too few calls for the periodic ones. Measured by bench/runner_speed.cpp: 256 to 4096 calls
+// between drops do about as well.
 constexpr uint32_t interruptsBetweenTranslationFlushes = 1024;
 constexpr uint8_t int3Opcode = 0xCC;
 // How often a run looks at the clock to see whether the reader is to be asked, in blocks, and how
@@ -92,7 +95,9 @@ private:
     uint64_t instructions_ = 0;
     uint16_t lowestStackPointer_ = 0xFFFF;
     bool stackWatchArmed_ = false;
-    uint32_t interruptsSinceFlush_ = 0;
+    // One short of a flush, so that the first service call makes one (see
+    // interruptsBetweenTranslationFlushes).
+    uint32_t interruptsSinceFlush_ = interruptsBetweenTranslationFlushes - 1;
     uint32_t blocksSinceClockLook_ = 0;
     std::chrono::steady_clock::time_point lastReaderPoll_ = std::chrono::steady_clock::now();
     bool stackAwayForExecute_ = false;  // from EXEC until SP no longer holds what DOS left in it
