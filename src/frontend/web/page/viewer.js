@@ -178,7 +178,15 @@
     cursorElement.style.height = cursorLines.length + 'px';
     cursorElement.style.background = '#' + cursor.colour.toString(16).padStart(6, '0');
     // A cursor that moves shows at once, as the PC's does.
-    if (moved) for (const animation of cursorElement.getAnimations()) animation.currentTime = 0;
+    if (moved) blinkAgain();
+  }
+
+  // The blink starts again lit, for its few seconds: a blink under way is rewound, one that has
+  // ended is replaced by a new one.
+  function blinkAgain() {
+    const blinking = cursorElement.getAnimations();
+    if (blinking.length) for (const animation of blinking) animation.currentTime = 0;
+    else cursorElement.classList.toggle('blinking-again');
   }
 
   // The cursor takes the text colour of the cell it is in.
@@ -425,7 +433,10 @@
         return engine._lecternKeyDown(codeAddress, keyAddress, modifiers);
       });
     });
-    if (taken) clearMark();
+    if (taken) {
+      clearMark();
+      blinkAgain();
+    }
     wakeEngine();
     return taken !== 0;
   }
@@ -450,7 +461,10 @@
 
   function paste(text) {
     if (!running) return;
-    if (text) clearMark();
+    if (text) {
+      clearMark();
+      blinkAgain();
+    }
     withString(text, function (address) { engine._lecternPaste(address); });
     wakeEngine();
   }
