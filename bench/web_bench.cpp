@@ -1,9 +1,10 @@
 // Measures the page lectern html writes, in Debian's headless chromium, beside a peer: the same
 // document as plain text in a <pre> page, as a publisher might put it on the web otherwise. Figures:
 // the page's size; the time from the start of the navigation to the first screen drawn (the median
-// of several loads); and the processor time over ten seconds idle and ten seconds of auto-scroll,
-// with the page's text layer and without it, both as the renderer's main-thread task time (DevTools' Performance metrics) and as the processor
-// time of the whole browser (its processes in /proc).
+// of several loads); and the processor time over twice ten seconds idle and ten seconds of
+// auto-scroll, with the page's text layer and without it, both as the renderer's main-thread task
+// time (DevTools' Performance metrics) and as the processor time of the whole browser (its
+// processes in /proc).
 //
 // usage: web_bench PAGE.html DOCUMENT
 
@@ -122,10 +123,12 @@ enum class TextLayer { shown, off };
 
 struct PageUsage {
     Usage idle;
+    Usage idleLater;
     Usage scrolling;
 };
 
-// Ten seconds of the page waiting for a key, then ten seconds of auto-scroll, in a tab of its own.
+// Twice ten seconds of the page waiting for a key (the cursor blinks for a while after the page's
+// first screen and then stands), then ten seconds of auto-scroll, in a tab of its own.
 PageUsage pageUsage(HeadlessChromium& browser, const std::string& pageUrl, TextLayer textLayer) {
     BrowserTab tab(browser, pageUrl);
     browser.call("Performance.enable", Json::object(), tab.sessionId());
@@ -135,6 +138,7 @@ PageUsage pageUsage(HeadlessChromium& browser, const std::string& pageUrl, TextL
     std::this_thread::sleep_for(settle);
     PageUsage usage;
     usage.idle = usageOver(browser, tab);
+    usage.idleLater = usageOver(browser, tab);
     tab.press(lectern::testing::BrowserKey{"KeyS", "s", lectern::testing::controlModifier});
     usage.scrolling = usageOver(browser, tab);
     return usage;
@@ -184,11 +188,16 @@ int main(int argc, char** argv) {
 
     std::printf("  CPU seconds over 10 s, main thread / whole browser:\n");
     std::printf("    page idle                               %8.3f / %.3f\n", withText.idle.mainThreadSeconds, withText.idle.browserSeconds);
+    std::printf("    page idle, the next 10 s                %8.3f / %.3f\n", withText.idleLater.mainThreadSeconds, withText.idleLater.browserSeconds);
     std::printf("    page auto-scrolling                     %8.3f / %.3f\n", withText.scrolling.mainThreadSeconds, withText.scrolling.browserSeconds);
     std::printf("    page idle, no text layer                %8.3f / %.3f\n", withoutText.idle.mainThreadSeconds, withoutText.idle.browserSeconds);
     std::printf("    page auto-scrolling, no text layer      %8.3f / %.3f\n", withoutText.scrolling.mainThreadSeconds, withoutText.scrolling.browserSeconds);
     std::printf("    peer (<pre> page) idle                  %8.3f / %.3f\n", peerIdle.mainThreadSeconds, peerIdle.browserSeconds);
+    auto ratio = [](double page, double peer) { return peer > 0 ? page / peer : 0.0; };
     std::printf("  page idle / peer idle, main thread        %8.1f x\n",
-                peerIdle.mainThreadSeconds > 0 ? withText.idle.mainThreadSeconds / peerIdle.mainThreadSeconds : 0.0);
+                ratio(withText.idle.mainThreadSeconds, peerIdle.mainThreadSeconds));
+    std::printf("  page idle / peer idle, whole browser      %8.1f x (the next 10 s: %.1f x)\n",
+                ratio(withText.idle.browserSeconds, peerIdle.browserSeconds),
+                ratio(withText.idleLater.browserSeconds, peerIdle.browserSeconds));
     return 0;
 }

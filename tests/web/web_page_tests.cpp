@@ -145,14 +145,24 @@ protected:
         return "file://" + (directory / "doc.html").string();
     }
 
-    // The screen the emulated PC holds once the viewer has read the keys and waits for the next.
-    std::vector<uint8_t> expectedCells(const KeyScript& script, pc::RunEnd end = pc::RunEnd::keysSpent) {
+    // The screen the emulated PC holds once the viewer has read the keys and waits for the next,
+    // and where its cursor is.
+    struct PcScreen {
+        std::vector<uint8_t> cells;
+        int cursorRow = 0;
+        int cursorColumn = 0;
+    };
+    PcScreen expectedScreen(const KeyScript& script, pc::RunEnd end = pc::RunEnd::keysSpent) {
         pc::Machine machine;
         EXPECT_TRUE(machine.setEnvironment({pc::defaultInterpreter}));
         machine.setKeys(script.keys(), script.endTick());
         pc::runNative(machine, executable);
         EXPECT_EQ(machine.runEnd(), end) << machine.faultReason();
-        return std::vector<uint8_t>(machine.videoMemory().begin(), machine.videoMemory().begin() + pc::screenCells * 2);
+        return PcScreen{std::vector<uint8_t>(machine.videoMemory().begin(), machine.videoMemory().begin() + pc::screenCells * 2),
+                        machine.cursor().row, machine.cursor().column};
+    }
+    std::vector<uint8_t> expectedCells(const KeyScript& script, pc::RunEnd end = pc::RunEnd::keysSpent) {
+        return expectedScreen(script, end).cells;
     }
 
     static bool waitForIdle(BrowserTab& tab) {
@@ -329,7 +339,12 @@ TEST_F(WebPageTest, takesTheOnScreenKeysAndTheTouchKeyboard) {
     tap("F Find");
     ASSERT_TRUE(waitForIdle(tab));
     tap("Keyboard");
-    browser->call("Input.insertText", {{"text", "needle"}}, tab.sessionId());
+    browser->call("Input.insertText", {{"text", "needlx"}}, tab.sessionId());
+    ASSERT_TRUE(waitForIdle(tab));
+    // A touch screen's keyboard sends no key of its own for its backspace, only the field's input.
+    tab.evaluate("document.getElementById('typing').dispatchEvent(new InputEvent('beforeinput',"
+                 " {inputType: 'deleteContentBackward', bubbles: true, cancelable: true}))");
+    browser->call("Input.insertText", {{"text", "e"}}, tab.sessionId());
     ASSERT_TRUE(waitForIdle(tab));
     tap("Enter");
     ASSERT_TRUE(waitForIdle(tab));
@@ -437,6 +452,7 @@ TEST_F(WebPageTest, keepsTheScreenDosLeavesAndStartsAgain) {
     tab.evaluate("document.getElementById('start-again').click()");
     ASSERT_TRUE(waitForIdle(tab));
     EXPECT_EQ(pageCells(tab), firstScreen);
+    EXPECT_EQ(tab.evaluate("document.getElementById('ended').hidden"), Json(true)) << "the page still says it is closed";
 }
 
 // The first screen as the browser draws it: the header bar in the PC colour of its attribute, and
@@ -552,6 +568,208 @@ TEST_F(WebPageTest, marksTheFoundTextUntilTheNextKey) {
     pressAndCompare(tab, script, inert);
 }
 
+// Where the screen's top left pixel is in a screenshot, for the tests that read pixels at one
+// screenshot pixel per PC pixel.
+struct ScreenOrigin {
+    int left = 0;
+    int top = 0;
+};
+
+std::optional<ScreenOrigin> screenOrigin(BrowserTab& tab) {
+    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                              " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
+    if (!place.is_array() || place[2].get<double>() != 720.0 || place[3].get<double>() != 1.0)
+        return std::nullopt;
+    return ScreenOrigin{static_cast<int>(place[0].get<double>()), static_cast<int>(place[1].get<double>())};
+}
+
+// Whether a pixel of a cell is lit as the VGA draws it: the glyph's eight columns, a ninth that
+// continues the eighth for the line-drawing characters C0h to DFh, and the underline's scan line.
+bool litAsTheVgaDrawsIt(const font::PcFont& font, uint8_t character, bool underline, int x, int y) {
+    if (underline && y == 14)
+        return true;
+    if (x == 8)
+        return character >= 0xC0 && character <= 0xDF && font.isLit(character, 7, static_cast<unsigned>(y));
+    return font.isLit(character, static_cast<unsigned>(x), static_cast<unsigned>(y));
+}
+
+// Compares every pixel of the screen in a screenshot with the cells as the font and palette draw
+// them, the cursor's cell left out; reports the first cells that differ.
+void expectScreenDrawn(const Picture& picture, ScreenOrigin origin, const std::vector<uint8_t>& cells,
+                       common::Display display, int cursorCell, const char* when) {
+    Result<font::PcFont> font = font::PcFont::load();
+    ASSERT_TRUE(font) << font.error().fault;
+    int wrongCells = 0;
+    for (int cell = 0; cell < pc::screenCells && wrongCells < 5; ++cell) {
+        if (cell == cursorCell)
+            continue;
+        uint8_t character = cells[static_cast<size_t>(cell) * 2];
+        common::CellStyle style = common::styleOf(cells[static_cast<size_t>(cell) * 2 + 1], display, common::ColourDepth::direct);
+        int left = origin.left + cell % pc::screenColumns * cellWidth;
+        int top = origin.top + cell / pc::screenColumns * cellHeight;
+        for (int y = 0; y < cellHeight; ++y) {
+            int x = 0;
+            for (; x < cellWidth; ++x) {
+                bool lit = litAsTheVgaDrawsIt(font.value(), character, style.underline, x, y);
+                if (!(picture.at(left + x, top + y) == rgbOf(lit ? style.foreground : style.background)))
+                    break;
+            }
+            if (x < cellWidth) {
+                ADD_FAILURE() << when << ": row " << cell / pc::screenColumns << " column " << cell % pc::screenColumns
+                              << " (character " << int(character) << ") differs at pixel " << x << "," << y << ": "
+                              << picture.at(left + x, top + y);
+                ++wrongCells;
+                break;
+            }
+        }
+    }
+}
+
+// Every cell of the screen pixel for pixel as the font and palette have it, on the first screen
+// and after a move that redraws part of it: colours, line drawing that joins across the ninth
+// column, and on a monochrome display the underline.
+TEST_F(WebPageTest, drawsEveryCellAsTheFontAndPaletteHaveIt) {
+    struct Case {
+        const char* name;
+        std::string document;
+        std::vector<std::string> htmlOptions;
+        common::Display display;
+    };
+    std::string boxes = "~1F\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97~07 ~4E\xE2\x94\x80\xE2\x94\x80 red ~07"
+                        "\xE2\x96\x80\xE2\x96\x84\xE2\x96\x88 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 shades\n";  // ╔══╗ ── ▀▄█ ░▒▓
+    std::string underlined = "~01Underlined~07 and ~09bright underlined~07 text\n";
+    std::string lines;
+    for (int line = 2; line <= 60; ++line)
+        lines += "Line " + std::to_string(line) + " \xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80 ~0Aof~07 the text\n";
+    for (const Case& test : {Case{"colour", boxes + lines, {}, common::Display::colour},
+                             Case{"monochrome", underlined + lines, {"--mono"}, common::Display::monochrome}}) {
+        fs::remove(directory / "DOC.EXE");
+        fs::remove(directory / "doc.html");
+        BrowserTab tab(*browser, pageOf(test.document, test.htmlOptions));
+        ASSERT_EQ(tab.failure(), "");
+        ASSERT_TRUE(waitForIdle(tab));
+        std::optional<ScreenOrigin> origin = screenOrigin(tab);
+        ASSERT_TRUE(origin) << "the test expects one pixel per PC pixel";
+        KeyScript script;
+        for (const char* step : {"the first screen", "after Down"}) {
+            if (step != std::string("the first screen")) {
+                tab.press({"ArrowDown", "ArrowDown", 0});
+                script.after(20).press("Down");
+                ASSERT_TRUE(waitForIdle(tab));
+            }
+            PcScreen expected = expectedScreen(script);
+            ASSERT_EQ(pageCells(tab), expected.cells) << test.name << ", " << step;
+            std::optional<Picture> picture = decodePng(tab.screenshot());
+            ASSERT_TRUE(picture);
+            expectScreenDrawn(*picture, *origin, expected.cells, test.display,
+                              expected.cursorRow * pc::screenColumns + expected.cursorColumn,
+                              (std::string(test.name) + ", " + step).c_str());
+        }
+    }
+}
+
+// The cursor is drawn where the PC has it: its cell's two scan lines, 13 and 14, in the cell's text
+// colour. It blinks, starts lit after a key or a move, and stops blinking lit after a few seconds,
+// so that a page the reader only reads lets the browser stop drawing; a key starts it again.
+TEST_F(WebPageTest, drawsTheCursorWhereThePcHasItAndBlinksAWhile) {
+    BrowserTab tab(*browser, pageOf(navigationDocument()));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    std::optional<ScreenOrigin> origin = screenOrigin(tab);
+    ASSERT_TRUE(origin) << "the test expects one pixel per PC pixel";
+    Result<font::PcFont> font = font::PcFont::load();
+    ASSERT_TRUE(font) << font.error().fault;
+    // The page's animations stand still unless the test moves them on.
+    ASSERT_TRUE(browser->call("Animation.enable", Json::object(), tab.sessionId()));
+    auto animationRate = [&](double rate) {
+        ASSERT_TRUE(browser->call("Animation.setPlaybackRate", {{"playbackRate", rate}}, tab.sessionId()));
+    };
+    animationRate(0);
+    const std::string blinks = "document.getElementById('cursor').getAnimations().length";
+    const std::string opacity = "getComputedStyle(document.getElementById('cursor')).opacity";
+    // The blink's dark half, as a blink under way may be when the next key comes.
+    auto darken = [&] {
+        tab.evaluate("document.getElementById('cursor').getAnimations().forEach(a => { a.currentTime = 300; })");
+        ASSERT_EQ(tab.evaluate(opacity), Json("0")) << "the cursor does not blink";
+    };
+    auto expectCursorLit = [&](const KeyScript& script, const char* when) {
+        PcScreen expected = expectedScreen(script);
+        ASSERT_EQ(pageCells(tab), expected.cells) << when;
+        size_t cell = (static_cast<size_t>(expected.cursorRow) * pc::screenColumns + expected.cursorColumn) * 2;
+        uint8_t character = expected.cells[cell];
+        common::CellStyle style = common::styleOf(expected.cells[cell + 1], common::Display::colour, common::ColourDepth::direct);
+        std::optional<Picture> picture = decodePng(tab.screenshot());
+        ASSERT_TRUE(picture);
+        int left = origin->left + expected.cursorColumn * cellWidth;
+        int top = origin->top + expected.cursorRow * cellHeight;
+        for (int y = 12; y < cellHeight; ++y) {
+            for (int x = 0; x < cellWidth; ++x) {
+                bool lit = y == 13 || y == 14 || litAsTheVgaDrawsIt(font.value(), character, false, x, y);
+                ASSERT_EQ(picture->at(left + x, top + y), rgbOf(lit ? style.foreground : style.background))
+                    << when << ": the cursor at row " << expected.cursorRow << " column " << expected.cursorColumn
+                    << ", pixel " << x << "," << y;
+            }
+        }
+    };
+    KeyScript script;
+    // A key that moves nothing, then one that moves the cursor into the search prompt.
+    const Key inert{{"KeyZ", "z", 0}, "z"};
+    for (const Key* key : {&inert, &findKey}) {
+        darken();
+        tab.press(key->browser);
+        script.after(20).press(key->scriptName);
+        ASSERT_TRUE(waitForIdle(tab));
+        expectCursorLit(script, key->scriptName);
+    }
+    // Run fast, the blink ends and leaves the cursor lit; a key starts it again, and it ends again.
+    animationRate(20);
+    for (const char* when : {"after the move", "after the next key"}) {
+        EXPECT_TRUE(tab.waitUntil(blinks + " === 0", screenTimeout)) << when << ": the cursor blinks on";
+        EXPECT_EQ(tab.evaluate(opacity), Json("1")) << when;
+        if (when == std::string("after the move")) {
+            animationRate(0);
+            expectCursorLit(script, "once the blink has ended");
+            tab.press({"KeyN", "n", 0});
+            script.after(20).press("n");
+            ASSERT_TRUE(waitForIdle(tab));
+            EXPECT_EQ(tab.evaluate(blinks), Json(1)) << "a key does not start the blink again";
+            expectCursorLit(script, "after a key once the blink has ended");
+            animationRate(20);
+        }
+    }
+}
+
+// The browser keeps its own shortcuts (copy, paste, find, and the keys the viewer has no use for):
+// the page lets their default happen. The viewer's keys are the page's, Alt with a letter too,
+// which is not the letter.
+TEST_F(WebPageTest, leavesTheBrowsersShortcutsToTheBrowser) {
+    BrowserTab tab(*browser, pageOf(navigationDocument()));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    // A listener after the page's own sees whether the page kept the key from the browser.
+    tab.evaluate("window.addEventListener('keydown', e => { window.keptFromBrowser = e.defaultPrevented; })");
+    struct Case {
+        BrowserKey key;
+        bool kept;
+    };
+    const int metaModifier = 4;
+    for (const Case& test : {Case{{"KeyC", "c", controlModifier}, false}, Case{{"KeyV", "v", controlModifier}, false},
+                             Case{{"KeyF", "f", controlModifier}, false}, Case{{"KeyG", "g", controlModifier}, false},
+                             Case{{"KeyC", "c", metaModifier}, false}, Case{{"Digit1", "1", controlModifier}, false},
+                             Case{{"KeyZ", "z", 0}, true}, Case{{"ArrowDown", "ArrowDown", 0}, true},
+                             Case{{"KeyF", "f", altModifier}, true}}) {
+        tab.evaluate("window.keptFromBrowser = undefined");
+        tab.press(test.key);
+        EXPECT_EQ(tab.evaluate("window.keptFromBrowser"), Json(test.kept)) << test.key.code << " with " << test.key.modifiers;
+        ASSERT_TRUE(waitForIdle(tab));
+    }
+    KeyScript script;
+    const Keystroke altF{0x00, 0x21};
+    script.after(20).press("z").after(20).press("Down").after(20).press(altF);
+    std::vector<uint8_t> expected = expectedCells(script);
+    EXPECT_EQ(pageCells(tab), expected) << "expected:\n" << screenText(expected) << "shown:\n" << screenText(pageCells(tab));
+}
+
 // ---- The page as text: selection, find, assistive technology, no script, addresses, phones.
 
 // Where a cell of the screen is in the page, in CSS pixels: its left and top edge.
@@ -628,6 +846,80 @@ TEST_F(WebPageTest, selectsTheScreensRowsAsUnicodeText) {
     EXPECT_EQ(tab.evaluate("getSelection().toString().replace(/\\n$/, '')"), Json(rowText(cells, 24)));
 }
 
+// The mouse selects the cells it is dragged over, at one PC pixel a CSS pixel and on a large
+// window, where the screen takes the largest whole scale that fits and sits in the middle; a
+// resize of the window fits the screen again.
+TEST_F(WebPageTest, selectsTheCellsUnderTheMouseAtEverySize) {
+    BrowserTab tab(*browser, pageOf(navigationDocument()));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(waitForIdle(tab));
+    const std::string row = rowText(pageCells(tab), 2);
+    ASSERT_EQ(row, "Line 2 of the navigation document");
+    struct Window {
+        int width;
+        int height;
+        int scale;
+    };
+    for (const Window& window : {Window{800, 600, 1}, Window{1300, 860, 1}, Window{1600, 1000, 2}}) {
+        ASSERT_TRUE(browser->call("Emulation.setDeviceMetricsOverride",
+                                  {{"width", window.width}, {"height", window.height}, {"deviceScaleFactor", 1}, {"mobile", false}},
+                                  tab.sessionId()));
+        ASSERT_TRUE(tab.waitUntil("innerWidth === " + std::to_string(window.width), screenTimeout));
+        // The resize event comes before the next frame.
+        tab.evaluate("new Promise(done => requestAnimationFrame(() => setTimeout(done, 0)))");
+        CellPlace cell = screenPlace(tab);
+        EXPECT_EQ(cell.width * 80, 720.0 * window.scale) << window.width << "x" << window.height;
+        EXPECT_NEAR(cell.left, (window.width - cell.width * 80) / 2, 1.0) << window.width << "x" << window.height;
+        EXPECT_LE(cell.top + cell.height * 25, window.height) << window.width << "x" << window.height;
+        // From the middle of column 5 to the middle of column 14 of row 2: the ten cells' text.
+        dragMouse(*browser, tab, cell.left + cell.width * 5.4, cell.top + cell.height * 2.5, cell.left + cell.width * 14.6,
+                  cell.top + cell.height * 2.5);
+        EXPECT_EQ(tab.evaluate("getSelection().toString()"), Json(row.substr(5, 10))) << window.width << "x" << window.height;
+    }
+}
+
+// One finger drags the document as the cursor keys move it: a line for every cell's height it
+// crosses, a column for every cell's width.
+TEST_F(WebPageTest, scrollsTheDocumentWithASwipe) {
+    std::string document;
+    for (int line = 1; line <= 100; ++line)
+        document += "Line " + std::to_string(line) + " " + std::string(120, static_cast<char>('a' + line % 26)) + "\n";
+    BrowserTab tab(*browser, pageOf(document));
+    ASSERT_EQ(tab.failure(), "");
+    ASSERT_TRUE(browser->call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}},
+                              tab.sessionId()));
+    ASSERT_TRUE(waitForIdle(tab));
+    struct Swipe {
+        const char* name;
+        double cellsRight;
+        double cellsDown;
+        const char* keys;  // the same moves as keys
+    };
+    KeyScript script;
+    for (const Swipe& swipe : {Swipe{"up", 0, -3.6, "Down*3"}, Swipe{"down", 0, 1.7, "Up"},
+                               Swipe{"to the left", -3.5, 0, "Right*3"}, Swipe{"to the right", 2.4, 0, "Left*2"}}) {
+        CellPlace cell = screenPlace(tab);
+        double x = cell.left + cell.width * 40;
+        double y = cell.top + cell.height * 12;
+        auto touch = [&](const char* type, double toX, double toY) {
+            Json points = std::string(type) == "touchEnd" ? Json::array() : Json::array({{{"x", toX}, {"y", toY}}});
+            browser->call("Input.dispatchTouchEvent", {{"type", type}, {"touchPoints", points}}, tab.sessionId());
+        };
+        touch("touchStart", x, y);
+        for (int step = 1; step <= 3; ++step)
+            touch("touchMove", x + cell.width * swipe.cellsRight * step / 3, y + cell.height * swipe.cellsDown * step / 3);
+        touch("touchEnd", 0, 0);
+        std::string keys = swipe.keys;
+        size_t times = keys.find('*');
+        script.after(20).press(keys.substr(0, times), times == std::string::npos ? 1 : std::stoi(keys.substr(times + 1)));
+        ASSERT_TRUE(waitForIdle(tab)) << swipe.name;
+        std::vector<uint8_t> expected = expectedCells(script);
+        std::vector<uint8_t> shown = pageCells(tab);
+        EXPECT_TRUE(shown == expected) << "a swipe " << swipe.name << "; expected:\n" << rowText(expected, 1) << "\n"
+                                       << rowText(expected, 24) << "\nshown:\n" << rowText(shown, 1) << "\n" << rowText(shown, 24);
+    }
+}
+
 // The browser's find searches the whole document, not only the screen, and a match brings the
 // viewer to its line: window.find(), which selects the match, and the find bar, which scrolls the
 // text to it.
@@ -647,10 +939,20 @@ TEST_F(WebPageTest, findsTextAnywhereInTheDocumentAndShowsItsLine) {
     BrowserTab tab(*browser, url);
     ASSERT_EQ(tab.failure(), "");
     ASSERT_TRUE(waitForIdle(tab));
-    tab.evaluate("(() => { const text = document.getElementById('findable');"
-                 " text.scrollTop = 299 * 20 + 10 - text.clientHeight / 2; })()");
-    ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() === 299", screenTimeout))
-        << screenText(pageCells(tab));
+    ASSERT_TRUE(tab.waitUntil("document.getElementById('findable') !== null", screenTimeout));
+    // A match on the window's last row leaves the view; one on the line below brings that line to
+    // the top, and so does one far away.
+    struct Case {
+        int line;  // from 0
+        int topLine;
+    };
+    for (const Case& match : {Case{22, 0}, Case{23, 23}, Case{299, 299}}) {
+        tab.evaluate("(() => { const text = document.getElementById('findable');"
+                     " text.scrollTop = " + std::to_string(match.line) + " * 20 + 10 - text.clientHeight / 2; })()");
+        EXPECT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() === " + std::to_string(match.topLine),
+                                  screenTimeout))
+            << "a match on line " << match.line + 1 << ":\n" << screenText(pageCells(tab));
+    }
 }
 
 // Assistive technology reads the screen: a live region holds the window's rows after each move and
@@ -740,6 +1042,14 @@ TEST_F(WebPageTest, opensAtTheLineOrMatchTheAddressNames) {
         EXPECT_TRUE(tab.waitUntil("location.hash === '#line=143'", screenTimeout)) << tab.evaluate("location.hash");
         tab.press(homeKey.browser);
         EXPECT_TRUE(tab.waitUntil("location.hash === '#line=1'", screenTimeout)) << tab.evaluate("location.hash");
+    }
+    {
+        // Go to line's field holds four digits: a longer number names no line the page can ask for.
+        BrowserTab tab(*browser, url + "#line=12345");
+        ASSERT_EQ(tab.failure(), "");
+        ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && document.getElementById('findable') !== null", screenTimeout));
+        EXPECT_EQ(tab.evaluate("lecternPage.topLine()"), Json(0)) << screenText(pageCells(tab));
+        EXPECT_NE(rowText(pageCells(tab), 24).find("Row=0001"), std::string::npos) << rowText(pageCells(tab), 24);
     }
     BrowserTab tab(*browser, url + "#find=needle");
     ASSERT_EQ(tab.failure(), "");
