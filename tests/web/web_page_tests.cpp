@@ -671,6 +671,7 @@ TEST_F(WebPageTest, drawsEveryCellAsTheFontAndPaletteHaveIt) {
 // The cursor is drawn where the PC has it: its cell's two scan lines, 13 and 14, in the cell's text
 // colour. It blinks, starts lit after a key or a move, and stops blinking lit after a few seconds,
 // so that a page the reader only reads lets the browser stop drawing; a key starts it again.
+// The blink is stood still by the browser's animation rate, and moved on by the test.
 TEST_F(WebPageTest, drawsTheCursorWhereThePcHasItAndBlinksAWhile) {
     BrowserTab tab(*browser, pageOf(navigationDocument()));
     ASSERT_EQ(tab.failure(), "");
@@ -687,14 +688,9 @@ TEST_F(WebPageTest, drawsTheCursorWhereThePcHasItAndBlinksAWhile) {
     animationRate(0);
     const std::string blinks = "document.getElementById('cursor').getAnimations().length";
     const std::string opacity = "getComputedStyle(document.getElementById('cursor')).opacity";
-    // The blink's dark half, as a blink under way may be when the next key comes.
-    auto darken = [&] {
-        tab.evaluate("document.getElementById('cursor').getAnimations().forEach(a => { a.currentTime = 300; })");
-        ASSERT_EQ(tab.evaluate(opacity), Json("0")) << "the cursor does not blink";
-    };
-    auto expectCursorLit = [&](const KeyScript& script, const char* when) {
-        PcScreen expected = expectedScreen(script);
+    auto expectCursorLit = [&](const PcScreen& expected, const char* when) {
         ASSERT_EQ(pageCells(tab), expected.cells) << when;
+        ASSERT_EQ(tab.evaluate(opacity), Json("1")) << when << ": the cursor is dark";
         size_t cell = (static_cast<size_t>(expected.cursorRow) * pc::screenColumns + expected.cursorColumn) * 2;
         uint8_t character = expected.cells[cell];
         common::CellStyle style = common::styleOf(expected.cells[cell + 1], common::Display::colour, common::ColourDepth::direct);
@@ -711,15 +707,24 @@ TEST_F(WebPageTest, drawsTheCursorWhereThePcHasItAndBlinksAWhile) {
             }
         }
     };
-    KeyScript script;
-    // A key that moves nothing, then one that moves the cursor into the search prompt.
+    // The blink's dark half, as a blink under way may be when the next key comes.
+    auto darken = [&] {
+        tab.evaluate("document.getElementById('cursor').getAnimations().forEach(a => { a.currentTime = 300; })");
+        ASSERT_EQ(tab.evaluate(opacity), Json("0")) << "the cursor does not blink";
+    };
+    // A key that moves nothing, so that a blink is under way however long the page took to load;
+    // then the same key, and one that moves the cursor into the search prompt.
     const Key inert{{"KeyZ", "z", 0}, "z"};
+    KeyScript script;
+    tab.press(inert.browser);
+    script.after(20).press(inert.scriptName);
+    ASSERT_TRUE(waitForIdle(tab));
     for (const Key* key : {&inert, &findKey}) {
         darken();
         tab.press(key->browser);
         script.after(20).press(key->scriptName);
         ASSERT_TRUE(waitForIdle(tab));
-        expectCursorLit(script, key->scriptName);
+        expectCursorLit(expectedScreen(script), key->scriptName);
     }
     // Run fast, the blink ends and leaves the cursor lit; a key starts it again, and it ends again.
     animationRate(20);
@@ -728,20 +733,32 @@ TEST_F(WebPageTest, drawsTheCursorWhereThePcHasItAndBlinksAWhile) {
         EXPECT_EQ(tab.evaluate(opacity), Json("1")) << when;
         if (when == std::string("after the move")) {
             animationRate(0);
-            expectCursorLit(script, "once the blink has ended");
+            expectCursorLit(expectedScreen(script), "once the blink has ended");
             tab.press({"KeyN", "n", 0});
             script.after(20).press("n");
             ASSERT_TRUE(waitForIdle(tab));
             EXPECT_EQ(tab.evaluate(blinks), Json(1)) << "a key does not start the blink again";
-            expectCursorLit(script, "after a key once the blink has ended");
+            expectCursorLit(expectedScreen(script), "after a key once the blink has ended");
             animationRate(20);
         }
     }
+    // A move that no key of the page brings, the first screen of a new run, starts the blink lit too.
+    animationRate(0);
+    tab.press(escapeKey.browser);  // out of the prompt
+    script.after(20).press(escapeKey.scriptName);
+    ASSERT_TRUE(waitForIdle(tab));
+    tab.press(escapeKey.browser);
+    script.after(20).press(escapeKey.scriptName);
+    ASSERT_TRUE(tab.waitUntil("!lecternPage.running()", screenTimeout));
+    darken();
+    tab.evaluate("document.getElementById('start-again').click()");
+    ASSERT_TRUE(waitForIdle(tab));
+    expectCursorLit(expectedScreen(KeyScript()), "the first screen of a new run");
 }
 
 // The browser keeps its own shortcuts (copy, paste, find, and the keys the viewer has no use for):
 // the page lets their default happen. The viewer's keys are the page's, Alt with a letter too,
-// which is not the letter.
+// which is not the letter: in the search prompt it types nothing.
 TEST_F(WebPageTest, leavesTheBrowsersShortcutsToTheBrowser) {
     BrowserTab tab(*browser, pageOf(navigationDocument()));
     ASSERT_EQ(tab.failure(), "");
@@ -757,7 +774,7 @@ TEST_F(WebPageTest, leavesTheBrowsersShortcutsToTheBrowser) {
                              Case{{"KeyF", "f", controlModifier}, false}, Case{{"KeyG", "g", controlModifier}, false},
                              Case{{"KeyC", "c", metaModifier}, false}, Case{{"Digit1", "1", controlModifier}, false},
                              Case{{"KeyZ", "z", 0}, true}, Case{{"ArrowDown", "ArrowDown", 0}, true},
-                             Case{{"KeyF", "f", altModifier}, true}}) {
+                             Case{{"KeyF", "f", 0}, true}, Case{{"KeyF", "f", altModifier}, true}}) {
         tab.evaluate("window.keptFromBrowser = undefined");
         tab.press(test.key);
         EXPECT_EQ(tab.evaluate("window.keptFromBrowser"), Json(test.kept)) << test.key.code << " with " << test.key.modifiers;
@@ -765,7 +782,7 @@ TEST_F(WebPageTest, leavesTheBrowsersShortcutsToTheBrowser) {
     }
     KeyScript script;
     const Keystroke altF{0x00, 0x21};
-    script.after(20).press("z").after(20).press("Down").after(20).press(altF);
+    script.after(20).press("z").after(20).press("Down").after(20).press("f").after(20).press(altF);
     std::vector<uint8_t> expected = expectedCells(script);
     EXPECT_EQ(pageCells(tab), expected) << "expected:\n" << screenText(expected) << "shown:\n" << screenText(pageCells(tab));
 }
@@ -1044,17 +1061,22 @@ TEST_F(WebPageTest, opensAtTheLineOrMatchTheAddressNames) {
         EXPECT_TRUE(tab.waitUntil("location.hash === '#line=1'", screenTimeout)) << tab.evaluate("location.hash");
     }
     {
-        // Go to line's field holds four digits: a longer number names no line the page can ask for.
-        BrowserTab tab(*browser, url + "#line=12345");
+        BrowserTab tab(*browser, url + "#find=needle");
         ASSERT_EQ(tab.failure(), "");
-        ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && document.getElementById('findable') !== null", screenTimeout));
-        EXPECT_EQ(tab.evaluate("lecternPage.topLine()"), Json(0)) << screenText(pageCells(tab));
-        EXPECT_NE(rowText(pageCells(tab), 24).find("Row=0001"), std::string::npos) << rowText(pageCells(tab), 24);
+        ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() !== 0", screenTimeout));
+        EXPECT_EQ(rowText(pageCells(tab), 1), "Line 77 holds the needle we search for");
     }
-    BrowserTab tab(*browser, url + "#find=needle");
+    // Go to line's field holds four digits: a longer number names no line the page can ask for, in
+    // a document long enough to have a line of its first four.
+    std::string longer;
+    for (int line = 1; line <= 1500; ++line)
+        longer += "Line " + std::to_string(line) + "\n";
+    fs::remove(directory / "DOC.EXE");
+    fs::remove(directory / "doc.html");
+    BrowserTab tab(*browser, pageOf(longer) + "#line=12345");
     ASSERT_EQ(tab.failure(), "");
-    ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() !== 0", screenTimeout));
-    EXPECT_EQ(rowText(pageCells(tab), 1), "Line 77 holds the needle we search for");
+    ASSERT_TRUE(tab.waitUntil("lecternPage.idle() && document.getElementById('findable') !== null", screenTimeout));
+    EXPECT_EQ(tab.evaluate("lecternPage.topLine()"), Json(0)) << screenText(pageCells(tab));
 }
 
 // On a phone on its side the screen's text is large enough to read and the row of keys is on the
