@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
 
     std::printf("  CPU seconds over 10 s, main thread / whole browser:\n");
     std::printf("    page idle                               %8.3f / %.3f\n", withText.idle.mainThreadSeconds, withText.idle.browserSeconds);
-    std::printf("    page idle, the next 10 s                %8.3f / %.3f\n", withText.idleLater.mainThreadSeconds, withText.idleLater.browserSeconds);
+    std::printf("    page idle, the next 10 s                %8.3f / %.3f\n", withText.idleLater.mainThreadSeconds,
+                withText.idleLater.browserSeconds);
     std::printf("    page auto-scrolling                     %8.3f / %.3f\n", withText.scrolling.mainThreadSeconds, withText.scrolling.browserSeconds);
     std::printf("    page idle, no text layer                %8.3f / %.3f\n", withoutText.idle.mainThreadSeconds, withoutText.idle.browserSeconds);
     std::printf("    page auto-scrolling, no text layer      %8.3f / %.3f\n", withoutText.scrolling.mainThreadSeconds, withoutText.scrolling.browserSeconds);

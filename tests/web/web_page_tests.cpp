@@ -158,8 +158,9 @@ protected:
         machine.setKeys(script.keys(), script.endTick());
         pc::runNative(machine, executable);
         EXPECT_EQ(machine.runEnd(), end) << machine.faultReason();
-        return PcScreen{std::vector<uint8_t>(machine.videoMemory().begin(), machine.videoMemory().begin() + pc::screenCells * 2),
-                        machine.cursor().row, machine.cursor().column};
+        return PcScreen{
+            std::vector<uint8_t>(machine.videoMemory().begin(), machine.videoMemory().begin() + pc::screenCells * 2),
+            machine.cursor().row, machine.cursor().column};
     }
     std::vector<uint8_t> expectedCells(const KeyScript& script, pc::RunEnd end = pc::RunEnd::keysSpent) {
         return expectedScreen(script, end).cells;
@@ -342,8 +343,9 @@ TEST_F(WebPageTest, takesTheOnScreenKeysAndTheTouchKeyboard) {
     browser->call("Input.insertText", {{"text", "needlx"}}, tab.sessionId());
     ASSERT_TRUE(waitForIdle(tab));
     // A touch screen's keyboard sends no key of its own for its backspace, only the field's input.
-    tab.evaluate("document.getElementById('typing').dispatchEvent(new InputEvent('beforeinput',"
-                 " {inputType: 'deleteContentBackward', bubbles: true, cancelable: true}))");
+    tab.evaluate(
+        "document.getElementById('typing').dispatchEvent(new InputEvent('beforeinput',"
+        " {inputType: 'deleteContentBackward', bubbles: true, cancelable: true}))");
     browser->call("Input.insertText", {{"text", "e"}}, tab.sessionId());
     ASSERT_TRUE(waitForIdle(tab));
     tap("Enter");
@@ -452,7 +454,8 @@ TEST_F(WebPageTest, keepsTheScreenDosLeavesAndStartsAgain) {
     tab.evaluate("document.getElementById('start-again').click()");
     ASSERT_TRUE(waitForIdle(tab));
     EXPECT_EQ(pageCells(tab), firstScreen);
-    EXPECT_EQ(tab.evaluate("document.getElementById('ended').hidden"), Json(true)) << "the page still says it is closed";
+    EXPECT_EQ(tab.evaluate("document.getElementById('ended').hidden"), Json(true))
+        << "the page still says it is closed";
 }
 
 // The first screen as the browser draws it: the header bar in the PC colour of its attribute, and
@@ -576,8 +579,9 @@ struct ScreenOrigin {
 };
 
 std::optional<ScreenOrigin> screenOrigin(BrowserTab& tab) {
-    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                              " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
+    Json place = tab.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
     if (!place.is_array() || place[2].get<double>() != 720.0 || place[3].get<double>() != 1.0)
         return std::nullopt;
     return ScreenOrigin{static_cast<int>(place[0].get<double>()), static_cast<int>(place[1].get<double>())};
@@ -604,7 +608,8 @@ void expectScreenDrawn(const Picture& picture, ScreenOrigin origin, const std::v
         if (cell == cursorCell)
             continue;
         uint8_t character = cells[static_cast<size_t>(cell) * 2];
-        common::CellStyle style = common::styleOf(cells[static_cast<size_t>(cell) * 2 + 1], display, common::ColourDepth::direct);
+        common::CellStyle style =
+            common::styleOf(cells[static_cast<size_t>(cell) * 2 + 1], display, common::ColourDepth::direct);
         int left = origin.left + cell % pc::screenColumns * cellWidth;
         int top = origin.top + cell / pc::screenColumns * cellHeight;
         for (int y = 0; y < cellHeight; ++y) {
@@ -635,12 +640,14 @@ TEST_F(WebPageTest, drawsEveryCellAsTheFontAndPaletteHaveIt) {
         std::vector<std::string> htmlOptions;
         common::Display display;
     };
-    std::string boxes = "~1F\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97~07 ~4E\xE2\x94\x80\xE2\x94\x80 red ~07"
-                        "\xE2\x96\x80\xE2\x96\x84\xE2\x96\x88 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 shades\n";  // ╔══╗ ── ▀▄█ ░▒▓
+    std::string boxes =
+        "~1F\xE2\x95\x94\xE2\x95\x90\xE2\x95\x90\xE2\x95\x97~07 ~4E\xE2\x94\x80\xE2\x94\x80 red ~07"
+        "\xE2\x96\x80\xE2\x96\x84\xE2\x96\x88 \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93 shades\n";  // ╔══╗ ── ▀▄█ ░▒▓
     std::string underlined = "~01Underlined~07 and ~09bright underlined~07 text\n";
     std::string lines;
     for (int line = 2; line <= 60; ++line)
-        lines += "Line " + std::to_string(line) + " \xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80 ~0Aof~07 the text\n";
+        lines += "Line " + std::to_string(line) +
+                 " \xE2\x94\x80\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\xE2\x94\x80 ~0Aof~07 the text\n";
     for (const Case& test : {Case{"colour", boxes + lines, {}, common::Display::colour},
                              Case{"monochrome", underlined + lines, {"--mono"}, common::Display::monochrome}}) {
         fs::remove(directory / "DOC.EXE");
@@ -693,7 +700,8 @@ TEST_F(WebPageTest, drawsTheCursorWhereThePcHasItAndBlinksAWhile) {
         ASSERT_EQ(tab.evaluate(opacity), Json("1")) << when << ": the cursor is dark";
         size_t cell = (static_cast<size_t>(expected.cursorRow) * pc::screenColumns + expected.cursorColumn) * 2;
         uint8_t character = expected.cells[cell];
-        common::CellStyle style = common::styleOf(expected.cells[cell + 1], common::Display::colour, common::ColourDepth::direct);
+        common::CellStyle style =
+            common::styleOf(expected.cells[cell + 1], common::Display::colour, common::ColourDepth::direct);
         std::optional<Picture> picture = decodePng(tab.screenshot());
         ASSERT_TRUE(picture);
         int left = origin->left + expected.cursorColumn * cellWidth;
@@ -777,14 +785,17 @@ TEST_F(WebPageTest, leavesTheBrowsersShortcutsToTheBrowser) {
                              Case{{"KeyF", "f", 0}, true}, Case{{"KeyF", "f", altModifier}, true}}) {
         tab.evaluate("window.keptFromBrowser = undefined");
         tab.press(test.key);
-        EXPECT_EQ(tab.evaluate("window.keptFromBrowser"), Json(test.kept)) << test.key.code << " with " << test.key.modifiers;
+        EXPECT_EQ(tab.evaluate("window.keptFromBrowser"), Json(test.kept))
+            << test.key.code << " with " << test.key.modifiers;
         ASSERT_TRUE(waitForIdle(tab));
     }
     KeyScript script;
     const Keystroke altF{0x00, 0x21};
     script.after(20).press("z").after(20).press("Down").after(20).press("f").after(20).press(altF);
     std::vector<uint8_t> expected = expectedCells(script);
-    EXPECT_EQ(pageCells(tab), expected) << "expected:\n" << screenText(expected) << "shown:\n" << screenText(pageCells(tab));
+    EXPECT_EQ(pageCells(tab), expected) << "expected:\n"
+                                        << screenText(expected) << "shown:\n"
+                                        << screenText(pageCells(tab));
 }
 
 // ---- The page as text: selection, find, assistive technology, no script, addresses, phones.
@@ -878,9 +889,10 @@ TEST_F(WebPageTest, selectsTheCellsUnderTheMouseAtEverySize) {
         int scale;
     };
     for (const Window& window : {Window{800, 600, 1}, Window{1300, 860, 1}, Window{1600, 1000, 2}}) {
-        ASSERT_TRUE(browser->call("Emulation.setDeviceMetricsOverride",
-                                  {{"width", window.width}, {"height", window.height}, {"deviceScaleFactor", 1}, {"mobile", false}},
-                                  tab.sessionId()));
+        ASSERT_TRUE(browser->call(
+            "Emulation.setDeviceMetricsOverride",
+            {{"width", window.width}, {"height", window.height}, {"deviceScaleFactor", 1}, {"mobile", false}},
+            tab.sessionId()));
         ASSERT_TRUE(tab.waitUntil("innerWidth === " + std::to_string(window.width), screenTimeout));
         // The resize event comes before the next frame.
         tab.evaluate("new Promise(done => requestAnimationFrame(() => setTimeout(done, 0)))");
@@ -889,9 +901,10 @@ TEST_F(WebPageTest, selectsTheCellsUnderTheMouseAtEverySize) {
         EXPECT_NEAR(cell.left, (window.width - cell.width * 80) / 2, 1.0) << window.width << "x" << window.height;
         EXPECT_LE(cell.top + cell.height * 25, window.height) << window.width << "x" << window.height;
         // From the middle of column 5 to the middle of column 14 of row 2: the ten cells' text.
-        dragMouse(*browser, tab, cell.left + cell.width * 5.4, cell.top + cell.height * 2.5, cell.left + cell.width * 14.6,
-                  cell.top + cell.height * 2.5);
-        EXPECT_EQ(tab.evaluate("getSelection().toString()"), Json(row.substr(5, 10))) << window.width << "x" << window.height;
+        dragMouse(*browser, tab, cell.left + cell.width * 5.4, cell.top + cell.height * 2.5,
+                  cell.left + cell.width * 14.6, cell.top + cell.height * 2.5);
+        EXPECT_EQ(tab.evaluate("getSelection().toString()"), Json(row.substr(5, 10)))
+            << window.width << "x" << window.height;
     }
 }
 
@@ -924,16 +937,21 @@ TEST_F(WebPageTest, scrollsTheDocumentWithASwipe) {
         };
         touch("touchStart", x, y);
         for (int step = 1; step <= 3; ++step)
-            touch("touchMove", x + cell.width * swipe.cellsRight * step / 3, y + cell.height * swipe.cellsDown * step / 3);
+            touch("touchMove", x + cell.width * swipe.cellsRight * step / 3,
+                  y + cell.height * swipe.cellsDown * step / 3);
         touch("touchEnd", 0, 0);
         std::string keys = swipe.keys;
         size_t times = keys.find('*');
-        script.after(20).press(keys.substr(0, times), times == std::string::npos ? 1 : std::stoi(keys.substr(times + 1)));
+        script.after(20).press(keys.substr(0, times),
+                               times == std::string::npos ? 1 : std::stoi(keys.substr(times + 1)));
         ASSERT_TRUE(waitForIdle(tab)) << swipe.name;
         std::vector<uint8_t> expected = expectedCells(script);
         std::vector<uint8_t> shown = pageCells(tab);
-        EXPECT_TRUE(shown == expected) << "a swipe " << swipe.name << "; expected:\n" << rowText(expected, 1) << "\n"
-                                       << rowText(expected, 24) << "\nshown:\n" << rowText(shown, 1) << "\n" << rowText(shown, 24);
+        EXPECT_TRUE(shown == expected) << "a swipe " << swipe.name << "; expected:\n"
+                                       << rowText(expected, 1) << "\n"
+                                       << rowText(expected, 24) << "\nshown:\n"
+                                       << rowText(shown, 1) << "\n"
+                                       << rowText(shown, 24);
     }
 }
 
@@ -964,11 +982,14 @@ TEST_F(WebPageTest, findsTextAnywhereInTheDocumentAndShowsItsLine) {
         int topLine;
     };
     for (const Case& match : {Case{22, 0}, Case{23, 23}, Case{299, 299}}) {
-        tab.evaluate("(() => { const text = document.getElementById('findable');"
-                     " text.scrollTop = " + std::to_string(match.line) + " * 20 + 10 - text.clientHeight / 2; })()");
+        tab.evaluate(
+            "(() => { const text = document.getElementById('findable');"
+            " text.scrollTop = " +
+            std::to_string(match.line) + " * 20 + 10 - text.clientHeight / 2; })()");
         EXPECT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() === " + std::to_string(match.topLine),
                                   screenTimeout))
-            << "a match on line " << match.line + 1 << ":\n" << screenText(pageCells(tab));
+            << "a match on line " << match.line + 1 << ":\n"
+            << screenText(pageCells(tab));
     }
 }
 
