@@ -118,9 +118,7 @@ void noteEarlyEndOfFile(BuiltImage& built) {
 // record as it now stands is returned for the document's fields.
 Result<ImageData, BuildError> startImage(ImageLayout layout, const BuildOptions& options, std::vector<uint8_t>& image) {
     image = embeddedFixedPart(layout);
-    Result<Nothing, BuildError> notice = writeNotice(options.noticeLines, image);
-    if (!notice)
-        return notice.error();
+    TRY(writeNotice(options.noticeLines, image));
     ImageData record{};
     std::memcpy(&record, &image[imageDataOffset - imageOrigin], sizeof record);
     Result<Nothing> settings = applyStoredSettings(options.settings, record);
@@ -198,19 +196,11 @@ std::string memoryMessage(uint32_t programBytes) {
 // chunk from a paragraph boundary, its text and its LineTable in its own segment.
 Result<BuiltImage, BuildError> buildExtendedImage(const std::vector<uint8_t>& text, const BuildOptions& options) {
     std::vector<uint32_t> lineStarts = lineTableFor(text, 0);
-    Result<std::vector<PlannedChunk>, BuildError> planned = planChunks(lineStarts);
-    if (!planned)
-        return planned.error();
-    const std::vector<PlannedChunk>& chunks = planned.value();
+    const std::vector<PlannedChunk> chunks = TRY(planChunks(lineStarts));
 
     std::vector<uint8_t> image;
-    Result<ImageData, BuildError> started = startImage(ImageLayout::extended, options, image);
-    if (!started)
-        return started.error();
-    ImageData& record = started.value();
-    Result<Nothing, BuildError> footer = layOutLongRowFooter(options, record);
-    if (!footer)
-        return footer.error();
+    ImageData record = TRY(startImage(ImageLayout::extended, options, image));
+    TRY(layOutLongRowFooter(options, record));
     const uint16_t directoryOffset = embeddedDocumentStart(ImageLayout::extended);
     record.documentLength = directoryOffset;
     record.lineCount = static_cast<uint16_t>(lineStarts.size());
@@ -337,13 +327,11 @@ Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, 
         return buildExtendedImage(text, options);
 
     std::vector<uint8_t> image;
-    Result<ImageData, BuildError> record = startImage(ImageLayout::standard, options, image);
-    if (!record)
-        return record.error();
-    record.value().documentLength = static_cast<uint16_t>(text.size());
-    record.value().lineCount = static_cast<uint16_t>(lineTable.size());
-    record.value().lineTable = static_cast<uint16_t>(documentStart + text.size());
-    std::memcpy(&image[imageDataOffset - imageOrigin], &record.value(), sizeof record.value());
+    ImageData record = TRY(startImage(ImageLayout::standard, options, image));
+    record.documentLength = static_cast<uint16_t>(text.size());
+    record.lineCount = static_cast<uint16_t>(lineTable.size());
+    record.lineTable = static_cast<uint16_t>(documentStart + text.size());
+    std::memcpy(&image[imageDataOffset - imageOrigin], &record, sizeof record);
 
     image.insert(image.end(), text.begin(), text.end());
     for (uint32_t entry : lineTable)
@@ -355,8 +343,8 @@ Result<BuiltImage, BuildError> buildImage(const std::vector<uint8_t>& document, 
     built.fileBytes.insert(built.fileBytes.end(), header.begin(), header.end());
     built.fileBytes.insert(built.fileBytes.end(), image.begin(), image.end());
     built.documentStart = documentStart;
-    built.documentLength = record.value().documentLength;
-    built.lineCount = record.value().lineCount;
+    built.documentLength = record.documentLength;
+    built.lineCount = record.lineCount;
     noteEarlyEndOfFile(built);
     return built;
 }

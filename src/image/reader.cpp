@@ -224,9 +224,7 @@ Result<Nothing> checkChunks(ImageFile& image) {
                      ", outside the image behind the record");
     std::memcpy(&image.directory, &image.fileBytes[directory - imageToFileDistance], sizeof image.directory);
     const ChunkDirectory& chunkDirectory = image.directory;
-    Result<Nothing> field = checkField(chunkDirectory.lineNumberField, "the chunk directory's lineNumberField");
-    if (!field)
-        return field.error();
+    TRY(checkField(chunkDirectory.lineNumberField, "the chunk directory's lineNumberField"));
     const uint8_t* message = chunkDirectory.memoryMessage;
     if (std::find(message, message + memoryMessageSize, '$') == message + memoryMessageSize)
         return fault("damaged chunk directory: its memory message has no \"$\" to end it");
@@ -374,10 +372,8 @@ Result<ImageFile> readImage(std::vector<uint8_t> fileBytes) {
     std::memcpy(&image.record, &image.fileBytes[imageDataOffset - imageToFileDistance], sizeof image.record);
     if (image.record.lineTable == chunkedLineTableMark)
         image.layout = ImageLayout::extended;
-    Result<Nothing> memory = image.layout == ImageLayout::extended ? checkExtendedMemoryWords(image)
-                                                                   : checkMemoryWords(image.fileBytes, image.header);
-    if (!memory)
-        return memory.error();
+    TRY(image.layout == ImageLayout::extended ? checkExtendedMemoryWords(image)
+                                              : checkMemoryWords(image.fileBytes, image.header));
 
     TRY(checkFixedPart(image));
     image.isLectern = true;

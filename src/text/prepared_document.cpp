@@ -478,14 +478,12 @@ Result<std::string> codePageTextOf(const std::string& text, Unconvertible unconv
             return text;
         return Error{"the text is not UTF-8, and only UTF-8 can be converted to " + codePageTitle(page)};
     }
-    Result<PcCodePage> codePage = PcCodePage::open(page);
-    if (!codePage)
-        return codePage.error();
+    PcCodePage codePage = TRY(PcCodePage::open(page));
     std::string converted;
     for (size_t position = 0; position < text.size();) {
         DecodedCharacter character = decodeUtf8(bytes + position, text.size() - position);
         position += character.length;
-        Result<uint8_t, CharacterFault> byte = codePage.value().byteOf(character.codePoint);
+        Result<uint8_t, CharacterFault> byte = codePage.byteOf(character.codePoint);
         if (byte) {
             converted.push_back(static_cast<char>(byte.value()));
             continue;
