@@ -286,6 +286,26 @@ TEST(StatusPort, BitZeroAlternatesFromZero) {
                                                          "port 3DA -> 01"}));
 }
 
+TEST(StatusPort, FollowsTheRetraceTimingItIsGiven) {
+    struct Case {
+        Machine::RetraceTiming timing;
+        std::vector<uint8_t> reads;
+    };
+    for (const Case& example : std::vector<Case>{{{1, 1, true}, {1, 0, 1, 0}},
+                                                 {{3, 2, true}, {1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1}},
+                                                 {{2, 3, false}, {0, 0, 0, 1, 1, 0, 0, 0, 1}},
+                                                 {{0, 0, true}, {1, 0, 1}}}) {
+        Machine machine;
+        machine.setRetraceTiming(example.timing);
+        std::vector<uint8_t> values;
+        for (size_t read = 0; read < example.reads.size(); ++read)
+            values.push_back(machine.readPort(0x3DA));
+        EXPECT_EQ(values, example.reads) << example.timing.retraceReads << " in retrace, "
+                                         << example.timing.displayReads
+                                         << " in display, starting in retrace: " << example.timing.startsInRetrace;
+    }
+}
+
 TEST(StatusPort, AnyOtherPortIsAFault) {
     Machine machine;
     machine.readPort(0x60);

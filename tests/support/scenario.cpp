@@ -19,6 +19,7 @@ namespace {
 std::unique_ptr<pc::Machine> prepareMachine(const Scenario& scenario) {
     auto machine = std::make_unique<pc::Machine>();
     machine->setVideoMode(scenario.videoMode);
+    machine->setRetraceTiming(scenario.retrace);
     if (Result<Nothing> fitted = machine->setEnvironment(scenario.environment); !fitted)
         ADD_FAILURE() << "the scenario's environment does not fit: " << fitted.error().fault;
     machine->setKeys(scenario.keys.keys(), scenario.keys.endTick());

@@ -22,6 +22,7 @@ struct Scenario {
     BuildOptions options;                          // title and stored settings
     std::function<void(ImageData&)> patchRecord;   // stored values no option sets
     uint8_t videoMode = 3;
+    pc::Machine::RetraceTiming retrace;  // the status port's answers, read after read
     KeyScript keys;
     std::vector<std::string> environment{"COMSPEC=C:\\COMMAND.COM"};
     std::function<void(pc::VirtualFileSystem&)> prepareFiles;

@@ -99,6 +99,50 @@ TEST(Screen, DirectPathWaitsForTheRetraceOncePerCell) {
     EXPECT_EQ(reads, 2u * (80 + 80 + 2));
 }
 
+// The status port's answers the run read, in order, a run of equal lines counted out.
+std::string statusAnswers(const ScenarioRun& run) {
+    std::string answers;
+    for (const std::string& call : run.machine().trace()) {
+        if (call.rfind("port 3DA -> ", 0) != 0)
+            continue;
+        size_t repeat = call.find(" x");
+        size_t times = repeat == std::string::npos ? 1 : std::stoul(call.substr(repeat + 2));
+        answers.append(times, call[13]);
+    }
+    return answers;
+}
+
+// The answers an adapter with this timing gives up to the start of its `cells`-th retrace: a
+// retrace under way at the first read is no start.
+std::string answersToRetraceStart(const pc::Machine::RetraceTiming& timing, int cells) {
+    std::string answers;
+    uint32_t phase = timing.startsInRetrace ? 0 : timing.retraceReads;
+    const uint32_t period = timing.retraceReads + timing.displayReads;
+    for (int starts = 0; starts < cells; phase = (phase + 1) % period) {
+        answers += phase < timing.retraceReads ? '1' : '0';
+        starts += answers.size() > 1 && answers.back() == '1' && answers[answers.size() - 2] == '0';
+    }
+    return answers;
+}
+
+// A direct store waits for a retrace to begin: one under way when it comes, wherever the adapter is
+// in it, is waited out first, so every cell is stored at the start of a retrace of its own.
+TEST(Screen, DirectPathStoresEachCellAtTheStartOfARetrace) {
+    for (pc::Machine::RetraceTiming timing :
+         {pc::Machine::RetraceTiming{1, 1, false}, pc::Machine::RetraceTiming{1, 1, true},
+          pc::Machine::RetraceTiming{3, 2, true}, pc::Machine::RetraceTiming{2, 4, false}}) {
+        Scenario scenario;
+        scenario.document = "AB\n";
+        scenario.options.settings.directVideo = true;
+        scenario.retrace = timing;
+        ScenarioRun run = runScenario(scenario);
+        EXPECT_EQ(statusAnswers(run), answersToRetraceStart(timing, 80 + 80 + 2))
+            << timing.retraceReads << " reads in retrace, " << timing.displayReads
+            << " in display, starting in retrace: " << timing.startsInRetrace;
+        EXPECT_EQ(run.row(1).substr(0, 3), "AB ");
+    }
+}
+
 TEST(Screen, SToggleRedrawsNothing) {
     for (int presses : {2, 3}) {
         Scenario scenario;

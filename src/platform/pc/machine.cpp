@@ -177,11 +177,19 @@ uint8_t Machine::readPort(uint16_t port) {
         fail("port " + bareHexWord(port) + " read in video mode " + bareHexByte(videoMode_) + ": not served");
         return 0xFF;
     }
-    // Bit 0 is set while the display is in a retrace interval; alternating it makes every wait for
-    // either edge end after one more read.
-    auto value = static_cast<uint8_t>(statusReads_++ & 1);
+    // Bit 0 is set while the display is in a retrace interval.
+    const RetraceTiming& timing = retraceTiming_;
+    uint32_t phase = (statusReads_++ + (timing.startsInRetrace ? 0 : timing.retraceReads)) %
+                     (timing.retraceReads + timing.displayReads);
+    auto value = static_cast<uint8_t>(phase < timing.retraceReads ? 1 : 0);
     record([&] { return "port " + bareHexWord(port).substr(1) + " -> " + bareHexByte(value); });
     return value;
+}
+
+void Machine::setRetraceTiming(RetraceTiming timing) {
+    timing.retraceReads = std::max<uint32_t>(timing.retraceReads, 1);
+    timing.displayReads = std::max<uint32_t>(timing.displayReads, 1);
+    retraceTiming_ = timing;
 }
 
 // ---- The end of a run.

@@ -123,6 +123,16 @@ public:
     // (standardOutputKept bytes, execsKept records) so that a program that loops on them cannot
     // fill the host's memory.
     void setRecordsKept(bool kept) { recordsKept_ = kept; }
+    // The CRT status port's retrace bit over the reads made: a retrace of retraceReads reads, then
+    // displayReads reads of display, over and over. The default starts in the display with one read
+    // for each, so that every wait for either edge ends after one more read; an adapter read at an
+    // arbitrary moment may be in a retrace already, as startsInRetrace makes the first read.
+    struct RetraceTiming {
+        uint32_t retraceReads = 1;
+        uint32_t displayReads = 1;
+        bool startsInRetrace = false;
+    };
+    void setRetraceTiming(RetraceTiming timing);
     static constexpr size_t standardOutputKept = 64 * 1024;
     static constexpr size_t execsKept = 256;
     // Set by the loader: the memory block DOS gave the program and where its loaded image ends.
@@ -250,6 +260,7 @@ private:
     uint8_t videoMode_ = 3;
     CursorPosition cursor_{0, 0};
     uint32_t statusReads_ = 0;
+    RetraceTiming retraceTiming_;
 
     ScriptedInput script_;
     InputSource* input_ = &script_;
