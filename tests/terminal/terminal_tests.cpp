@@ -692,6 +692,56 @@ TEST_F(TerminalTest, asksForeignCodesQuestionLegiblyAndTakesNoHastyAnswer) {
     EXPECT_FALSE(exists(directory + "/OUT/PLANTED")) << "the run ended at the question";
 }
 
+// The question borrows the prompt row and hands it back as the program left it, even to a program
+// that goes on without drawing: here one that writes its own prompt row, creates a name that exists
+// and then only waits for a key.
+TEST_F(TerminalTest, givesThePromptRowBackToForeignCodeAfterTheAnswer) {
+    for (const char* key : {"n", "Y"}) {
+        SCOPED_TRACE(key);
+        mkdir((directory + "/OUT").c_str(), 0755);
+        std::ofstream(directory + "/OUT/MAKEFILE") << "kept";
+        std::vector<uint8_t> image = patchedImage([](uint16_t start) {
+            // Row 24 full of "P" in yellow on blue, straight into video memory.
+            std::vector<uint8_t> code = {0xB8, 0x00, 0xB8, 0x8E, 0xC0, 0xBF, 0x00, 0x0F, 0xB9,
+                                         0x50, 0x00, 0xB8, 0x50, 0x1E, 0xFC, 0xF3, 0xAB};
+            const size_t nameWord = code.size() + 1;
+            code.insert(code.end(), {0xBA, 0x00, 0x00});                                      // mov dx, name
+            code.insert(code.end(), {0x31, 0xC9, 0xB4, 0x3C, 0xCD, 0x21, 0x72, 0x0D});        // create; jc to the wait
+            code.insert(code.end(), {0x89, 0xC3, 0xB4, 0x40, 0xB9, 0x00, 0x00, 0xCD, 0x21});  // write nothing
+            code.insert(code.end(), {0xB4, 0x3E, 0xCD, 0x21});                                // close
+            code.insert(code.end(), {0x32, 0xE4, 0xCD, 0x16});                                // wait for a key
+            code.insert(code.end(), {0xB8, 0x00, 0x4C, 0xCD, 0x21});                          // exit with code 0
+            const auto name = static_cast<uint16_t>(start + code.size());
+            code[nameWord] = static_cast<uint8_t>(name);
+            code[nameWord + 1] = static_cast<uint8_t>(name >> 8);
+            const std::string text = "MAKEFILE";
+            code.insert(code.end(), text.begin(), text.end());
+            code.push_back(0);
+            return code;
+        });
+        ASSERT_FALSE(image.empty());
+        std::unique_ptr<TmuxPane> pane = showPatched(directory, image, "--files OUT");
+        ASSERT_TRUE(pane->started());
+        const std::string question = "The program asks: MAKEFILE exists: replace it? (Y/N)";
+        PaneText shown;
+        ASSERT_TRUE(pane->waitFor([&](const PaneText& text) { return rowStartsWith(text, 24, question); },
+                                  screenTimeout, shown))
+            << joined(shown);
+        answerQuestion(*pane, key);
+        const std::string ownRow(80, 'P');
+        EXPECT_TRUE(
+            pane->waitFor([&](const PaneText& text) { return rowStartsWith(text, 24, ownRow); }, screenTimeout, shown))
+            << "the program's own row is back while it waits:\n"
+            << joined(shown);
+        pane->sendKeys({"x"});
+        EXPECT_TRUE(
+            pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+            << joined(shown);
+        EXPECT_EQ(readFile(directory + "/OUT/MAKEFILE"), *key == 'n' ? "kept" : "");
+        std::system(("rm -rf '" + directory + "/OUT'").c_str());
+    }
+}
+
 // A program that loops on writes, on new names or on the printer fills its drive and no more, and
 // the reader can still end it; what it printed reaches lp only with --allow-printing, as plain text.
 struct LoopCase {
