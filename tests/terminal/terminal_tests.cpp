@@ -4,26 +4,28 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <thread>
 
+#include "base/hex_text.h"
 #include "frontend/common/glyphs.h"
 #include "image/builder.h"
-#include "text/prepared_document.h"
 #include "image/reader.h"
-#include "platform/pc/machine.h"
 #include "platform/native/run.h"
+#include "platform/pc/machine.h"
 #include "support/documents.h"
+#include "text/prepared_document.h"
 #include "tmux_pane.h"
 
 namespace lectern::testing {
@@ -82,9 +84,9 @@ std::string commandDocument(const std::string& marker) {
     return text;
 }
 
-// The screen the emulated PC holds once the viewer has read `keys` and waits for the next key, in
-// the text tmux would show for it. The document is prepared as lectern build prepares it.
-PaneText expectedScreen(const std::string& document, const std::string& title, const std::vector<Key>& keys) {
+// The video memory of the emulated PC once the viewer has read `keys` and waits for the next key.
+// The document is prepared as lectern build prepares it.
+std::vector<uint8_t> viewerScreen(const std::string& document, const std::string& title, const std::vector<Key>& keys) {
     Result<Preparation> prepared = prepareDocument(bytesOf(document), PreparationOptions{});
     EXPECT_TRUE(prepared);
     if (!prepared)
@@ -103,10 +105,18 @@ PaneText expectedScreen(const std::string& document, const std::string& title, c
     machine.setKeys(script);
     pc::runNative(machine, built.value().fileBytes);
     EXPECT_EQ(machine.runEnd(), pc::RunEnd::keysSpent) << machine.faultReason();
+    const uint8_t* cells = machine.videoMemory().data();
+    return std::vector<uint8_t>(cells, cells + pc::screenCells * 2);
+}
+
+// The screen the viewer shows after `keys`, in the text tmux would show for it.
+PaneText expectedScreen(const std::string& document, const std::string& title, const std::vector<Key>& keys) {
+    std::vector<uint8_t> cells = viewerScreen(document, title, keys);
+    if (cells.empty())
+        return {};
     PaneText screen;
     for (int row = 0; row < screenRows; ++row) {
-        std::string line = common::utf8Text(machine.videoMemory().data() + row * pc::screenColumns * 2,
-                                              pc::screenColumns, 2);
+        std::string line = common::utf8Text(cells.data() + row * pc::screenColumns * 2, pc::screenColumns, 2);
         line.erase(line.find_last_not_of(' ') + 1);
         screen.push_back(line);
     }
@@ -1018,6 +1028,197 @@ TEST_F(TerminalTest, handsTheWholeScreenBackScrollableAfterEveryMove) {
         EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
             << joined(shown);
         EXPECT_EQ(pane.shown("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
+    }
+}
+
+// How tmux shows a cell: its colours as the SGR parameters that set them ("" for the terminal's own)
+// and whether it is in reverse video.
+struct CellLook {
+    std::string foreground;
+    std::string background;
+    bool reverse = false;
+    bool operator==(const CellLook& other) const {
+        return foreground == other.foreground && background == other.background && reverse == other.reverse;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const CellLook& look) {
+    return out << "{fg " << look.foreground << ", bg " << look.background << (look.reverse ? ", reverse}" : "}");
+}
+
+// The look of every cell a capture with colours holds, row by row. tmux writes only the changes, and
+// carries the rendition from the end of one row into the next; the blanks it drops at the end of a
+// row are not there.
+std::vector<std::vector<CellLook>> cellLooks(const PaneText& coloured) {
+    std::vector<std::vector<CellLook>> looks;
+    CellLook look;
+    for (const std::string& row : coloured) {
+        looks.emplace_back();
+        for (size_t index = 0; index < row.size();) {
+            if (row[index] == '\x1b' && index + 1 < row.size() && row[index + 1] == '[') {
+                size_t end = row.find_first_not_of("0123456789;:", index + 2);
+                if (end == std::string::npos)
+                    break;
+                if (row[end] == 'm') {
+                    std::vector<std::string> parameters;
+                    std::stringstream list(row.substr(index + 2, end - index - 2));
+                    for (std::string parameter; std::getline(list, parameter, ';');)
+                        parameters.push_back(parameter);
+                    if (parameters.empty())
+                        parameters.push_back("0");
+                    for (size_t p = 0; p < parameters.size(); ++p) {
+                        int value = parameters[p].empty() ? 0 : std::atoi(parameters[p].c_str());
+                        if (value == 0) {
+                            look = CellLook{};
+                        } else if (value == 7 || value == 27) {
+                            look.reverse = value == 7;
+                        } else if ((value == 38 || value == 48) && p + 1 < parameters.size()) {
+                            size_t count = parameters[p + 1] == "5" ? 2 : 4;
+                            std::string colour;
+                            for (size_t q = p + 1; q <= p + count && q < parameters.size(); ++q)
+                                colour += parameters[q] + ";";
+                            (value == 38 ? look.foreground : look.background) = colour;
+                            p += count;
+                        } else if (value == 39) {
+                            look.foreground.clear();
+                        } else if (value == 49) {
+                            look.background.clear();
+                        } else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97)) {
+                            look.foreground = std::to_string(value);
+                        } else if ((value >= 40 && value <= 47) || (value >= 100 && value <= 107)) {
+                            look.background = std::to_string(value);
+                        }
+                    }
+                }
+                index = end + 1;
+                continue;
+            }
+            if ((static_cast<unsigned char>(row[index]) & 0xC0) != 0x80)
+                looks.back().push_back(look);
+            ++index;
+        }
+    }
+    return looks;
+}
+
+// A document of 150 lines whose colour changes from line to line and within each line, beyond the
+// sideways step as well; every seventh line reaches past the last column. Line 77 holds a needle.
+std::string colouredDocument() {
+    static const char* const colours[] = {"1E", "4F", "2F", "70", "1F"};
+    std::string text;
+    for (int number = 1; number <= 150; ++number) {
+        text += std::string("~") + colours[number % 5] + "Line " + std::to_string(number) + " ~" +
+                colours[(number + 2) % 5] + (number == 77 ? "holds the needle" : "in another colour") +
+                "~1F and the text colour, past the step: ~" + colours[(number + 1) % 5] + "here";
+        if (number % 7 == 0)
+            text += std::string("~") + colours[(number + 3) % 5] + ", and on to the last column and past it";
+        text += "~1F\n";
+    }
+    return text;
+}
+
+// Whatever the moves before it, the painter sets the colours each cell needs: after every kind of
+// move each cell tmux shows has the one look that its attribute on the viewer's screen has anywhere
+// else, found text alone in reverse; and the terminal is left in its own colours.
+TEST_F(TerminalTest, paintsEveryCellInItsOwnColoursAfterEveryMove) {
+    const std::string document = colouredDocument();
+    writeDocument("colours.txt", document);
+    TmuxPane pane(showCommand(directory, "colours.txt"), 80, 25);
+    ASSERT_TRUE(pane.started());
+    PaneText shown;
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 2, "Line 2 "); }, screenTimeout, shown))
+        << joined(shown);
+    std::vector<Key> keys;              // those the viewer has read
+    std::map<uint8_t, CellLook> looks;  // each attribute's look where it was first seen
+    // Checks every cell tmux shows against the look of the attribute the viewer gave it; `marked` is
+    // the found text's first column and length in row 1.
+    auto check = [&](const std::string& after, std::pair<int, int> marked = {0, 0}) {
+        SCOPED_TRACE("after " + after);
+        const PaneText expected = expectedScreen(document, "COLOURS", keys);
+        ASSERT_TRUE(
+            pane.waitFor([&](const PaneText& text) { return screenPart(text) == expected; }, screenTimeout, shown))
+            << "the viewer's screen:\n"
+            << joined(expected) << "\nthe pane:\n"
+            << joined(shown);
+        const std::vector<uint8_t> cells = viewerScreen(document, "COLOURS", keys);
+        const PaneText coloured = pane.captureWithColours();
+        const std::vector<std::vector<CellLook>> painted = cellLooks(coloured);
+        ASSERT_GE(painted.size(), 25u);
+        std::vector<std::string> faults;
+        for (size_t row = 0; row < 25; ++row) {
+            // Past the end of a captured row stand the blanks tmux drops.
+            for (size_t column = 0; column < painted[row].size() && column < 80; ++column) {
+                uint8_t attribute = cells[(row * 80 + column) * 2 + 1];
+                CellLook wanted = looks.emplace(attribute, painted[row][column]).first->second;
+                wanted.reverse = row == 1 && static_cast<int>(column) >= marked.first &&
+                                 static_cast<int>(column) < marked.first + marked.second;
+                if (painted[row][column] == wanted)
+                    continue;
+                std::ostringstream fault;
+                fault << "row " << row << ", column " << column << " (attribute " << hexDigits(attribute, 2)
+                      << "): " << painted[row][column] << " where " << wanted << " belongs";
+                faults.push_back(fault.str());
+            }
+        }
+        if (faults.size() > 5)
+            faults.resize(5);
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults) << "\n" << joined(coloured);
+    };
+    check("the start");
+    const Key down{"Down", {0x00, 0x50}};
+    const Key up{"Up", {0x00, 0x48}};
+    const Key pageUp{"PgUp", {0x00, 0x49}};
+    const Key right{"Right", {0x00, 0x4D}};
+    const Key left{"Left", {0x00, 0x4B}};
+    const std::vector<std::pair<const char*, Key>> moves = {{"Down", down},
+                                                            {"Up", up},
+                                                            {"PgDn", pageDown},
+                                                            {"PgUp", pageUp},
+                                                            {"Right", right},
+                                                            {"Down sideways", down},
+                                                            {"PgDn sideways", pageDown},
+                                                            {"Left", left},
+                                                            {"End", endKey},
+                                                            {"Up from the end", up},
+                                                            {"Home", homeKey}};
+    for (const auto& [name, key] : moves) {
+        pane.sendKeys({key.tmuxName});
+        keys.push_back(key);
+        check(name);
+    }
+    pane.sendKeys({"f"});
+    keys.push_back(findKey);
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); },
+                             screenTimeout, shown));
+    pane.type("needle");
+    for (char character : std::string("needle"))
+        keys.push_back(Key{"", {static_cast<uint8_t>(character), 0}});
+    pane.sendKeys({"Enter"});
+    keys.push_back(enterKey);
+    check("a search", {static_cast<int>(std::string("Line 77 holds the ").size()), 6});
+    pane.sendKeys({"Down"});
+    keys.push_back(down);
+    check("Down after the search");
+    pane.type("?");
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "Any key goes back to the document"); },
+                             screenTimeout, shown))
+        << joined(shown);
+    pane.sendKeys({"PgDn"});  // ends the help and is taken there
+    check("the help and back");
+    EXPECT_EQ(looks.size(), 5u) << "the document's five attributes, the bars' among them";
+
+    pane.sendKeys({"Escape"});
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        << joined(shown);
+    const std::vector<std::vector<CellLook>> atExit = cellLooks(pane.captureWithColours());
+    for (size_t row = 0; row < shown.size() && row < atExit.size(); ++row) {
+        if (shown[row].rfind("lectern-exit=0", 0) != 0)
+            continue;
+        for (size_t column = 0; column < atExit[row].size(); ++column)
+            EXPECT_EQ(atExit[row][column], CellLook{})
+                << "the shell writes in the terminal's own colours, column " << column;
     }
 }
 

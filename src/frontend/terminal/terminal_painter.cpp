@@ -478,11 +478,14 @@ bool TerminalPainter::lineFeedMovesFrom(int row) const {
     return region_ && row != region_->second && row + 1 < placement_.terminalRows - 1;
 }
 
-// A cursor-up that is a reverse index scrolls at the top of the scroll region.
+// A cursor-up stays on the top margin of the scroll region (one that is a reverse index scrolls
+// there), and a cursor-down on the bottom one: neither crosses a margin.
 bool TerminalPainter::lineUpMovesFrom(int row) const {
-    if (cursorUp_.empty())
-        return false;
-    return cursorUp_ != scrollReverse_ || (region_ && row != region_->first && row > 0);
+    return !cursorUp_.empty() && region_ && row != region_->first && row > 0;
+}
+
+bool TerminalPainter::lineDownMovesFrom(int row) const {
+    return !cursorDown_.empty() && region_ && row != region_->second && row + 1 < placement_.terminalRows;
 }
 
 // The shortest way along a row from one column to another, if there is one short of an address.
@@ -530,7 +533,7 @@ void TerminalPainter::moveToTerminal(int row, int column) {
         if (row == from.row + 1) {
             if (lineFeedMovesFrom(from.row))
                 consider("\n", lineFeedReturns_ ? 0 : from.column, *this, column);
-            if (!cursorDown_.empty())
+            if (lineDownMovesFrom(from.row))
                 consider(cursorDown_, from.column, *this, column);
         }
         if (column == 0 && !rowAddress_.empty()) {

@@ -118,6 +118,7 @@ private:
     void moveToTerminal(int row, int column);
     bool lineFeedMovesFrom(int row) const;
     bool lineUpMovesFrom(int row) const;
+    bool lineDownMovesFrom(int row) const;
     std::optional<std::string> across(int fromColumn, int toColumn) const;
     void setStyle(StyleKey style);
     void resetAttributes();
