@@ -13,13 +13,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
 
 #include "base/hex_text.h"
 #include "frontend/common/glyphs.h"
+#include "frontend/common/palette.h"
 #include "image/builder.h"
 #include "image/reader.h"
 #include "platform/native/run.h"
@@ -1102,15 +1102,18 @@ std::vector<std::vector<CellLook>> cellLooks(const PaneText& coloured) {
 }
 
 // A document of 150 lines whose colour changes from line to line and within each line, beyond the
-// sideways step as well; every seventh line reaches past the last column. Line 77 holds a needle.
+// sideways step as well. The odd lines begin in the bars' colours and reach past the last column,
+// so that a row a one-line move brings in cannot be erased in its colours and starts in the colours
+// the footer left set. Line 77 holds a needle.
 std::string colouredDocument() {
     static const char* const colours[] = {"1E", "4F", "2F", "70", "1F"};
     std::string text;
     for (int number = 1; number <= 150; ++number) {
-        text += std::string("~") + colours[number % 5] + "Line " + std::to_string(number) + " ~" +
+        const bool odd = number % 2 == 1;
+        text += std::string("~") + (odd ? "70" : colours[number % 5]) + "Line " + std::to_string(number) + " ~" +
                 colours[(number + 2) % 5] + (number == 77 ? "holds the needle" : "in another colour") +
                 "~1F and the text colour, past the step: ~" + colours[(number + 1) % 5] + "here";
-        if (number % 7 == 0)
+        if (odd)
             text += std::string("~") + colours[(number + 3) % 5] + ", and on to the last column and past it";
         text += "~1F\n";
     }
@@ -1118,8 +1121,8 @@ std::string colouredDocument() {
 }
 
 // Whatever the moves before it, the painter sets the colours each cell needs: after every kind of
-// move each cell tmux shows has the one look that its attribute on the viewer's screen has anywhere
-// else, found text alone in reverse; and the terminal is left in its own colours.
+// move each cell tmux shows has the look the palette gives its attribute on the viewer's screen,
+// found text alone in reverse.
 TEST_F(TerminalTest, paintsEveryCellInItsOwnColoursAfterEveryMove) {
     const std::string document = colouredDocument();
     writeDocument("colours.txt", document);
@@ -1129,8 +1132,14 @@ TEST_F(TerminalTest, paintsEveryCellInItsOwnColoursAfterEveryMove) {
     ASSERT_TRUE(
         pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 2, "Line 2 "); }, screenTimeout, shown))
         << joined(shown);
-    std::vector<Key> keys;              // those the viewer has read
-    std::map<uint8_t, CellLook> looks;  // each attribute's look where it was first seen
+    std::vector<Key> keys;  // those the viewer has read
+    // tmux-256color takes the 256 colours, which tmux gives back as "38;5;N" and "48;5;N".
+    auto lookOf = [](uint8_t attribute) {
+        using namespace common;
+        const CellStyle style = styleOf(attribute, Display::colour, ColourDepth::palette256);
+        return CellLook{"5;" + std::to_string(style.foreground) + ";", "5;" + std::to_string(style.background) + ";",
+                        style.reverse};
+    };
     // Checks every cell tmux shows against the look of the attribute the viewer gave it; `marked` is
     // the found text's first column and length in row 1.
     auto check = [&](const std::string& after, std::pair<int, int> marked = {0, 0}) {
@@ -1150,7 +1159,7 @@ TEST_F(TerminalTest, paintsEveryCellInItsOwnColoursAfterEveryMove) {
             // Past the end of a captured row stand the blanks tmux drops.
             for (size_t column = 0; column < painted[row].size() && column < 80; ++column) {
                 uint8_t attribute = cells[(row * 80 + column) * 2 + 1];
-                CellLook wanted = looks.emplace(attribute, painted[row][column]).first->second;
+                CellLook wanted = lookOf(attribute);
                 wanted.reverse = row == 1 && static_cast<int>(column) >= marked.first &&
                                  static_cast<int>(column) < marked.first + marked.second;
                 if (painted[row][column] == wanted)
@@ -1206,19 +1215,39 @@ TEST_F(TerminalTest, paintsEveryCellInItsOwnColoursAfterEveryMove) {
         << joined(shown);
     pane.sendKeys({"PgDn"});  // ends the help and is taken there
     check("the help and back");
-    EXPECT_EQ(looks.size(), 5u) << "the document's five attributes, the bars' among them";
+}
 
-    pane.sendKeys({"Escape"});
-    ASSERT_TRUE(
-        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
-        << joined(shown);
-    const std::vector<std::vector<CellLook>> atExit = cellLooks(pane.captureWithColours());
-    for (size_t row = 0; row < shown.size() && row < atExit.size(); ++row) {
-        if (shown[row].rfind("lectern-exit=0", 0) != 0)
-            continue;
-        for (size_t column = 0; column < atExit[row].size(); ++column)
-            EXPECT_EQ(atExit[row][column], CellLook{})
-                << "the shell writes in the terminal's own colours, column " << column;
+// What the shell writes after the viewer comes in the terminal's own colours, whether or not the
+// terminal keeps the shell's screen apart (tmux does; the Linux console has no alternate screen, so
+// nothing but the painter's reset undoes the colours it set last).
+TEST_F(TerminalTest, leavesTheTerminalInItsOwnColours) {
+    writeDocument("colours.txt", colouredDocument());
+    for (const char* type : {"tmux-256color", "linux"}) {
+        SCOPED_TRACE(type);
+        TmuxPane pane(showCommand(directory, "colours.txt", "", std::string("TERM=") + type), 80, 25);
+        ASSERT_TRUE(pane.started());
+        PaneText shown;
+        ASSERT_TRUE(
+            pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 2, "Line 2 "); }, screenTimeout, shown))
+            << joined(shown);
+        pane.sendKeys({"Down"});
+        ASSERT_TRUE(
+            pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 2 "); }, screenTimeout, shown))
+            << joined(shown);
+        pane.sendKeys({"Escape"});
+        ASSERT_TRUE(
+            pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+            << joined(shown);
+        const std::vector<std::vector<CellLook>> looks = cellLooks(pane.captureWithColours());
+        bool found = false;
+        for (size_t row = 0; row < shown.size() && row < looks.size(); ++row) {
+            if (shown[row].rfind("lectern-exit=0", 0) != 0)
+                continue;
+            found = true;
+            for (size_t column = 0; column < looks[row].size(); ++column)
+                EXPECT_EQ(looks[row][column], CellLook{}) << "column " << column << " of " << shown[row];
+        }
+        EXPECT_TRUE(found) << joined(shown);
     }
 }
 

@@ -478,12 +478,14 @@ bool TerminalPainter::lineFeedMovesFrom(int row) const {
     return region_ && row != region_->second && row + 1 < placement_.terminalRows - 1;
 }
 
-// A cursor-up stays on the top margin of the scroll region (one that is a reverse index scrolls
-// there), and a cursor-down on the bottom one: neither crosses a margin.
+// A cursor-up that is a reverse index scrolls at the top of the scroll region.
 bool TerminalPainter::lineUpMovesFrom(int row) const {
-    return !cursorUp_.empty() && region_ && row != region_->first && row > 0;
+    if (cursorUp_.empty())
+        return false;
+    return cursorUp_ != scrollReverse_ || (region_ && row != region_->first && row > 0);
 }
 
+// A cursor-down stops at the bottom of the scroll region: from there it does not move.
 bool TerminalPainter::lineDownMovesFrom(int row) const {
     return !cursorDown_.empty() && region_ && row != region_->second && row + 1 < placement_.terminalRows;
 }
