@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -42,9 +41,9 @@ std::string plainRow(const std::string& line, int columnOffset) {
 }
 
 std::string footerPosition(int topLine, int columnOffset) {
-    char text[18];
-    std::snprintf(text, sizeof text, "Row=%04d,Col=%03d", topLine + 1, columnOffset + 1);
-    return text;
+    std::string row = std::to_string(topLine + 1);
+    std::string column = std::to_string(columnOffset + 1);
+    return "Row=" + std::string(4 - row.size(), '0') + row + ",Col=" + std::string(3 - column.size(), '0') + column;
 }
 
 // Every window row that shows a plain line shows the line the view puts there; rows past the end of
@@ -57,8 +56,9 @@ void expectWindowShows(const ScenarioRun& run, const std::vector<std::string>& l
             EXPECT_EQ(run.row(row), std::string(80, ' ')) << when << ", row " << row;
             continue;
         }
-        if (lines[line].find('~') == std::string::npos)
+        if (lines[line].find('~') == std::string::npos) {
             EXPECT_EQ(run.row(row), plainRow(lines[line], columnOffset)) << when << ", row " << row;
+        }
     }
 }
 
