@@ -1675,9 +1675,11 @@ TEST_F(TerminalTest, marksFoundTextUntilTheNextKey) {
     pane.type("needle");
     pane.sendKeys({"Enter"});
     PaneText coloured;
-    EXPECT_TRUE(pane.waitFor([&](const PaneText&) {
+    // The text capture and the coloured one are taken one after the other: both must show the find.
+    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) {
         coloured = pane.captureWithColours();
-        return coloured.size() > 1 && reversedText(coloured[1]) == "needle";
+        return rowStartsWith(text, 1, "In line 40 the needle") && coloured.size() > 1 &&
+               reversedText(coloured[1]) == "needle";
     }, screenTimeout, shown))
         << (coloured.size() > 1 ? coloured[1] : std::string());
     for (size_t row = 0; row < coloured.size(); ++row)
