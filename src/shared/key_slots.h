@@ -4,6 +4,7 @@
    are all made from this one list, so a slot cannot move in one of them alone. Only preprocessor
    lines and comments the assembler's preprocessor reads alike may stand here. */
 
+/* clang-format off */
 #define LECTERN_KEY_SLOTS(X)                       \
     X(jumpToBookmark, F1 to F10)     /* slot 0 */  \
     X(scrollLeft, Left)              /* 1 */       \
@@ -21,3 +22,4 @@
     X(goToLine, N)                   /* 13 */      \
     X(autoScrollForward, Ctrl+S)     /* 14 */      \
     X(autoScrollBackward, U)         /* 15 */
+/* clang-format on */

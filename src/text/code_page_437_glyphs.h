@@ -11,6 +11,7 @@ namespace lectern {
 
 inline constexpr auto codePage437Glyphs = tableOf<char32_t>({
     // 00h to 0Fh: the PC shows a NUL as an empty cell.
+    // clang-format off
     U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
     // 10h to 1Fh
     U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
@@ -32,6 +33,7 @@ inline constexpr auto codePage437Glyphs = tableOf<char32_t>({
     // E0h to FFh: Greek letters and mathematics; FFh is a non-breaking space.
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
+    // clang-format on
 });
 static_assert(codePage437Glyphs.size() == 256, "one glyph for every byte");
 static_assert(codePage437Glyphs[0x18] == U'↑' && codePage437Glyphs[0x1B] == U'←', "the footer's arrows");

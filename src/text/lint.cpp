@@ -20,8 +20,10 @@ constexpr size_t quotedRestLength = 12;
 constexpr uint8_t digitCount = 10;
 
 constexpr auto colourNames = tableOf<const char*>({
+    // clang-format off
     "black",     "blue",       "green",       "cyan",       "red",          "magenta",       "brown",  "light grey",
     "dark grey", "light blue", "light green", "light cyan", "light red",    "light magenta", "yellow", "white",
+    // clang-format on
 });
 static_assert(colourNames.size() == 16, "one name for each of the sixteen text colours");
 

@@ -515,10 +515,12 @@ std::vector<BadInputCase> damagedFileCases() {
 
 std::vector<BadInputCase> makeBadInputCases() {
     std::vector<BadInputCase> cases = {
+        // clang-format off
         {"MissingInput", {}, {"build", "{dir}/missing.txt"}, 1,
          "lectern: error: {dir}/missing.txt: cannot open it: No such file or directory\n", {}},
         {"DirectoryAsInput", [](const Scratch& s) { fs::create_directory(s.work / "folder.txt"); },
          {"build", "{dir}/folder.txt"}, 1, "lectern: error: {dir}/folder.txt: is a directory, not a file\n", {}},
+        // clang-format on
         {"UnreadableInput",
          [](const Scratch& s) {
              writeDocument(s);
@@ -542,6 +544,7 @@ std::vector<BadInputCase> makeBadInputCases() {
          "lectern: error: {dir}/doc.txt: line 1 is " + std::to_string(largestDocumentRoom() + 1) +
              " bytes long; a line holds at most 65514\n",
          {}},
+        // clang-format off
         {"TitleTooLong", writeDocument, {"build", "{dir}/doc.txt", "--title", std::string(81, 'T')}, 2,
          "lectern: error: option '--title': the title is 81 characters long; the header bar shows at most 80\n", {}},
         {"FileNameTooLongForTheTitle", [](const Scratch& s) { s.write(std::string(85, 'n') + ".txt", "text\n"); },
@@ -596,6 +599,7 @@ std::vector<BadInputCase> makeBadInputCases() {
          "lectern: error: {dir}/folder: is a directory; give the output a file name\n", {}},
         {"MissingNotice", writeDocument, {"build", "{dir}/doc.txt", "--notice", "{dir}/none.txt"}, 1,
          "lectern: error: {dir}/none.txt: cannot open it: No such file or directory\n", {}},
+        // clang-format on
         {"NoticeWithAnEndOfFileByte",
          [](const Scratch& s) {
              writeDocument(s);
@@ -611,11 +615,13 @@ std::vector<BadInputCase> makeBadInputCases() {
          "images and UTF-16 text do\n",
          {}},
         // With its byte order mark UTF-16 is read as such; without one it is no text lectern can tell.
+        // clang-format off
         {"Utf16DocumentWithoutItsMark", [](const Scratch& s) { s.write("doc.txt", std::string("o\x00k\x00\n\x00", 6)); },
          {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 2 of the file)",
          {}},
         {"LintOnABinaryDocument", [](const Scratch& s) { s.write("doc.txt", std::string("text\n\x00", 6)); },
          {"lint", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 2 (byte 6 of the file)",
+        // clang-format on
          {}},
         {"InfoOnAFileLargerThanAnyImage",
          [](const Scratch& s) { s.write("doc.EXE", "MZ" + std::string(largestImageFile - 1, 'x')); },
@@ -652,6 +658,7 @@ std::vector<BadInputCase> makeBadInputCases() {
              writeImage(s, "doc.EXE", "text\n");
              mkfifo(s.path("pipe").c_str(), 0644);
          },
+         // clang-format off
          {"extract", "{dir}/doc.EXE", "-o", "{dir}/pipe", "--force"}, 1, "lectern: error: {dir}/pipe: is a named pipe;", {}},
         {"SnapshotIntoANamedPipe",
          [](const Scratch& s) {
@@ -675,6 +682,7 @@ std::vector<BadInputCase> makeBadInputCases() {
          "lectern: error: \"{dir}/\\x1B[31mdoc.txt\": cannot open it", {}},
         {"SnapshotTimeLimitOfNoSeconds", writeDocument, {"snapshot", "{dir}/doc.txt", "--format", "ansi", "--time-limit", "0"}, 2,
          "lectern: error: --time-limit takes whole seconds from 1 to 3600, not \"0\"\n", {}},
+         // clang-format on
         // The code the entry stub calls replaced by an instruction that does not exist.
         {"SnapshotOfAViewerThatFaults",
          [](const Scratch& s) {
@@ -707,6 +715,7 @@ std::vector<BadInputCase> makeBadInputCases() {
         {"CommandMisspelt", {}, {"bild"}, 2, "lectern: error: no command 'bild'; did you mean 'build'?\n", {}},
         // Two neighbours typed the wrong way round are one slip, as near as one wrong letter.
         {"CommandLettersSwapped", {}, {"shwo"}, 2, "lectern: error: no command 'shwo'; did you mean 'show'?\n", {}},
+        // clang-format off
         {"CommandLettersSwappedInside", {}, {"lnit"}, 2, "lectern: error: no command 'lnit'; did you mean 'lint'?\n", {}},
         {"HelpOnAMisspeltCommand", {}, {"help", "extarct"}, 2,
          "lectern: error: no command 'extarct'; did you mean 'extract'?\n", {}},
@@ -729,6 +738,7 @@ std::vector<BadInputCase> makeBadInputCases() {
          "lectern: error: option '--colour' takes two hex digits", {}},
         {"OptionGivenTwice", writeDocument, {"build", "{dir}/doc.txt", "-o", "{dir}/a.EXE", "--output", "{dir}/b.EXE"}, 2,
          "lectern: error: option '--output' is given twice\n", {}},
+        // clang-format on
         {"HelpOnAnUnknownCommand", {}, {"help", "frobnicate"}, 2, "lectern: error: no command 'frobnicate'\n", {}},
         {"InfoWithoutAFile", {}, {"info"}, 2, "lectern: error: no executable given\nusage: lectern info FILE", {}},
     };

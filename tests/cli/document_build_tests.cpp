@@ -130,6 +130,7 @@ TEST(DocumentBuildTest, EveryOptionLandsAtItsItemAndShowsInInfo) {
          "pendingMotion          01h (auto-scroll forward)"},
         {{"--auto-scroll", "backward"}, LECTERN_IMAGE_OFFSET(flags.pendingMotion), "\xFF",
          "pendingMotion          FFh (auto-scroll backward)"},
+        // clang-format off
         {{"--bookmark", "7"}, LECTERN_IMAGE_OFFSET(flags.pendingBookmark), "7", "pendingBookmark        37h (bookmark 7)"},
         {{"--search", "needle"}, LECTERN_IMAGE_OFFSET(flags.pendingSearch), "\x01", "pendingSearch          01h"},
         {{"--search", "needle"}, LECTERN_IMAGE_OFFSET(searchField), "\x3F" "needle" + std::string(57, '\0'),
@@ -138,6 +139,7 @@ TEST(DocumentBuildTest, EveryOptionLandsAtItsItemAndShowsInInfo) {
          "searchField            \"Stra\xC3\x9F" "e\""},
         {{"--column", "296"}, LECTERN_IMAGE_OFFSET(columnOffset), "\x28\x01", "columnOffset           296"},
         {{"--save-as", "A:\\OUT.TXT"}, LECTERN_IMAGE_OFFSET(fileNameField), "\x40" "A:\\OUT.TXT\0",
+        // clang-format on
          "fileNameField          \"A:\\\\OUT.TXT\" (capacity 64)"},
         {{"--footer", "Esc=Quit \xE2\x86\x91\xE2\x86\x93"}, LECTERN_IMAGE_OFFSET(footerText),
          "Esc=Quit \x18\x19" + std::string(footerKeyListWidth - 11, ' ') + footerRest,
@@ -198,6 +200,7 @@ TEST_P(RefusedBuildTest, SaysWhyAndLeavesNothingBehind) {
 
 const std::vector<RefusedCase>& refusedCases() {
     static const std::vector<RefusedCase> cases = {
+        // clang-format off
         {"UnknownEncoding", "text\n", {"build", "doc.txt", "--encoding", "klingon"}, 2,
          "lectern: error: option '--encoding' takes 'auto', 'utf-8', 'cp437' or a character set that iconv knows "
          "('iconv --list' lists them), and this system's iconv does not know 'klingon'\nusage: lectern build DOC"},
@@ -217,6 +220,7 @@ const std::vector<RefusedCase>& refusedCases() {
         {"UtfEightTooLargeOnceConverted", linesOfText(600000) + "\xC3\xA9\n", {"build", "doc.txt"}, 1,
          "lectern: error: doc.txt: the document is too large: its text and LineTables take "},
         {"LintOnAMissingDocument", "", {"lint", "none.txt"}, 1,
+        // clang-format on
          "lectern: error: none.txt: cannot open it: No such file or directory\n"},
     };
     return cases;

@@ -42,8 +42,10 @@ const std::vector<LintCase>& lintCases() {
          "~/H{Header}~/F{Esc=Quit}~/S~/B~/O hidden~/N~/P~/R~/U~/D~/W~/Q\n"
          "a tilde before a blank ~ or a letter ~x shows\n" +
              repeated(80, 'w') + "\n",
+         // clang-format off
          {}, {}},
         {"LineWiderThanTheScreen", "~1E" + repeated(80, 'x') + "y\n" + repeated(79, 'x') + "~~z\n", {},
+         // clang-format on
          {"doc.txt:1:84: warning: the line is 81 columns wide and the screen shows 80: the reader sees the rest only "
           "by scrolling sideways",
           "doc.txt:2:82: warning: the line is 81 columns wide"}},
@@ -60,9 +62,11 @@ const std::vector<LintCase>& lintCases() {
         {"MissingOpeningBrace", "~/Fkeys\n", {},
          {"doc.txt:1:1: warning: \"~/F\" takes its text in braces, as \"~/F{text}\": here the footer's key list goes "
           "blank, and the \"k\" after the letter is swallowed"}},
+        // clang-format off
         {"HeaderTextLongerThanTheBar", "~/H{" + repeated(81, 'h') + "}\n~/H{" + repeated(80, 'h') + "}\n", {},
          {"doc.txt:1:1: warning: the header text has 81 characters and the header bar shows 80: those after the 80th never show"}},
         {"FooterTextLongerThanTheKeyList", "~/F{" + repeated(64, 'f') + "}\n~/F{" + repeated(63, 'f') + "}\n", {},
+        // clang-format on
          {"doc.txt:1:1: warning: the footer text has 64 characters and the key list room for 63"}},
         {"SearchTextThatFillsTheField", "~/{" + repeated(63, 's') + "}\n" + repeated(63, 's') + "\n", {},
          {"doc.txt:1:1: warning: the search text fills the 63 places of the search field, where the viewer stops "
@@ -104,9 +108,11 @@ const std::vector<LintCase>& lintCases() {
          {"doc.txt:1:1: warning: no other line holds the search text \"needle\", so the jump finds only its own line"}},
         {"SearchJumpWithoutText", "~/{}\n", {},
          {"doc.txt:1:1: warning: \"~/{}\" has no text to search for: each time its line is drawn the view moves down"}},
+        // clang-format off
         {"BookmarkRequestWithoutMarker", "~/4 and ~~#4 is no marker\n", {},
          {"doc.txt:1:1: note: \"~/4\" asks for bookmark 4, and no \"~#4\" marker is in the document, so nothing happens"}},
         {"FunctionKeysWithoutMarkers", "~#1 one\n~#2 two ~/2\n~#5 five\n", {},
+        // clang-format on
          {"doc.txt: note: F3, F4 and F6 to F10 find no bookmark: the document has markers only for F1 (\"~#1\"), "
           "F2 (\"~#2\") and F5 (\"~#5\"), so pressing the others does nothing"}},
         {"MarkersForEveryKey", "~#1~#2~#3~#4~#5\n~#6~#7~#8~#9~#0 ~/0\n", {}, {}},
@@ -282,11 +288,13 @@ TEST(LintOutput, PrintsAsCompilersDo) {
         {"warnings made errors", lowerCase, {"-Werror"},
          "doc.txt:1:3: error: \"~/h\" is no command...", 1},
         {"warnings left out", lowerCase, {"-w"}, "", 0},
+        // clang-format off
         {"colour asked for", lowerCase, {"--color=always"},
          "\x1b[1mdoc.txt:1:3:\x1b[0m \x1b[1;35mwarning:\x1b[0m \"~/h\"...", 0},
         {"colour refused", lowerCase, {"--color", "never"}, lowerCaseWarning + "...", 0},
         {"colour misspelt", lowerCase, {"--color=sometimes"},
          "lectern: error: option '--color' takes 'auto', 'always' or 'never'...", 2},
+        // clang-format on
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -421,8 +421,10 @@ TEST(Snapshot, refuses_what_it_cannot_do_and_leaves_no_file) {
         // A word that names no key is never typed as letters.
         {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "PageDown"}, 2,
          "option '--keys': 'PageDown' is no key name; did you mean 'PgDn'?"},
+        // clang-format off
         {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "Down pgup"}, 2, "'pgup' is no key name; did you mean 'PgUp'?"},
         {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "F zebra Enter"}, 2,
+        // clang-format on
          "'zebra' is no key name (text to type goes in double quotes: \"zebra\")"},
         {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "F \"zebra Enter"}, 2, "has no closing '\"'"},
         {{"snapshot", "missing.txt", "-o", "out.png"}, 1, "missing.txt"},

@@ -175,7 +175,9 @@ TEST_F(FontDirectory, refuses_a_psf2_font_cut_short_or_with_a_header_that_does_n
         {"cut inside the table", psf2Header(2, 2, 2, 8) + "\x81\x42\x18\x24" + "A\xFF", "ends inside its Unicode table"},
         {"a glyph size larger than its rows", psf2Header(1, 3, 2, 8) + "\x81\x42\x18" + "A\xFF",
          "has a header that describes no font"},
+        // clang-format off
         {"a glyph size smaller than its rows", psf2Header(2, 1, 2, 8) + "\x81\x42" + "A\xFF" "B\xFF",
+        // clang-format on
          "has a header that describes no font"},
     };
     for (const Case& test : cases) {

@@ -223,6 +223,7 @@ const std::vector<Keystroke>& fuzzKeys() {
         std::vector<Keystroke> table = {
             // The command keys in ScanCodeTable's order: Left, Right, Home, End, Esc, PgUp, PgDn, Down,
             // Up, T, F, C, N, Alt+S, Alt+U.
+            // clang-format off
             {0x00, 0x4B}, {0x00, 0x4D}, {0x00, 0x47}, {0x00, 0x4F}, {0x1B, 0x01}, {0x00, 0x49}, {0x00, 0x51},
             {0x00, 0x50}, {0x00, 0x48}, {'t', 0x14}, {'f', 0x21}, {'c', 0x2E}, {'n', 0x31}, {0x00, 0x1F},
             {0x00, 0x16},
@@ -230,6 +231,7 @@ const std::vector<Keystroke>& fuzzKeys() {
             // Ctrl+U, and S and s, which switch the output.
             {0x0D, 0x1C}, {0x08, 0x0E}, {0x00, 0x52}, {0x00, 0x53}, {' ', 0x39}, {0x09, 0x0F}, {0x13, 0x1F},
             {0x15, 0x16}, {'S', 0x1F}, {'s', 0x1F},
+            // clang-format on
         };
         for (uint8_t scanCode = 0x3B; scanCode <= 0x44; ++scanCode)  // F1 to F10
             table.push_back(Keystroke{0x00, scanCode});

@@ -55,6 +55,7 @@ struct Seed {
 std::vector<Seed> seeds() {
     using testing::KeyScript;
     return {
+        // clang-format off
         {"auto-scroll-speeds", numberedLines(400),
          [](KeyScript& k) { k.press("Ctrl+S").press("Ins").at(20).press("Space").at(50).press("Space").at(70).press("Del", 2).at(90).press("Esc"); }, {}},
         {"auto-scroll-backward", "~/B top\n" + numberedLines(30), [](KeyScript& k) { k.press("End").press("Alt+U").at(40).press("PgDn"); }, {}},
@@ -91,6 +92,7 @@ std::vector<Seed> seeds() {
          [](StoredSettings& s) { s.saveAsName = "OLDNAME"; }},
         {"field-editing", "text\n",
          [](KeyScript& k) { k.press("T").press("Ins").type("ab").press("Right", 3).press("Left").press("Backspace").press("Del").press("Home").press("Esc"); },
+        // clang-format on
          [](StoredSettings& s) { s.insertMode = true; }},
         {"restricted-keys", "~#1top\n" + numberedLines(60) + "~#2marked\n",
          [](KeyScript& k) { k.press("PgDn").press("Left").press("s").press("F2").press("T").press("Esc"); },
@@ -107,7 +109,9 @@ std::vector<Seed> seeds() {
         {"monochrome", "~4Emono\n", [](KeyScript& k) { k.press("S").press("PgDn"); }, {}, 7},
         {"graphics-mode", "text\n", {}, {}, 0x13},
         {"empty", "", [](KeyScript& k) { k.press("End").press("F").type("x").press("Enter"); }, {}},
+        // clang-format off
         {"long-line", std::string(300, 'x') + "~/Q\r\nlone cr\rno end", [](KeyScript& k) { k.press("Right", 52).press("Left"); }, {}},
+        // clang-format on
         // Stored names that lead out of the current directory, written at once with T and Enter.
         {"save-as-absolute", "text\n", [](KeyScript& k) { k.press("T").press("Enter"); },
          [](StoredSettings& s) { s.saveAsName = "/root/.bashrc"; }},
@@ -305,9 +309,11 @@ int main(int argc, char** argv) {
         {"changelog", "dbus (1.14.10-1~deb12u1) bookworm\n  * ~/.config ~~ ~/X{DIR} ~#1 ~1E\n", TextForm::plain, DosCodePage::cp437},
         {"latin1", "ok\nFran\xE7ois \xE9t\xE9\n", TextForm::markup, DosCodePage::cp437},
         {"cp1252", "He said \x93no\x94 and didn\x92t.\n", TextForm::markup, DosCodePage::cp437},
+        // clang-format off
         {"box-drawing", "\xC9\xCD\xCD\xCD\xBB\n\xBA x \xBA\n\xC8\xCD\xCD\xCD\xBC\n", TextForm::markup, DosCodePage::cp437},
         {"utf-16", std::string("\xFF\xFE" "c\0\xE9\0\n\0", 8), TextForm::markup, DosCodePage::cp437},
         {"russian", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE2\x94\x80\n", TextForm::markup, DosCodePage::cp866},
+        // clang-format on
         {"japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n", TextForm::plain, DosCodePage::cp437},
     };
     for (const TextSeed& seed : textSeeds) {

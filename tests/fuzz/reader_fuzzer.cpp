@@ -59,9 +59,11 @@ std::vector<pc::ScriptedKey> showingKeys() {
     constexpr Keystroke enter{0x0D, 0x1C};
     const std::vector<std::vector<Keystroke>> steps = {
         {{0x00, 0x51}, {0x00, 0x4F}, {0x00, 0x48}, {0x00, 0x4D}, {0x00, 0x47}, {'s', 0x1F}, {0x00, 0x50}},
+        // clang-format off
         {{'f', 0x21}}, std::vector<Keystroke>(100, Keystroke{'a', 0x1E}), {enter, {'c', 0x2E}},
         {{'n', 0x31}}, std::vector<Keystroke>(8, Keystroke{'9', 0x0A}), {enter},
         {{'t', 0x14}}, std::vector<Keystroke>(100, Keystroke{'b', 0x30}), {{0x1B, 0x01}},
+        // clang-format on
         {{0x00, 0x3C}, {0x00, 0x1F}, {0x00, 0x50}, {0x00, 0x16}, {0x00, 0x4B}, {0x1B, 0x01}},
     };
     std::vector<pc::ScriptedKey> script;

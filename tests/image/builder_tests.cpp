@@ -151,7 +151,9 @@ TEST(LineEndTest, EveryLineEndsWithCrLfInTheImage) {
         {"trailing end-of-file byte", "a\n\x1A", "a\r\n"},
         {"end-of-file byte ending the last line", "a\x1A", "a\r\n"},
         {"only one end-of-file byte dropped", "a\x1A\x1A", "a\x1A\r\n"},
+        // clang-format off
         {"inner end-of-file byte kept", "a\x1A" "b\n", "a\x1A" "b\r\n"},
+        // clang-format on
         {"empty lines", "\n\n", "\r\n\r\n"},
         {"empty file", "", ""},
     };

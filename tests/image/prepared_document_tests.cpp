@@ -141,6 +141,7 @@ TEST(EncodingTest, AutomaticReadingTellsEncodingsApartAndSaysWhichItTook) {
     };
     const std::vector<Case> cases = {
         {"UTF-8", "caf\xC3\xA9\n", Encoding::utf8, "", "caf\x82\r\n", nullptr, {}},
+        // clang-format off
         {"UTF-16 with its mark", std::string("\xFF\xFE" "c\0\xE9\0\n\0", 8), Encoding::named, "UTF-16", "c\x82\r\n", nullptr, {}},
         {"Latin-1", "ok\nFran\xE7ois \xE9t\xE9\n", Encoding::named, "ISO-8859-1", "ok\r\nFran\x87ois \x82t\x82\r\n",
          "the file is not UTF-8 and reads as Latin-1 (ISO-8859-1) (the byte E7h here is \"\xC3\xA7\"), so it is taken "
@@ -161,6 +162,7 @@ TEST(EncodingTest, AutomaticReadingTellsEncodingsApartAndSaysWhichItTook) {
         {"Shift JIS", "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xC5\x82\xB7\x81\x42\n",
          Encoding::named, "SHIFT_JIS", "???????????\r\n",
          "the file is not UTF-8 and reads as SHIFT_JIS (the byte 93h), so it is taken as that", {1, 1}},
+        // clang-format on
         {"plain ASCII", "plain\n", Encoding::codePage437, "", "plain\r\n", nullptr, {}},
     };
     for (const Case& testCase : cases) {
@@ -222,8 +224,10 @@ TEST(EncodingTest, NamedCharacterSetsAreReadThroughIconv) {
     };
     const std::vector<Case> cases = {
         {"Latin-1", "latin1", "Fran\xE7ois \xE9t\xE9\n", "Fran\x87ois \x82t\x82\r\n"},
+        // clang-format off
         {"Windows quotes, given stand-ins", "cp1252", "\x93" "quoted\x94 \x85\n", "\"quoted\" ...\r\n"},
         {"UTF-16 with its byte order mark", "utf-16", std::string("\xFF\xFE" "a\0\xE9\0\n\0", 8), "a\x82\r\n"},
+        // clang-format on
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);

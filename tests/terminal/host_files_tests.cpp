@@ -149,8 +149,10 @@ TEST_F(HostFiles, confinesForeignCodeToPlainNamesInTheDirectory) {
     symlink(path("inner/target.txt").c_str(), path("LINK.TXT").c_str());
     const std::string outside = directory + "-outside.txt";
     const std::string names[] = {
+        // clang-format off
         outside, "../" + fileNameOf(outside), "inner/target.txt", "inner\\target.txt", "LINK.TXT", "CON", "NUL.TXT",
         "AUX", "COM1", ".profile", "LONGERNAME.TXT", "A.TEXT", "C:OUT.TXT", "..", "A:B",
+        // clang-format on
     };
     const std::vector<std::string> before = listing();
     HostFileSystem files("", FileAccess::confined, directory);

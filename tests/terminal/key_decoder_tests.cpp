@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"digits and punctuation", "1!0-=/", {0x0231, 0x0221, 0x0B30, 0x0C2D, 0x0D3D, 0x352F}},
         // Ctrl and Alt with letters: Ctrl+S and Alt+S start the forward scroll.
         KeyCase{"Ctrl+S, Ctrl+Q, Ctrl+U", "\x13\x11\x15", {0x1F13, 0x1011, 0x1615}},
+        // clang-format off
         KeyCase{"Alt with letters in either case and with digits", "\x1bs\x1bS\x1bu\x1b" "1\x1b" "0",
+        // clang-format on
                 {0x1F00, 0x1F00, 0x1600, 0x7800, 0x8100}},
         // Modified function and cursor keys carry their own scan codes or none at all.
         KeyCase{"Shift, Ctrl and Alt with F1", "\x1b[1;2P\x1b[1;5P\x1b[1;3P", {0x5400, 0x5E00, 0x6800}},
@@ -72,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"keypad Enter and operators", "\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo", {0x1C0D, 0x4E2B, 0x4A2D, 0x372A, 0x352F}},
         // Characters beyond ASCII: code page 437 where it has them, with no scan code.
         KeyCase{"UTF-8 letters of code page 437", "\xc3\xa9\xc3\x9c\xe2\x96\x91", {0x0082, 0x009A, 0x00B0}},
+        // clang-format off
         KeyCase{"characters code page 437 lacks are dropped", "\xe2\x82\xac" "a", {0x1E61}},
         KeyCase{"a broken UTF-8 byte is dropped, the rest kept", "\xc3" "b", {0x3062}},
         // Whatever the decoder does not know never leaks its bytes as typed characters.
@@ -85,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"overlong UTF-8 forms and surrogates are dropped", "\xc0\xa9\xe0\x83\xa9\xf0\x80\x83\xa9\xed\xa0\x80" "a", {0x1E61}},
         KeyCase{"a huge parameter is no key's number", "\x1b[4294967298~\x1b[18446744073709551618~" "a", {0x1E61}},
         KeyCase{"a terminal's reply is no key even when it ends like one", "\x1b[?5;1R\x1b[>1;2P" "a", {0x1E61}}),
+        // clang-format on
     [](const ::testing::TestParamInfo<KeyCase>& info) {
         std::string name;
         for (const char* character = info.param.name; *character; ++character)

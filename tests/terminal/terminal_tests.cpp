@@ -826,10 +826,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"the program wrote \"F0000010\" (0 bytes); it was not kept",
                   "the program's drive filled up (64 files, 4194304 bytes): what it wrote past that was lost"},
                  ""},
+        // clang-format off
         LoopCase{"printing", [](uint16_t start) { return writeForever(start, "PRN"); }, "",
                  {"4194304 bytes the program sent to \"LPT1\" were not printed; --allow-printing prints them"}, ""},
         LoopCase{"printingAllowed", [](uint16_t start) { return writeForever(start, "PRN"); }, "--allow-printing",
                  {"sent 4194304 bytes to \"LPT1\" through {dir}/lp"}, "-o document-format=text/plain\n4194304\n"}),
+        // clang-format on
     [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 // Code that loops without a service call still ends at a signal or at Esc, the terminal restored.
@@ -1480,10 +1482,12 @@ TEST_F(TerminalTest, landsWhereThePagerLandsWithItsKeys) {
         int topLine;
     };
     const std::vector<Step> steps = {
+        // clang-format off
         {"", false, 1},          {"/needle", true, 30}, {"n", false, 77},  {"n", false, 150}, {"N", false, 77},
         {"?needle", true, 77},   {"n", false, 30},      {"N", false, 77},  {"50g", false, 50}, {"G", false, 178},
         {"''", false, 50},       {"ma", false, 50},     {"g", false, 1},   {"'a", false, 50},  {"3j", false, 53},
         {"d", false, 65},        {"b", false, 42},
+        // clang-format on
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string("after \"") + step.typed + (step.enter ? "\" Enter" : "\""));

@@ -69,8 +69,10 @@ TEST(Utf8Test, EveryFormThatIsNotUtf8IsRefusedOneByteAtATime) {
         {"a six-byte lead", "\xFC\x84\x80\x80\x80\x80"},
         {"FEh", "\xFE\x80"},
         {"FFh", "\xFF\x80"},
+        // clang-format off
         {"a two-byte lead before ASCII", "\xC3" "A"},
         {"a three-byte lead, its last byte ASCII", "\xE2\x95" "A"},
+        // clang-format on
         {"a four-byte lead, its last byte another lead", "\xF0\x90\x80\xC3"},
         {"a sequence cut short by the end", "\xE2\x95"},
     };

@@ -68,9 +68,11 @@ HeadlessChromium::HeadlessChromium() {
         return;
     }
     std::vector<std::string> arguments = {
+        // clang-format off
         "chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync",
         "--remote-debugging-pipe", "--window-size=800,600", "--user-data-dir=" + profileDirectory_,
+        // clang-format on
         // A container's /dev/shm is often too small for the browser's shared memory.
         "--disable-dev-shm-usage",
     };

@@ -27,6 +27,7 @@ struct NamedKeyRow {
 
 constexpr std::array<NamedKeyRow, namedKeyCount> namedKeyTable = {{
     // key                     plain   shift   control alt
+    // clang-format off
     {NamedKey::up,             0x4800, 0x4800, noKeystroke, noKeystroke},
     {NamedKey::down,           0x5000, 0x5000, noKeystroke, noKeystroke},
     {NamedKey::left,           0x4B00, 0x4B00, 0x7300, noKeystroke},
@@ -72,6 +73,7 @@ constexpr std::array<NamedKeyRow, namedKeyCount> namedKeyTable = {{
     // A PC has no wheel; the terminal input turns it into cursor keys where that makes sense.
     {NamedKey::wheelUp,        noKeystroke, noKeystroke, noKeystroke, noKeystroke},
     {NamedKey::wheelDown,      noKeystroke, noKeystroke, noKeystroke, noKeystroke},
+    // clang-format on
 }};
 static_assert(namedKeyTable.size() == namedKeyCount, "a row for every named key");
 
@@ -87,6 +89,7 @@ static_assert(rowsInKeyOrder(), "the table is looked up by key");
 // types the character, with or without Shift.
 constexpr auto characterScanCodes = tableOf<uint8_t>({
     //   !     "     #     $     %     &     '     (     )     *     +     ,     -     .     /
+    // clang-format off
     0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
     // 0   1     2     3     4     5     6     7     8     9     :     ;     <     =     >     ?
     0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
@@ -98,12 +101,14 @@ constexpr auto characterScanCodes = tableOf<uint8_t>({
     0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
     // p   q     r     s     t     u     v     w     x     y     z     {     |     }     ~
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
+    // clang-format on
 });
 static_assert(characterScanCodes.size() == 0x7F - 0x20, "a scan code for every printable ASCII character");
 
 // The control codes 00h to 1Fh as a terminal sends them: Ctrl with a letter or a symbol key, and
 // the keys that send control codes themselves (Backspace as ^H, Tab, Enter, Esc).
 constexpr auto controlKeystrokes = tableOf<uint16_t>({
+    // clang-format off
     0x3920,  // 00h Ctrl+Space, which PCs give as a space (terminals send NUL for Ctrl+@ too)
     0x1E01, 0x3002, 0x2E03, 0x2004, 0x1205, 0x2106, 0x2207,  // Ctrl+A to Ctrl+G
     0x0E08,  // 08h Backspace (Ctrl+H sends the same code)
@@ -118,6 +123,7 @@ constexpr auto controlKeystrokes = tableOf<uint16_t>({
     0x1B1D,  // 1Dh Ctrl+]
     0x071E,  // 1Eh Ctrl+^ (Ctrl+6)
     0x0C1F,  // 1Fh Ctrl+_ (Ctrl+-)
+    // clang-format on
 });
 static_assert(controlKeystrokes.size() == 0x20, "a keystroke for every control code");
 

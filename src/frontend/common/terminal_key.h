@@ -8,11 +8,13 @@
 namespace lectern::common {
 
 enum class NamedKey : uint8_t {
+    // clang-format off
     up, down, left, right, home, end, pageUp, pageDown, insert, deleteKey, backTab,
     f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
     // The numeric keypad in application mode, as its keys are labelled with NumLock on.
     keypad0, keypad1, keypad2, keypad3, keypad4, keypad5, keypad6, keypad7, keypad8, keypad9,
     keypadPoint, keypadEnter, keypadPlus, keypadMinus, keypadTimes, keypadDivide,
+    // clang-format on
     keypadBegin,  // the middle key with NumLock off
     // The mouse wheel, as a terminal reports it when asked to.
     wheelUp, wheelDown,

@@ -23,6 +23,7 @@ struct LetterKey {
 
 // Final letters of CSI and SS3 sequences alike.
 constexpr auto letterKeys = tableOf<LetterKey>({
+    // clang-format off
     {'A', NamedKey::up},   {'B', NamedKey::down}, {'C', NamedKey::right}, {'D', NamedKey::left},
     {'H', NamedKey::home}, {'F', NamedKey::end},  {'E', NamedKey::keypadBegin},
     {'P', NamedKey::f1},   {'Q', NamedKey::f2},   {'R', NamedKey::f3},    {'S', NamedKey::f4},
@@ -54,6 +55,7 @@ constexpr auto numberKeys = tableOf<NumberKey>({
     {11, NamedKey::f1},     {12, NamedKey::f2},     {13, NamedKey::f3},       {14, NamedKey::f4},
     {15, NamedKey::f5},     {17, NamedKey::f6},     {18, NamedKey::f7},       {19, NamedKey::f8},
     {20, NamedKey::f9},     {21, NamedKey::f10},    {23, NamedKey::f11},      {24, NamedKey::f12},
+    // clang-format on
 });
 
 // The Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E".

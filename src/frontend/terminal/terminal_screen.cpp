@@ -46,6 +46,7 @@ const auto functionKeys = tableOf<NamedKey>({NamedKey::f1, NamedKey::f2, NamedKe
 
 std::vector<CapabilityKey> capabilityKeys() {
     std::vector<CapabilityKey> keys = {
+        // clang-format off
         {"kcuu1", namedKey(NamedKey::up)},       {"kcud1", namedKey(NamedKey::down)},
         {"kcub1", namedKey(NamedKey::left)},     {"kcuf1", namedKey(NamedKey::right)},
         {"khome", namedKey(NamedKey::home)},     {"kend", namedKey(NamedKey::end)},
@@ -55,6 +56,7 @@ std::vector<CapabilityKey> capabilityKeys() {
         {"kf12", namedKey(NamedKey::f12)},       {"ka1", namedKey(NamedKey::keypad7)},
         {"ka3", namedKey(NamedKey::keypad9)},    {"kb2", namedKey(NamedKey::keypad5)},
         {"kc1", namedKey(NamedKey::keypad1)},    {"kc3", namedKey(NamedKey::keypad3)},
+        // clang-format on
         {"kent", namedKey(NamedKey::keypadEnter)},
     };
     // Function keys 13 and up are the first ten with Shift, from 25 with Ctrl, from 49 with Alt.

@@ -25,6 +25,7 @@ struct NamedKeyName {
 
 constexpr auto namedKeyNames = tableOf<NamedKeyName>({
     // name               key
+    // clang-format off
     {"ArrowUp",           NamedKey::up},
     {"ArrowDown",         NamedKey::down},
     {"ArrowLeft",         NamedKey::left},
@@ -66,6 +67,7 @@ constexpr auto namedKeyNames = tableOf<NamedKeyName>({
     {"NumpadSubtract",    NamedKey::keypadMinus},
     {"NumpadMultiply",    NamedKey::keypadTimes},
     {"NumpadDivide",      NamedKey::keypadDivide},
+    // clang-format on
 });
 
 // The keys that type a control code, by `key`.

@@ -41,8 +41,10 @@ struct OtherKeyName {
     std::string_view keyName;
 };
 constexpr auto otherKeyNames = tableOf<OtherKeyName>({
+    // clang-format off
     {"PageDown", "PgDn"}, {"PageUp", "PgUp"}, {"Escape", "Esc"},     {"Return", "Enter"}, {"Insert", "Ins"},
     {"Delete", "Del"},    {"Spacebar", "Space"}, {"BkSp", "Backspace"}, {"Ret", "Enter"},
+    // clang-format on
 });
 
 // Main-row scan codes of the printable characters, by character.

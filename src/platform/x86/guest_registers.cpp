@@ -12,6 +12,7 @@ namespace {
 
 // unicorn writes 16 or 32 bits of each value, so every value is a zeroed 64-bit word.
 constexpr auto batchIds = tableOf<int>({
+    // clang-format off
     UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
     UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_CS,  UC_X86_REG_DS,
     UC_X86_REG_ES,  UC_X86_REG_SS,  UC_X86_REG_FS,  UC_X86_REG_GS,  UC_X86_REG_EFLAGS,
@@ -23,6 +24,7 @@ constexpr auto readIds = tableOf<int>({
     UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
     UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP, UC_X86_REG_CS,  UC_X86_REG_DS,
     UC_X86_REG_ES,  UC_X86_REG_SS,  UC_X86_REG_FS,  UC_X86_REG_GS,  UC_X86_REG_EFLAGS,
+    // clang-format on
     UC_X86_REG_IP,
 });
 static_assert(readIds.size() == batchIds.size() + 1, "the written registers and IP");
