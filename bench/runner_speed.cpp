@@ -145,9 +145,10 @@ int main(int argumentCount, char** arguments) {
     const char* only = argumentCount > 2 ? arguments[2] : nullptr;
     if (presses < 1)
         presses = 1;
-    std::printf("x86 runner beside the native core, %d keys a run; each run's time includes loading and the\n"
-                "first drawing\n",
-                presses);
+    std::printf(
+        "x86 runner beside the native core, %d keys a run; each run's time includes loading and the\n"
+        "first drawing\n",
+        presses);
     std::printf("%-36s %8s %8s %8s %7s\n", "", "native", "x86", "", "x86");
     std::printf("%-36s %8s %8s %8s %7s\n", "key, output", "ms/key", "ms/key", "ratio", "M ins/s");
     const KeyCase pageDownCase{"PgDn", pageDown, std::nullopt};

@@ -44,9 +44,9 @@ std::vector<uint8_t> loopCode(int stores, uint16_t target) {
         code.insert(code.end(), {0xEB, 0x00});  // jmp short to the next instruction
     for (int store = 0; store < stores; ++store)
         code.insert(code.end(), {0x89, 0x05});  // mov [di], ax
-    code.push_back(0x49);                        // dec cx
-    code.insert(code.end(), {0x74, 0x03});       // jz over the jump back
-    code.push_back(0xE9);                        // jmp near top
+    code.push_back(0x49);                       // dec cx
+    code.insert(code.end(), {0x74, 0x03});      // jz over the jump back
+    code.push_back(0xE9);                       // jmp near top
     putWord(code, static_cast<uint16_t>(top - (code.size() + 2)));
     code.push_back(0xF4);  // hlt: the run ends
     return code;

@@ -6,6 +6,11 @@
 //
 // usage: terminal_bench LECTERN DOCUMENT [TERM]
 
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -14,13 +19,8 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -297,16 +297,27 @@ int main(int argumentCount, char** arguments) {
         cells.push_back(shown && peer && *peer > 0 ? cell(*shown / *peer, "%.2f") : "-");
         printRow(label, cells);
     };
-    row("bytes written: start-up", [](const Figures& f) { return std::optional<double>(f.startUpBytes); }, "%.0f");
-    row("bytes written: PgDn (median)", [](const Figures& f) { return std::optional<double>(f.pageDownBytes); }, "%.0f");
-    row("bytes written: Down (median)", [](const Figures& f) { return std::optional<double>(f.downBytes); }, "%.0f");
-    row("bytes written: Up (median)", [](const Figures& f) { return std::optional<double>(f.upBytes); }, "%.0f");
-    row("bytes written: search, 7 letters", [](const Figures& f) { return std::optional<double>(f.searchBytes); }, "%.0f");
-    row("key to last byte, median (ms)", [](const Figures& f) { return std::optional<double>(f.latencyMilliseconds); },
+    row(
+        "bytes written: start-up", [](const Figures& f) { return std::optional<double>(f.startUpBytes); }, "%.0f");
+    row(
+        "bytes written: PgDn (median)", [](const Figures& f) { return std::optional<double>(f.pageDownBytes); },
+        "%.0f");
+    row(
+        "bytes written: Down (median)", [](const Figures& f) { return std::optional<double>(f.downBytes); }, "%.0f");
+    row(
+        "bytes written: Up (median)", [](const Figures& f) { return std::optional<double>(f.upBytes); }, "%.0f");
+    row(
+        "bytes written: search, 7 letters", [](const Figures& f) { return std::optional<double>(f.searchBytes); },
+        "%.0f");
+    row(
+        "key to last byte, median (ms)", [](const Figures& f) { return std::optional<double>(f.latencyMilliseconds); },
         "%.2f");
-    row("CPU seconds over 10 s idle", [](const Figures& f) { return f.idleCpu; }, "%.2f");
-    row("CPU seconds over 10 s auto-scroll", [](const Figures& f) { return f.autoScrollCpu; }, "%.2f");
-    row("bytes written over 10 s auto-scroll", [](const Figures& f) { return f.autoScrollBytes; }, "%.0f");
+    row(
+        "CPU seconds over 10 s idle", [](const Figures& f) { return f.idleCpu; }, "%.2f");
+    row(
+        "CPU seconds over 10 s auto-scroll", [](const Figures& f) { return f.autoScrollCpu; }, "%.2f");
+    row(
+        "bytes written over 10 s auto-scroll", [](const Figures& f) { return f.autoScrollBytes; }, "%.0f");
     std::printf("(the latency includes the terminal's own handling of the key; less has no auto-scroll)\n");
     return 0;
 }

@@ -161,8 +161,9 @@ void printSmallAndLargeSideBySide() {
         {"search from the top for the last line's word (its Enter)", searchEnter, searchEnter},
         {"go to line 250 / 5000 (its Enter)", smallKeys.size() - 2, largeKeys.size() - 2},
     };
-    std::printf("\nx86 instructions, a 300-line document (18 KB, standard layout) beside a 6,678-line one\n"
-                "(400 KB, the bash manual's size, extended layout), BIOS output\n");
+    std::printf(
+        "\nx86 instructions, a 300-line document (18 KB, standard layout) beside a 6,678-line one\n"
+        "(400 KB, the bash manual's size, extended layout), BIOS output\n");
     std::printf("  %-58s %9s %9s %7s\n", "", "300 lines", "6,678", "ratio");
     for (const Row& row : rows) {
         if (!small.failure.empty() || !large.failure.empty() || row.smallIndex >= small.keyCosts.size() ||
@@ -173,7 +174,8 @@ void printSmallAndLargeSideBySide() {
         uint64_t smallCost = small.keyCosts[row.smallIndex];
         uint64_t largeCost = large.keyCosts[row.largeIndex];
         std::printf("  %-58s %9llu %9llu %7.3f\n", row.what, static_cast<unsigned long long>(smallCost),
-                    static_cast<unsigned long long>(largeCost), static_cast<double>(largeCost) / static_cast<double>(smallCost));
+                    static_cast<unsigned long long>(largeCost),
+                    static_cast<double>(largeCost) / static_cast<double>(smallCost));
     }
 }
 
@@ -206,11 +208,15 @@ int main(int argumentCount, char** arguments) {
         {"the same, direct output", run(redirecting, {{0x00, 0x1F}, escapeKey}, true, {0, 400})},
         {"auto-scroll into a line that runs a command (~/X)",
          run(fullLines(40) + "~/X{DIR}\n" + fullLines(40), {{0x00, 0x1F}, enterKey, escapeKey}, false, {0, 400, 400})},
-        {"find prompt, typed text, Enter", run(document, {{'f', 0x21}, {'L', 0x26}, {0x08, 0x0E}, {'9', 0x0A}, enterKey, escapeKey})},
-        {"go-to-line prompt", run(document, {{'n', 0x31}, {'2', 0x03}, {0x00, 0x53}, {'0', 0x0B}, enterKey, escapeKey})},
-        {"write prompt, Ins, typed name, Enter", run(document, {{'t', 0x14}, {0x00, 0x52}, {'A', 0x1E}, enterKey, escapeKey})},
+        {"find prompt, typed text, Enter",
+         run(document, {{'f', 0x21}, {'L', 0x26}, {0x08, 0x0E}, {'9', 0x0A}, enterKey, escapeKey})},
+        {"go-to-line prompt",
+         run(document, {{'n', 0x31}, {'2', 0x03}, {0x00, 0x53}, {'0', 0x0B}, enterKey, escapeKey})},
+        {"write prompt, Ins, typed name, Enter",
+         run(document, {{'t', 0x14}, {0x00, 0x52}, {'A', 0x1E}, enterKey, escapeKey})},
         {"run command from a line (~/X)", run("~/X{DIR}\n" + fullLines(30), {enterKey, escapeKey})},
-        {"bookmark key and a search jump from a line", run("~#1 mark ~/{mark}\n" + fullLines(30), {{0x00, 0x3B}, escapeKey})},
+        {"bookmark key and a search jump from a line",
+         run("~#1 mark ~/{mark}\n" + fullLines(30), {{0x00, 0x3B}, escapeKey})},
     };
     std::printf("\nstack use against the %u-byte stack area (lowest SP, by instruction)\n", stackAreaSize);
     uint16_t deepest = 0;

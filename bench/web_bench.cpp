@@ -8,16 +8,16 @@
 //
 // usage: web_bench PAGE.html DOCUMENT
 
+#include <dirent.h>
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "browser_tab.h"
@@ -114,7 +114,9 @@ Usage usageOver(HeadlessChromium& browser, BrowserTab& tab) {
 std::string peerPage(const std::string& document) {
     std::string escaped;
     for (char character : document)
-        escaped += character == '<' ? std::string("&lt;") : character == '&' ? std::string("&amp;") : std::string(1, character);
+        escaped += character == '<'   ? std::string("&lt;")
+                   : character == '&' ? std::string("&amp;")
+                                      : std::string(1, character);
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>peer</title></head><body><pre>" + escaped +
            "</pre></body></html>";
 }
@@ -153,7 +155,8 @@ int main(int argc, char** argv) {
     }
     const std::string page = std::filesystem::absolute(argv[1]).string();
     const std::string pageUrl = "file://" + page;
-    const std::string peerPath = std::filesystem::temp_directory_path() / ("lectern-web-bench-" + std::to_string(getpid()) + ".html");
+    const std::string peerPath =
+        std::filesystem::temp_directory_path() / ("lectern-web-bench-" + std::to_string(getpid()) + ".html");
     std::ofstream(peerPath, std::ios::binary) << peerPage(readFile(argv[2]));
     const std::string peerUrl = "file://" + peerPath;
 
@@ -163,19 +166,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("web page (lectern html) of %s\n", argv[2]);
-    std::printf("  page size                                 %8zu bytes\n", static_cast<size_t>(std::filesystem::file_size(page)));
+    std::printf("  page size                                 %8zu bytes\n",
+                static_cast<size_t>(std::filesystem::file_size(page)));
 
     std::vector<double> firstScreens;
     for (int load = 0; load < loads; ++load) {
         BrowserTab tab(browser, pageUrl);
-        if (!tab.failure().empty() || !tab.waitUntil("window.lecternPage !== undefined && lecternPage.page.firstScreenAt > 0", milliseconds(10000))) {
+        if (!tab.failure().empty() ||
+            !tab.waitUntil("window.lecternPage !== undefined && lecternPage.page.firstScreenAt > 0",
+                           milliseconds(10000))) {
             std::fprintf(stderr, "web_bench: the page drew no screen: %s\n", tab.failure().c_str());
             return 1;
         }
         firstScreens.push_back(tab.evaluate("lecternPage.page.firstScreenAt").get<double>());
     }
     std::sort(firstScreens.begin(), firstScreens.end());
-    std::printf("  first screen after navigation start       %8.0f ms (median of %d loads)\n", firstScreens[loads / 2], loads);
+    std::printf("  first screen after navigation start       %8.0f ms (median of %d loads)\n", firstScreens[loads / 2],
+                loads);
 
     BrowserTab peer(browser, peerUrl);
     browser.call("Performance.enable", Json::object(), peer.sessionId());
@@ -187,13 +194,18 @@ int main(int argc, char** argv) {
     std::filesystem::remove(peerPath);
 
     std::printf("  CPU seconds over 10 s, main thread / whole browser:\n");
-    std::printf("    page idle                               %8.3f / %.3f\n", withText.idle.mainThreadSeconds, withText.idle.browserSeconds);
+    std::printf("    page idle                               %8.3f / %.3f\n", withText.idle.mainThreadSeconds,
+                withText.idle.browserSeconds);
     std::printf("    page idle, the next 10 s                %8.3f / %.3f\n", withText.idleLater.mainThreadSeconds,
                 withText.idleLater.browserSeconds);
-    std::printf("    page auto-scrolling                     %8.3f / %.3f\n", withText.scrolling.mainThreadSeconds, withText.scrolling.browserSeconds);
-    std::printf("    page idle, no text layer                %8.3f / %.3f\n", withoutText.idle.mainThreadSeconds, withoutText.idle.browserSeconds);
-    std::printf("    page auto-scrolling, no text layer      %8.3f / %.3f\n", withoutText.scrolling.mainThreadSeconds, withoutText.scrolling.browserSeconds);
-    std::printf("    peer (<pre> page) idle                  %8.3f / %.3f\n", peerIdle.mainThreadSeconds, peerIdle.browserSeconds);
+    std::printf("    page auto-scrolling                     %8.3f / %.3f\n", withText.scrolling.mainThreadSeconds,
+                withText.scrolling.browserSeconds);
+    std::printf("    page idle, no text layer                %8.3f / %.3f\n", withoutText.idle.mainThreadSeconds,
+                withoutText.idle.browserSeconds);
+    std::printf("    page auto-scrolling, no text layer      %8.3f / %.3f\n", withoutText.scrolling.mainThreadSeconds,
+                withoutText.scrolling.browserSeconds);
+    std::printf("    peer (<pre> page) idle                  %8.3f / %.3f\n", peerIdle.mainThreadSeconds,
+                peerIdle.browserSeconds);
     auto ratio = [](double page, double peer) { return peer > 0 ? page / peer : 0.0; };
     std::printf("  page idle / peer idle, main thread        %8.1f x\n",
                 ratio(withText.idle.mainThreadSeconds, peerIdle.mainThreadSeconds));

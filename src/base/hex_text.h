@@ -61,6 +61,8 @@ inline std::optional<uint8_t> hexPairValue(char high, char low) {
     return static_cast<uint8_t>(*highValue << 4 | *lowValue);
 }
 
-inline std::string farAddress(uint16_t segment, uint16_t offset) { return hexDigits(segment, 4) + ":" + hexDigits(offset, 4); }
+inline std::string farAddress(uint16_t segment, uint16_t offset) {
+    return hexDigits(segment, 4) + ":" + hexDigits(offset, 4);
+}
 
 }  // namespace lectern

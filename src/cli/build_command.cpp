@@ -111,7 +111,8 @@ CommandResult runBuildCommand(const std::vector<std::string>& arguments) {
     }
 
     std::vector<Finding> findings = request.findings;
-    for (std::vector<Finding> more : {lintFindings(request), outputFindings(request, built.value(), OutputName::checked)})
+    for (std::vector<Finding> more :
+         {lintFindings(request), outputFindings(request, built.value(), OutputName::checked)})
         findings.insert(findings.end(), more.begin(), more.end());
     findings = judged(std::move(findings), request.report);
     if (holdsError(findings)) {
@@ -123,7 +124,8 @@ CommandResult runBuildCommand(const std::vector<std::string>& arguments) {
     printFindings(findings, request.report);
     printSummary(request.documentPath, findings);
     if (!request.outputNamed && request.documentPath == standardInputPath)
-        std::fprintf(stderr, "lectern: wrote %s, the executable of the document from standard input (-o names another)\n",
+        std::fprintf(stderr,
+                     "lectern: wrote %s, the executable of the document from standard input (-o names another)\n",
                      request.outputPath.c_str());
     return Nothing{};
 }

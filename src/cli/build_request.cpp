@@ -103,7 +103,9 @@ DosCodePage pageOf(const ParsedArguments& parsed) { return namedPage(parsed).val
 std::string codePageNumbers() {
     std::string numbers;
     for (size_t index = 0; index < dosCodePages.size(); ++index)
-        numbers += (index == 0 ? "" : index + 1 == dosCodePages.size() ? " or " : ", ") +
+        numbers += (index == 0                         ? ""
+                    : index + 1 == dosCodePages.size() ? " or "
+                                                       : ", ") +
                    std::to_string(dosCodePages[index].number);
     return numbers;
 }
@@ -127,8 +129,8 @@ Result<std::optional<std::string>, Failure> optionText(const ParsedArguments& pa
     if (!exact) {
         // The refusal names the first character; what it advises does not apply once it is replaced.
         std::string fault = exact.error().fault.substr(0, exact.error().fault.find(';'));
-        findings.push_back(Finding{option, true,
-                                   Diagnostic{Severity::warning, std::nullopt, fault + ", so it shows as \"?\""}, {}});
+        findings.push_back(
+            Finding{option, true, Diagnostic{Severity::warning, std::nullopt, fault + ", so it shows as \"?\""}, {}});
     }
     return std::optional<std::string>(converted.value());
 }
@@ -186,7 +188,8 @@ std::string tooLargeFault(uint64_t fileSize) {
 
 // Text in a named character set is quoted from its UTF-8 form (see readDocument).
 SourceEncoding sourceEncodingOf(Encoding encoding) {
-    return encoding == Encoding::utf8 || encoding == Encoding::named ? SourceEncoding::utf8 : SourceEncoding::codePage437;
+    return encoding == Encoding::utf8 || encoding == Encoding::named ? SourceEncoding::utf8
+                                                                     : SourceEncoding::codePage437;
 }
 
 // The findings about a file that lectern read, each with the line it points at quoted.
@@ -232,8 +235,9 @@ Result<Nothing, Failure> readDocument(BuildRequest& request, const ParsedArgumen
     if (input.largerThanLimit)
         return badInput(request.documentPath, tooLargeFault(input.size != 0 ? input.size : input.bytes.size()));
     // Text in another character set (UTF-16, say) may hold NUL bytes; its conversion tells.
-    bool convertedFirst = preparation.encoding == Encoding::named ||
-                          (preparation.encoding == Encoding::automatic && detectEncoding(input.bytes).kind == DetectedKind::utf16);
+    bool convertedFirst =
+        preparation.encoding == Encoding::named ||
+        (preparation.encoding == Encoding::automatic && detectEncoding(input.bytes).kind == DetectedKind::utf16);
     std::optional<std::string> fault = convertedFirst ? std::nullopt : binaryFault(input.bytes);
     if (fault)
         return badInput(request.documentPath, *fault);
@@ -284,9 +288,10 @@ Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArgument
             preparation.encoding = Encoding::named;
             preparation.characterSet = *encoding;
         } else
-            return wrongUsage("option '--encoding' takes 'auto', 'utf-8', 'cp437' or a character set that iconv "
-                              "knows ('iconv --list' lists them), and this system's iconv does not know '" +
-                              *encoding + "'");
+            return wrongUsage(
+                "option '--encoding' takes 'auto', 'utf-8', 'cp437' or a character set that iconv "
+                "knows ('iconv --list' lists them), and this system's iconv does not know '" +
+                *encoding + "'");
     }
     preparation.unconvertible = unconvertibleOf(parsed);
     std::optional<DosCodePage> page = namedPage(parsed);
@@ -300,7 +305,8 @@ Result<PreparationOptions, Failure> parsePreparationOptions(const ParsedArgument
         else if (isNumber(*tabs, 2) && std::stoi(*tabs) >= 1 && std::stoi(*tabs) <= widestTab)
             preparation.tabWidth = static_cast<uint8_t>(std::stoi(*tabs));
         else
-            return wrongUsage("option '--tabs' takes a tab width from 1 to " + std::to_string(widestTab) + ", or 'keep'");
+            return wrongUsage("option '--tabs' takes a tab width from 1 to " + std::to_string(widestTab) +
+                              ", or 'keep'");
     }
     return preparation;
 }
@@ -331,7 +337,8 @@ Result<BuildRequest, Failure> readBuildRequest(const ParsedArguments& parsed, st
         request.options.title = *title;
     } else {
         // A file name that code page 437 cannot spell still gives a title, with "?" where it cannot.
-        Result<std::string> named = codePageTextOf(defaultTitle(request.documentPath), Unconvertible::replace, pageOf(parsed));
+        Result<std::string> named =
+            codePageTextOf(defaultTitle(request.documentPath), Unconvertible::replace, pageOf(parsed));
         request.options.title = named ? named.value() : defaultTitle(request.documentPath);
     }
 
@@ -350,10 +357,15 @@ std::vector<Finding> lintFindings(const BuildRequest& request) {
                 request.document.encoding);
     if (const std::optional<std::string>& name = request.options.settings.saveAsName;
         name && !pc::isPlainDosName(*name) && !pc::deviceNamed(*name))
-        findings.push_back(Finding{request.documentPath, false, Diagnostic{Severity::warning, std::nullopt,
-                                   "the stored name to save as, \"" + *name + "\", is no plain DOS file name (at most "
+        findings.push_back(
+            Finding{request.documentPath,
+                    false,
+                    Diagnostic{Severity::warning, std::nullopt,
+                               "the stored name to save as, \"" + *name +
+                                   "\", is no plain DOS file name (at most "
                                    "eight characters, a dot and three, with no drive or directory): T then Enter "
-                                   "writes the document wherever it leads; store a name such as DOCUMENT.TXT"}, {}});
+                                   "writes the document wherever it leads; store a name such as DOCUMENT.TXT"},
+                    {}});
     return findings;
 }
 

@@ -19,14 +19,14 @@ namespace lectern::cli {
 struct BuildRequest {
     std::string documentPath;
     std::string outputPath;
-    bool outputNamed = false;        // -o given, not the default beside the document
+    bool outputNamed = false;  // -o given, not the default beside the document
     Replace replace = Replace::never;
     std::optional<std::string> noticePath;
-    bool titleGiven = false;         // --title, not the default from the document's name
+    bool titleGiven = false;  // --title, not the default from the document's name
     PreparedDocument document;
-    TextForm form = TextForm::markup;  // how the document was read
-    BuildOptions options;            // the title, the notice lines and the stored settings, in code page 437
-    std::vector<Finding> findings;   // from reading the document and the notice
+    TextForm form = TextForm::markup;   // how the document was read
+    BuildOptions options;               // the title, the notice lines and the stored settings, in code page 437
+    std::vector<Finding> findings;      // from reading the document and the notice
     std::vector<uint8_t> documentFile;  // the document's bytes as read, for quoting its lines
     ReportStyle report;
 };

@@ -21,7 +21,9 @@ struct Failure {
 inline Failure badInput(std::string subject, std::string fault) {
     return Failure{ExitStatus::badInput, std::move(subject), std::move(fault)};
 }
-inline Failure wrongUsage(std::string fault) { return Failure{ExitStatus::wrongUsage, std::string(), std::move(fault)}; }
+inline Failure wrongUsage(std::string fault) {
+    return Failure{ExitStatus::wrongUsage, std::string(), std::move(fault)};
+}
 
 // A routine's result with its fault said about a file (or whatever else it is about) as a command
 // reports it: `ImageFile image = TRY(asBadInput(path, readImage(bytes)));`.

@@ -19,7 +19,6 @@ namespace {
 
 constexpr size_t shownOfAKind = 3;
 
-
 // The SGR sequences gcc uses: the place in bold, the severity in bold colour, the caret in green.
 constexpr char boldStart[] = "\x1b[1m";
 constexpr char colourEnd[] = "\x1b[0m";
@@ -27,18 +26,24 @@ constexpr char caretColour[] = "\x1b[1;32m";
 
 const char* severityName(Severity severity) {
     switch (severity) {
-    case Severity::note: return "note";
-    case Severity::warning: return "warning";
-    case Severity::error: return "error";
+    case Severity::note:
+        return "note";
+    case Severity::warning:
+        return "warning";
+    case Severity::error:
+        return "error";
     }
     return "error";
 }
 
 const char* severityColour(Severity severity) {
     switch (severity) {
-    case Severity::note: return "\x1b[1;36m";
-    case Severity::warning: return "\x1b[1;35m";
-    case Severity::error: return "\x1b[1;31m";
+    case Severity::note:
+        return "\x1b[1;36m";
+    case Severity::warning:
+        return "\x1b[1;35m";
+    case Severity::error:
+        return "\x1b[1;31m";
     }
     return "\x1b[1;31m";
 }
@@ -180,8 +185,8 @@ void printFindings(std::vector<Finding> findings, const ReportStyle& style) {
         printFinding(finding, style);
         if (number == shownOfAKind && ofKind[kind] > shownOfAKind)
             printLine(finding.aboutOutput ? "lectern" : finding.file, Severity::note,
-                      finding.aboutOutput ? finding.file : "", std::to_string(ofKind[kind] - shownOfAKind) +
-                      " more like this", style);
+                      finding.aboutOutput ? finding.file : "",
+                      std::to_string(ofKind[kind] - shownOfAKind) + " more like this", style);
     }
 }
 

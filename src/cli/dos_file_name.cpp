@@ -63,8 +63,11 @@ std::optional<std::string> dosProgramNameFault(const std::string& fileName) {
                upperExtension;
     std::string badCharacter = firstBadCharacter(base);
     if (!badCharacter.empty())
-        return "DOS names cannot hold " + badCharacter + ", so under DOS the program shows up with a shortened name "
-               "such as " + shortenedName(base, extension) + " that the reader has to guess; use only letters, digits "
+        return "DOS names cannot hold " + badCharacter +
+               ", so under DOS the program shows up with a shortened name "
+               "such as " +
+               shortenedName(base, extension) +
+               " that the reader has to guess; use only letters, digits "
                "and - _";
     if (base.size() > longestBaseName)
         return "DOS names have at most 8 characters before the dot, and \"" + base + "\" has " +

@@ -97,8 +97,9 @@ CommandResult runExtractCommand(const std::vector<std::string>& arguments) {
     const bool toAFile = outputPath || standardOutputIsAFile();
     const bool utf8 = parsed.has(extractOption::utf8) || (!toAFile && !parsed.has(extractOption::exact));
     if (parsed.has(extractOption::crLf) && !utf8)
-        return wrongUsage("option '--crlf' goes with --utf-8: without it the bytes are written to a file as they are, "
-                          "CR LF included");
+        return wrongUsage(
+            "option '--crlf' goes with --utf-8: without it the bytes are written to a file as they are, "
+            "CR LF included");
     std::vector<uint8_t> document = image.document();
     if (utf8) {
         LineEnds lineEnds = parsed.has(extractOption::crLf) ? LineEnds::crLf : LineEnds::lineFeed;

@@ -13,8 +13,8 @@ namespace lectern::cli {
 struct InputFile {
     std::vector<uint8_t> bytes;  // at most the limit asked for
     bool largerThanLimit = false;
-    uint64_t size = 0;           // as the file system gives it; 0 for what is not a regular file
-    bool piped = false;          // standard input, a pipe or a socket: what a program wrote, not a file
+    uint64_t size = 0;   // as the file system gives it; 0 for what is not a regular file
+    bool piped = false;  // standard input, a pipe or a socket: what a program wrote, not a file
 };
 
 // The name that stands for standard input where a file is read.

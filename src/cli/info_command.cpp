@@ -97,19 +97,25 @@ void printLine(const char* name, const std::string& value) { std::printf("  %-22
 
 std::string motionText(uint8_t motion) {
     switch (motion) {
-    case motionNone: return "00h (none)";
-    case motionForward: return "01h (auto-scroll forward)";
-    case motionBackward: return "FFh (auto-scroll backward)";
-    case motionGoToTop: return "FEh (go to the top)";
-    default: return hexByte(motion);
+    case motionNone:
+        return "00h (none)";
+    case motionForward:
+        return "01h (auto-scroll forward)";
+    case motionBackward:
+        return "FFh (auto-scroll backward)";
+    case motionGoToTop:
+        return "FEh (go to the top)";
+    default:
+        return hexByte(motion);
     }
 }
 
 std::string builtByText(TextForm form, const ImageFile& image) {
     // A version holds only numbers and dots; any other banner line is shown quoted, whatever it holds.
-    std::string version = !image.version.empty()   ? "Lectern " + image.version
-                          : image.toolLine.empty() ? "an unnamed Lectern version"
-                                                   : "a Lectern viewer whose banner reads " + quoted(form, image.toolLine);
+    std::string version = !image.version.empty() ? "Lectern " + image.version
+                          : image.toolLine.empty()
+                              ? "an unnamed Lectern version"
+                              : "a Lectern viewer whose banner reads " + quoted(form, image.toolLine);
     if (image.matchesEmbeddedFixedPart)
         return version + ", the same viewer as this lectern embeds";
     return version + ", with viewer code other than this lectern embeds";
@@ -160,7 +166,8 @@ void printSummary(TextForm form, const std::string& path, const ImageFile& image
     if (image.layout == ImageLayout::standard)
         printLine("LineTable", "at " + hexWord(record.lineTable));
     printLine("image", std::to_string(image.imageLength()) + " bytes, 0100h to " +
-                           (image.imageEnd() > 0xFFFF ? hexText(image.imageEnd(), 5) : hexWord(static_cast<uint16_t>(image.imageEnd()))));
+                           (image.imageEnd() > 0xFFFF ? hexText(image.imageEnd(), 5)
+                                                      : hexWord(static_cast<uint16_t>(image.imageEnd()))));
     printLine("listed as text", listingText(image));
     for (uint8_t line = 0; line < bannerNoticeLineCount; ++line) {
         uint16_t offset = bannerNoticeLineOffset(line);
@@ -223,18 +230,19 @@ void printExtendedLayout(const ImageFile& image) {
         const ChunkEntry& chunk = image.chunks[index];
         uint16_t lastLine = index + 1 < image.chunks.size() ? image.chunks[index + 1].firstLine : image.textLines();
         std::printf("  %s  lines %u to %u: text 0000h %6u, LineTable %s %6u\n", hexWord(chunk.segment).c_str(),
-                    chunk.firstLine + 1u, static_cast<unsigned>(lastLine), chunk.lineTable, hexWord(chunk.lineTable).c_str(),
-                    2u * (lastLine - chunk.firstLine + 1u));
+                    chunk.firstLine + 1u, static_cast<unsigned>(lastLine), chunk.lineTable,
+                    hexWord(chunk.lineTable).c_str(), 2u * (lastLine - chunk.firstLine + 1u));
     }
     std::printf("  %s        end of the image\n", hexText(image.imageEnd(), 5).c_str());
 }
 
 void printLayout(const ImageFile& image) {
-    std::printf("\nLayout (offsets in the program's segment, sizes in bytes)\n"
-                "  The data items form one packed record right after the entry stub and the\n"
-                "  banner; all viewer code follows the record, and the document starts where the\n"
-                "  fixed part ends (documentStart %s).\n",
-                hexWord(image.documentStart).c_str());
+    std::printf(
+        "\nLayout (offsets in the program's segment, sizes in bytes)\n"
+        "  The data items form one packed record right after the entry stub and the\n"
+        "  banner; all viewer code follows the record, and the document starts where the\n"
+        "  fixed part ends (documentStart %s).\n",
+        hexWord(image.documentStart).c_str());
     printItem(imageOrigin, entryStubSize, "entry stub");
     printItem(bannerOffset, bannerSize, "type-out banner");
     for (const LayoutItem& item : recordItems) {

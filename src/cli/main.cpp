@@ -2,9 +2,9 @@
 // exit status.
 
 #include <cctype>
-#include <optional>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,12 +23,9 @@ namespace {
 // Every command of lectern; later ones are added here and nowhere else.
 const Command commands[] = {
     // name, handler, help
-    {"build", runBuildCommand, buildCommandHelp},
-    {"lint", runLintCommand, lintCommandHelp},
-    {"info", runInfoCommand, infoCommandHelp},
-    {"extract", runExtractCommand, extractCommandHelp},
-    {"show", runShowCommand, showCommandHelp},
-    {"snapshot", runSnapshotCommand, snapshotCommandHelp},
+    {"build", runBuildCommand, buildCommandHelp}, {"lint", runLintCommand, lintCommandHelp},
+    {"info", runInfoCommand, infoCommandHelp},    {"extract", runExtractCommand, extractCommandHelp},
+    {"show", runShowCommand, showCommandHelp},    {"snapshot", runSnapshotCommand, snapshotCommandHelp},
     {"html", runHtmlCommand, htmlCommandHelp},
 };
 

@@ -26,14 +26,10 @@ constexpr OptionName quiet{"quiet"};
 // The options of lectern show, and those of lectern build that apply to a document.
 std::vector<OptionDefinition> showOptions() {
     std::vector<OptionDefinition> options = {
-        {showOption::emulate, 0, OptionValue::none},
-        {showOption::mono, 0, OptionValue::none},
-        {showOption::allowCommands, 0, OptionValue::none},
-        {showOption::lessKeys, 0, OptionValue::none},
-        {showOption::mouse, 0, OptionValue::none},
-        {showOption::files, 0, OptionValue::required},
-        {showOption::allowPrinting, 0, OptionValue::none},
-        {showOption::quiet, 'q', OptionValue::none},
+        {showOption::emulate, 0, OptionValue::none},       {showOption::mono, 0, OptionValue::none},
+        {showOption::allowCommands, 0, OptionValue::none}, {showOption::lessKeys, 0, OptionValue::none},
+        {showOption::mouse, 0, OptionValue::none},         {showOption::files, 0, OptionValue::required},
+        {showOption::allowPrinting, 0, OptionValue::none}, {showOption::quiet, 'q', OptionValue::none},
     };
     for (const OptionDefinition& definition : documentOptionDefinitions())
         options.push_back(definition);

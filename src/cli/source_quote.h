@@ -15,8 +15,8 @@ namespace lectern::cli {
 
 struct SourceQuote {
     uint32_t line = 0;
-    std::string text;       // UTF-8, tabs as blanks to the next multiple of 8, no control characters; a
-                            // line wider than 120 columns cut around the character, "..." at each cut
+    std::string text;          // UTF-8, tabs as blanks to the next multiple of 8, no control characters; a
+                               // line wider than 120 columns cut around the character, "..." at each cut
     uint32_t caretColumn = 0;  // the terminal column (from 0) of the character pointed at
 };
 

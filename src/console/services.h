@@ -27,18 +27,18 @@ struct ScrollRequest {
 };
 
 // BIOS video, INT 10h.
-uint8_t readVideoMode();                                            // 0Fh
-void setCursor(uint8_t row, uint8_t column);                        // 02h
-CursorPosition readCursor();                                        // 03h
-void scrollUp(const ScrollRequest& request);                        // 06h
-void scrollDown(const ScrollRequest& request);                      // 07h
+uint8_t readVideoMode();                                                    // 0Fh
+void setCursor(uint8_t row, uint8_t column);                                // 02h
+CursorPosition readCursor();                                                // 03h
+void scrollUp(const ScrollRequest& request);                                // 06h
+void scrollDown(const ScrollRequest& request);                              // 07h
 void writeCharacter(uint8_t character, uint8_t attribute, uint16_t count);  // 09h
-void teletype(uint8_t character);                                   // 0Eh
+void teletype(uint8_t character);                                           // 0Eh
 
 // BIOS keyboard, INT 16h, and time of day, INT 1Ah.
-Keystroke readKey();                      // 00h: waits for a keystroke and takes it
-bool checkKey(Keystroke& waiting);        // 01h: whether one is waiting, without taking it
-uint32_t readTickCount();                 // 00h: ticks since midnight
+Keystroke readKey();                // 00h: waits for a keystroke and takes it
+bool checkKey(Keystroke& waiting);  // 01h: whether one is waiting, without taking it
+uint32_t readTickCount();           // 00h: ticks since midnight
 
 // The CRT status port and the interrupt flag, for direct video output.
 uint8_t readPort(uint16_t port);
@@ -46,16 +46,16 @@ void disableInterrupts();
 void enableInterrupts();
 
 // DOS, INT 21h. Offsets are in the program's own segment.
-void writeString(uint16_t textOffset);                        // 09h: text ended by "$"
-bool createFile(uint16_t nameOffset, uint16_t& handle);       // 3Ch, attributes 0
-bool openFile(uint16_t nameOffset, uint16_t& handle);         // 3Dh, access mode 02h
+void writeString(uint16_t textOffset);                                       // 09h: text ended by "$"
+bool createFile(uint16_t nameOffset, uint16_t& handle);                      // 3Ch, attributes 0
+bool openFile(uint16_t nameOffset, uint16_t& handle);                        // 3Dh, access mode 02h
 void writeFile(uint16_t handle, uint16_t bufferOffset, uint16_t byteCount);  // 40h
 void writeFileFrom(uint16_t handle, uint16_t segment, uint16_t bufferOffset, uint16_t byteCount);  // 40h, DS = segment
-void closeFile(uint16_t handle);                              // 3Eh
-void resizeMemory(uint16_t paragraphs);                       // 4Ah, the block at the PSP
+void closeFile(uint16_t handle);                                                                   // 3Eh
+void resizeMemory(uint16_t paragraphs);  // 4Ah, the block at the PSP
 // 4Bh 00h: runs the program whose NUL-ended path is at pathSegment:pathOffset with the
 // ExecParameterBlock of the image. SS and SP are kept in the image across the call.
 void executeProgram(uint16_t pathSegment, uint16_t pathOffset);
-[[noreturn]] void exitProgram(uint8_t code);                  // 4Ch
+[[noreturn]] void exitProgram(uint8_t code);  // 4Ch
 
 }  // namespace lectern

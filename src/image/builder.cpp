@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/embedded_fixed_part.h"
 #include "base/hex_text.h"
+#include "image/embedded_fixed_part.h"
 #include "image/layout.h"
 #include "image/mz_header.h"
 
@@ -21,8 +21,9 @@ Result<Nothing, BuildError> checkNoticeLine(const std::string& line, size_t inde
         uint8_t value = static_cast<uint8_t>(byte);
         std::string where = "notice line " + std::to_string(index + 1);
         if (value == endOfFileByte)
-            return BuildError{BuildInput::notice,
-                              where + " holds the end-of-file byte 1Ah, which would end a listing of the program early"};
+            return BuildError{
+                BuildInput::notice,
+                where + " holds the end-of-file byte 1Ah, which would end a listing of the program early"};
         if (value == carriageReturn || value == lineFeed)
             return BuildError{BuildInput::notice, where + " holds a line end"};
     }
@@ -34,7 +35,8 @@ Result<Nothing, BuildError> writeNotice(const std::vector<std::string>& lines, s
     if (lines.empty())
         return Nothing{};
     if (lines.size() > bannerNoticeLineCount)
-        return BuildError{BuildInput::notice, "the banner has room for five notice lines, not " + std::to_string(lines.size())};
+        return BuildError{BuildInput::notice,
+                          "the banner has room for five notice lines, not " + std::to_string(lines.size())};
     for (size_t index = 0; index < bannerNoticeLineCount; ++index) {
         uint8_t width = bannerNoticeLineWidths[index];
         std::string line = index < lines.size() ? lines[index].substr(0, width) : std::string();
@@ -106,13 +108,13 @@ void noteEarlyEndOfFile(BuiltImage& built) {
     for (uint32_t fileOffset = 0; fileOffset < bannerEnd; ++fileOffset) {
         if (built.fileBytes[fileOffset] != endOfFileByte)
             continue;
-        built.notes.push_back("the MZ header holds the byte 1Ah at file offset " + hexByte(static_cast<uint8_t>(fileOffset)) +
-                                 ", so listing the program as text stops there, before the banner" +
-                                 (fileOffset < mzHeaderSize ? cleanHeaderAdvice(built) : ""));
+        built.notes.push_back("the MZ header holds the byte 1Ah at file offset " +
+                              hexByte(static_cast<uint8_t>(fileOffset)) +
+                              ", so listing the program as text stops there, before the banner" +
+                              (fileOffset < mzHeaderSize ? cleanHeaderAdvice(built) : ""));
         return;
     }
 }
-
 
 // The fixed part of the layout with the notice, the stored settings and the title in place; the
 // record as it now stands is returned for the document's fields.
@@ -139,12 +141,13 @@ Result<Nothing, BuildError> layOutLongRowFooter(const BuildOptions& options, Ima
             return BuildError{BuildInput::settings,
                               "the footer text is " + std::to_string(options.settings.footerKeyList->size()) +
                                   " characters long; a document of the extended layout, with five Row digits, has room "
-                                  "for " + std::to_string(keyListWidth) + " before Row and Col"};
+                                  "for " +
+                                  std::to_string(keyListWidth) + " before Row and Col"};
     } else {
         std::vector<uint8_t> keyList;
         for (uint8_t column = 0; column < footerKeyListWidth; ++column) {
-            bool commaAfterArrow = footer[column] == ',' && column > 0 && footer[column - 1] >= 0x18 &&
-                                   footer[column - 1] <= 0x1A;
+            bool commaAfterArrow =
+                footer[column] == ',' && column > 0 && footer[column - 1] >= 0x18 && footer[column - 1] <= 0x1A;
             if (!commaAfterArrow)
                 keyList.push_back(footer[column]);
         }
@@ -175,10 +178,10 @@ Result<std::vector<PlannedChunk>, BuildError> planChunks(const std::vector<uint3
         while (end < lines && chunkBytes(end + 1) <= largestChunk)
             ++end;
         if (end == first)
-            return BuildError{BuildInput::document,
-                              "line " + std::to_string(first + 1) + " is " +
-                                  std::to_string(lineStarts[first + 1] - lineStarts[first] - 2) +
-                                  " bytes long; a line holds at most " + std::to_string(largestChunk - 6)};
+            return BuildError{BuildInput::document, "line " + std::to_string(first + 1) + " is " +
+                                                        std::to_string(lineStarts[first + 1] - lineStarts[first] - 2) +
+                                                        " bytes long; a line holds at most " +
+                                                        std::to_string(largestChunk - 6)};
         chunks.push_back(PlannedChunk{first, end});
         first = end;
     }
@@ -188,8 +191,7 @@ Result<std::vector<PlannedChunk>, BuildError> planChunks(const std::vector<uint3
 uint32_t paragraphEnd(uint32_t offset) { return (offset + paragraphSize - 1) / paragraphSize * paragraphSize; }
 
 std::string memoryMessage(uint32_t programBytes) {
-    return "\r\nNot enough memory: this document needs " + std::to_string(programBytes / 1024 + 1) +
-           " KB free.\r\n$";
+    return "\r\nNot enough memory: this document needs " + std::to_string(programBytes / 1024 + 1) + " KB free.\r\n$";
 }
 
 // The extended layout (image/document_chunks.h): the chunk directory behind the fixed part, then each
@@ -218,7 +220,8 @@ Result<BuiltImage, BuildError> buildExtendedImage(const std::vector<uint8_t>& te
         image.insert(image.end(), text.begin() + textStart, text.begin() + textEnd);
         for (size_t line = chunk.firstLine; line <= chunk.endLine; ++line)
             appendWord(image, static_cast<uint16_t>(lineStarts[line] - textStart));
-        entries.push_back(ChunkEntry{static_cast<uint16_t>(start / paragraphSize), static_cast<uint16_t>(chunk.firstLine),
+        entries.push_back(ChunkEntry{static_cast<uint16_t>(start / paragraphSize),
+                                     static_cast<uint16_t>(chunk.firstLine),
                                      static_cast<uint16_t>(textEnd - textStart)});
     }
     entries.push_back(ChunkEntry{0, static_cast<uint16_t>(lineStarts.size() - 1), 0});

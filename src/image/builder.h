@@ -30,12 +30,12 @@ struct BuildError {
 };
 
 struct BuiltImage {
-    std::vector<uint8_t> fileBytes;     // the whole executable
+    std::vector<uint8_t> fileBytes;  // the whole executable
     ImageLayout layout = ImageLayout::standard;
-    uint16_t documentStart = 0;         // the text's start; in the extended layout, the chunk directory's
-    uint32_t documentLength = 0;        // bytes of text
-    uint16_t lineCount = 0;             // LineTable entries of the whole document: its lines plus one
-    std::vector<std::string> notes;     // the file is good, but something about it may be worth knowing
+    uint16_t documentStart = 0;      // the text's start; in the extended layout, the chunk directory's
+    uint32_t documentLength = 0;     // bytes of text
+    uint16_t lineCount = 0;          // LineTable entries of the whole document: its lines plus one
+    std::vector<std::string> notes;  // the file is good, but something about it may be worth knowing
 };
 
 // A document builds into the standard layout when its text and LineTable fit behind the fixed part in

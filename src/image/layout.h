@@ -65,7 +65,7 @@ static_assert(1 + longestCommandTail + 1 <= commandTailSize, "the count byte, th
 
 // Columns of the footer's Row and Col digits.
 constexpr uint8_t footerKeyListWidth = 63;
-constexpr uint8_t footerRowDigitsEnd = 70;   // digits at 67..70
+constexpr uint8_t footerRowDigitsEnd = 70;     // digits at 67..70
 constexpr uint8_t footerColumnDigitsEnd = 78;  // digits at 76..78
 
 struct __attribute__((packed)) ViewerFlags {

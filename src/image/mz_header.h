@@ -9,7 +9,7 @@
 
 namespace lectern {
 
-constexpr uint16_t mzHeaderSize = 0x40;  // a Lectern executable's header, relocation table included
+constexpr uint16_t mzHeaderSize = 0x40;        // a Lectern executable's header, relocation table included
 constexpr uint16_t mzHeaderFieldsSize = 0x1C;  // the fields of any MZ header
 constexpr uint16_t mzHeaderParagraphs = mzHeaderSize / 16;
 constexpr uint16_t mzPageSize = 512;
@@ -20,20 +20,20 @@ constexpr uint16_t segmentParagraphs = 0x1000;  // 64 KiB
 constexpr uint16_t imageToFileDistance = 0x0100 - mzHeaderSize;  // C0h
 
 struct MzHeader {
-    uint16_t signature = 0;            // "MZ", read as a little-endian word
-    uint16_t lastPageBytes = 0;        // e_cblp: bytes used in the last page, 512 (or 0) for a full one
-    uint16_t pageCount = 0;            // e_cp
-    uint16_t relocationCount = 0;      // e_crlc
-    uint16_t headerParagraphs = 0;     // e_cparhdr
-    uint16_t minimumExtraParagraphs = 0;  // e_minalloc
-    uint16_t maximumExtraParagraphs = 0;  // e_maxalloc
-    uint16_t initialStackSegment = 0;  // e_ss, relative to the load segment
-    uint16_t initialStackPointer = 0;  // e_sp
-    uint16_t checksum = 0;             // e_csum
+    uint16_t signature = 0;                  // "MZ", read as a little-endian word
+    uint16_t lastPageBytes = 0;              // e_cblp: bytes used in the last page, 512 (or 0) for a full one
+    uint16_t pageCount = 0;                  // e_cp
+    uint16_t relocationCount = 0;            // e_crlc
+    uint16_t headerParagraphs = 0;           // e_cparhdr
+    uint16_t minimumExtraParagraphs = 0;     // e_minalloc
+    uint16_t maximumExtraParagraphs = 0;     // e_maxalloc
+    uint16_t initialStackSegment = 0;        // e_ss, relative to the load segment
+    uint16_t initialStackPointer = 0;        // e_sp
+    uint16_t checksum = 0;                   // e_csum
     uint16_t initialInstructionPointer = 0;  // e_ip
-    uint16_t initialCodeSegment = 0;   // e_cs, relative to the load segment
-    uint16_t relocationTableOffset = 0;  // e_lfarlc
-    uint16_t overlayNumber = 0;        // e_ovno
+    uint16_t initialCodeSegment = 0;         // e_cs, relative to the load segment
+    uint16_t relocationTableOffset = 0;      // e_lfarlc
+    uint16_t overlayNumber = 0;              // e_ovno
 };
 
 constexpr uint16_t mzSignature = 0x5A4D;  // "MZ"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/embedded_fixed_part.h"
 #include "base/hex_text.h"
+#include "image/embedded_fixed_part.h"
 #include "image/layout_items.h"
 
 namespace lectern {
@@ -114,8 +114,8 @@ Result<Nothing> checkDocumentWords(const ImageFile& image) {
     uint32_t tableEnd = record.lineTable + 2u * record.lineCount;
     if (tableEnd != image.imageEnd())
         return fault("the lengths disagree: the LineTable at " + hexWord(record.lineTable) + " with " +
-                     std::to_string(record.lineCount) + " entries ends at " + hexText(tableEnd, 5) +
-                     ", the image at " + hexText(image.imageEnd(), 4));
+                     std::to_string(record.lineCount) + " entries ends at " + hexText(tableEnd, 5) + ", the image at " +
+                     hexText(image.imageEnd(), 4));
     if (record.documentLength > record.lineTable || record.lineTable - record.documentLength < imageDataEnd)
         return fault("the lengths disagree: " + std::to_string(record.documentLength) +
                      " bytes of text do not fit between the record and the LineTable at " + hexWord(record.lineTable));
@@ -160,7 +160,8 @@ bool matchesEmbedded(const ImageFile& image) {
         return false;
     const uint16_t handlers = LECTERN_IMAGE_OFFSET(keyHandlerTable);
     return sameImageBytes(image, fixedPart, handlers, sizeof(ImageData::keyHandlerTable)) &&
-           sameImageBytes(image, fixedPart, viewerCodeOffset, static_cast<uint16_t>(image.documentStart - viewerCodeOffset));
+           sameImageBytes(image, fixedPart, viewerCodeOffset,
+                          static_cast<uint16_t>(image.documentStart - viewerCodeOffset));
 }
 
 // The banner's first line, its trailing blanks removed. Its wording is the builder's own: only
@@ -233,7 +234,8 @@ Result<Nothing> checkChunks(ImageFile& image) {
     if (chunkCount == 0 || entries + (chunkCount + 1u) * sizeof(ChunkEntry) > image.imageEnd())
         return fault("damaged chunk directory: it names " + std::to_string(chunkCount) + " chunks");
     if (record.lineCount < 2)
-        return fault("damaged record: an image of the extended layout with lineCount " + std::to_string(record.lineCount));
+        return fault("damaged record: an image of the extended layout with lineCount " +
+                     std::to_string(record.lineCount));
     auto entryAt = [&](uint16_t chunk) {
         ChunkEntry entry{};
         std::memcpy(&entry, &image.fileBytes[entries + chunk * sizeof(ChunkEntry) - imageToFileDistance], sizeof entry);
@@ -248,8 +250,8 @@ Result<Nothing> checkChunks(ImageFile& image) {
         const std::string chunkName = "chunk " + std::to_string(chunk);
         const uint32_t start = entry.segment * uint32_t{paragraphSize};
         if (entry.firstLine != line || next.firstLine <= entry.firstLine || next.firstLine > record.lineCount - 1)
-            return fault("damaged chunk directory: " + chunkName + " starts at line " + std::to_string(entry.firstLine) +
-                         " and the next at " + std::to_string(next.firstLine));
+            return fault("damaged chunk directory: " + chunkName + " starts at line " +
+                         std::to_string(entry.firstLine) + " and the next at " + std::to_string(next.firstLine));
         const uint32_t lines = next.firstLine - entry.firstLine;
         const uint32_t end = start + entry.lineTable + 2 * (lines + 1);
         if (start < previousEnd)
@@ -268,7 +270,8 @@ Result<Nothing> checkChunks(ImageFile& image) {
         if (tableEntry(0) != 0)
             return fault("damaged LineTable: " + chunkName + "'s entry 0 is " + hexWord(tableEntry(0)) + ", not 0");
         for (uint32_t index = 0; index < lines; ++index) {
-            while (position < textEnd && image.imageByte(position) != carriageReturn && image.imageByte(position) != lineFeed)
+            while (position < textEnd && image.imageByte(position) != carriageReturn &&
+                   image.imageByte(position) != lineFeed)
                 ++position;
             const std::string lineName = "line " + std::to_string(entry.firstLine + index + 1);
             if (position + 1 >= textEnd + 1 || image.imageByte(position) != carriageReturn ||
@@ -365,7 +368,8 @@ Result<ImageFile> readImage(std::vector<uint8_t> fileBytes) {
     TRY(checkHeader(fileBytes, image.header));
     if (fileBytes.size() > largestImageFile)
         return fault(notLectern + std::string("its image is ") + std::to_string(fileBytes.size() - mzHeaderSize) +
-                     " bytes, more than a program can take of DOS's " + std::to_string(largestProgramMemory) + " bytes");
+                     " bytes, more than a program can take of DOS's " + std::to_string(largestProgramMemory) +
+                     " bytes");
     if (fileBytes.size() < mzHeaderSize + (imageDataEnd - imageOrigin))
         return fault(notLectern + std::string("its image is too short to hold the viewer's data"));
     image.fileBytes = std::move(fileBytes);

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "image/dos_code_page.h"
+#include "base/result.h"
 #include "image/document_chunks.h"
+#include "image/dos_code_page.h"
 #include "image/layout.h"
 #include "image/mz_header.h"
-#include "base/result.h"
 
 namespace lectern {
 
@@ -20,10 +20,10 @@ namespace lectern {
 struct ImageFile {
     std::vector<uint8_t> fileBytes;
     MzHeader header;
-    ImageData record{};           // a copy of the record, as stored
+    ImageData record{};  // a copy of the record, as stored
     ImageLayout layout = ImageLayout::standard;
-    uint16_t documentStart = 0;   // where this image's fixed part ends (the text or the chunk directory)
-    ChunkDirectory directory{};   // the extended layout's, as stored
+    uint16_t documentStart = 0;      // where this image's fixed part ends (the text or the chunk directory)
+    ChunkDirectory directory{};      // the extended layout's, as stored
     std::vector<ChunkEntry> chunks;  // the extended layout's chunks, without the closing entry
     // The banner's first line as stored (any bytes, trailing blanks removed: quote it to show it),
     // and the version it names when it reads "Lectern 1.2.3 ...", otherwise empty.
@@ -48,7 +48,7 @@ struct ImageFile {
     uint32_t documentLength() const;        // its bytes
     uint16_t textLines() const { return static_cast<uint16_t>(record.lineCount - 1); }
     std::vector<uint8_t> loadModule() const;  // the image from 0100h, as DOS loads it
-    std::string title() const;  // headerText without the NULs around it
+    std::string title() const;                // headerText without the NULs around it
     // The code page the document is in; 437 for a byte that names none this build knows.
     DosCodePage codePage() const { return dosCodePageStored(record.codePage).value_or(DosCodePage::cp437); }
 };

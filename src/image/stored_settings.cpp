@@ -17,8 +17,8 @@ Result<Nothing> storeFieldText(const std::string& text, const char* what, InputF
     if (holdsNul(text))
         return Error{std::string(what) + " holds a NUL byte"};
     if (text.size() > Capacity)
-        return Error{std::string(what) + " is " + std::to_string(text.size()) + " characters long; its field holds at most " +
-                     std::to_string(Capacity)};
+        return Error{std::string(what) + " is " + std::to_string(text.size()) +
+                     " characters long; its field holds at most " + std::to_string(Capacity)};
     std::memset(field.text, 0, sizeof field.text);
     std::memcpy(field.text, text.data(), text.size());
     field.terminator = 0;

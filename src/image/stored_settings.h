@@ -22,11 +22,11 @@ struct StoredSettings {
     bool directVideo = false;
     bool keysRestricted = false;
     AutoScroll autoScroll = AutoScroll::off;
-    std::optional<char> bookmark;               // the digit '0' to '9' to jump to
-    std::optional<std::string> searchText;      // searched for after the first drawing
-    std::optional<int16_t> columnOffset;        // the first screen starts scrolled sideways
-    std::optional<std::string> saveAsName;      // the first text of the write prompt's field
-    std::optional<std::string> footerKeyList;   // replaces the footer's key list
+    std::optional<char> bookmark;              // the digit '0' to '9' to jump to
+    std::optional<std::string> searchText;     // searched for after the first drawing
+    std::optional<int16_t> columnOffset;       // the first screen starts scrolled sideways
+    std::optional<std::string> saveAsName;     // the first text of the write prompt's field
+    std::optional<std::string> footerKeyList;  // replaces the footer's key list
     bool insertMode = false;
     DosCodePage codePage = DosCodePage::cp437;  // what the document's bytes are, for the faces
 };

@@ -46,12 +46,12 @@ void buildCommandTail(uint16_t& position) {
 bool findInterpreter(uint16_t environment, uint16_t& pathOffset) {
     for (uint16_t start = 0; start < largestEnvironment; ++start) {
         // Two NULs in a row (or one at the start) end the block.
-        if (farByte(environment, start) == 0 && (start == 0 || farByte(environment, static_cast<uint16_t>(start - 1)) == 0))
+        if (farByte(environment, start) == 0 &&
+            (start == 0 || farByte(environment, static_cast<uint16_t>(start - 1)) == 0))
             return false;
         uint8_t matched = 0;
-        while (matched < interpreterVariableLength &&
-               farByte(environment, static_cast<uint16_t>(start + matched)) ==
-                   static_cast<uint8_t>(interpreterVariable[matched]))
+        while (matched < interpreterVariableLength && farByte(environment, static_cast<uint16_t>(start + matched)) ==
+                                                          static_cast<uint8_t>(interpreterVariable[matched]))
             ++matched;
         if (matched == interpreterVariableLength) {
             pathOffset = static_cast<uint16_t>(start + interpreterVariableLength);

@@ -6,8 +6,8 @@
 #include "console/screen.h"
 #include "console/services.h"
 #include "image/segment.h"
-#include "shared/document.h"
 #include "prompt/input_field.h"
+#include "shared/document.h"
 #include "shared/key_handlers.h"
 
 namespace lectern {
@@ -19,8 +19,8 @@ constexpr uint8_t writePromptRow = 2;
 // The extended layout's text, chunk after chunk: each from offset 0 of its segment up to its LineTable.
 void writeChunks(uint16_t handle) {
     for (uint16_t chunk = 0; chunk < chunkDirectory().chunkCount; ++chunk)
-        writeFileFrom(handle, static_cast<uint16_t>(programSegment() + chunkWord(chunk, offsetof(ChunkEntry, segment))), 0,
-                      chunkWord(chunk, offsetof(ChunkEntry, lineTable)));
+        writeFileFrom(handle, static_cast<uint16_t>(programSegment() + chunkWord(chunk, offsetof(ChunkEntry, segment))),
+                      0, chunkWord(chunk, offsetof(ChunkEntry, lineTable)));
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 namespace lectern {
 uint16_t chunkWord(uint16_t chunk, size_t field) {
-    return imageWord(static_cast<uint16_t>(documentStart() + sizeof(ChunkDirectory) + chunk * sizeof(ChunkEntry) + field));
+    return imageWord(
+        static_cast<uint16_t>(documentStart() + sizeof(ChunkDirectory) + chunk * sizeof(ChunkEntry) + field));
 }
 
 uint16_t chunkLineEntry(uint16_t line, uint8_t after) {

@@ -24,8 +24,24 @@ bool isHigh(uint8_t byte) { return byte >= 0x80; }
 // 437 has no letter for (Latin-1's lower-case letters, say) speaks against it.
 bool touchesWordsIn1252(uint8_t byte) {
     switch (byte) {
-    case 0x83: case 0x84: case 0x85: case 0x8A: case 0x8B: case 0x8C: case 0x8E: case 0x91: case 0x92: case 0x93:
-    case 0x94: case 0x96: case 0x97: case 0x9A: case 0x9B: case 0x9C: case 0x9E: case 0x9F:
+    case 0x83:
+    case 0x84:
+    case 0x85:
+    case 0x8A:
+    case 0x8B:
+    case 0x8C:
+    case 0x8E:
+    case 0x91:
+    case 0x92:
+    case 0x93:
+    case 0x94:
+    case 0x96:
+    case 0x97:
+    case 0x9A:
+    case 0x9B:
+    case 0x9C:
+    case 0x9E:
+    case 0x9F:
         return true;
     default:
         return false;

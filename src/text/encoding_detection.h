@@ -13,12 +13,12 @@
 namespace lectern {
 
 enum class DetectedKind : uint8_t {
-    ascii,          // no byte from 80h up: every reading agrees
-    utf8,           // valid UTF-8 beyond ASCII
-    utf16,          // a UTF-16 byte order mark
-    codePage437,    // the PC's character set
-    characterSet,   // the 8-bit set named, as iconv knows it
-    unknown,        // the detector found nothing it knows
+    ascii,         // no byte from 80h up: every reading agrees
+    utf8,          // valid UTF-8 beyond ASCII
+    utf16,         // a UTF-16 byte order mark
+    codePage437,   // the PC's character set
+    characterSet,  // the 8-bit set named, as iconv knows it
+    unknown,       // the detector found nothing it knows
 };
 
 struct DetectedEncoding {

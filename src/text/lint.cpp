@@ -9,8 +9,8 @@
 #include "base/hex_text.h"
 #include "base/table_of.h"
 #include "image/stored_settings.h"
-#include "text/pc_code_page.h"
 #include "text/markup_scan.h"
+#include "text/pc_code_page.h"
 
 namespace lectern {
 namespace {
@@ -217,9 +217,9 @@ private:
                 .value_or(0);
         warn(lineIndex, piece,
              quoted(bytes + piece.start, piece.length) + " inside " + quoted(bytes + first, end - first) +
-                 " is a colour code: the reader sees " + quoted(shown.data(), shown.size()) + ", and the text after it in " +
-                 colourNames[attribute & 0x0F] + " on " + colourNames[(attribute >> 4) & 0x07] + "; " + plainAdvice +
-                 ", or write \"~~\" to show the tilde");
+                 " is a colour code: the reader sees " + quoted(shown.data(), shown.size()) +
+                 ", and the text after it in " + colourNames[attribute & 0x0F] + " on " +
+                 colourNames[(attribute >> 4) & 0x07] + "; " + plainAdvice + ", or write \"~~\" to show the tilde");
     }
 
     void warnCommandBeforePath(size_t lineIndex, const MarkupPiece& piece, const uint8_t* bytes, size_t length) {
@@ -227,7 +227,8 @@ private:
         uint8_t letter = piece.letter;
         std::string effect = isCommandLetter(letter)
                                  ? "runs the command " + commandText(letter)
-                                 : "is the command " + commandText(letter) + ", which does nothing, so the reader sees " +
+                                 : "is the command " + commandText(letter) +
+                                       ", which does nothing, so the reader sees " +
                                        quoted(bytes + piece.start + piece.length, end - piece.start - piece.length);
         warn(lineIndex, piece,
              "\"~/\" starts a command, and before the path " + quoted(bytes + first, end - first) + " it " + effect +
@@ -293,7 +294,8 @@ private:
                       bool readUnscrolled) {
         uint8_t letter = piece.letter;
         if (letter == 0) {
-            warn(lineIndex, piece, "\"~/\" at the end of the line is no command and shows nothing; to show it, write \"~~/\"");
+            warn(lineIndex, piece,
+                 "\"~/\" at the end of the line is no command and shows nothing; to show it, write \"~~/\"");
             return;
         }
         if (!isCommandLetter(letter)) {
@@ -330,17 +332,20 @@ private:
                                  : letter == replaceFooterLetter
                                      ? "the footer's key list goes blank"
                                      : "no DOS command runs, and the view still goes back to the top";
-            std::string swallowed = piece.argumentStart < piece.start + piece.length
-                                        ? ", and the " + quoted(bytes + piece.argumentStart, 1) + " after the letter is swallowed"
-                                        : "";
+            std::string swallowed =
+                piece.argumentStart < piece.start + piece.length
+                    ? ", and the " + quoted(bytes + piece.argumentStart, 1) + " after the letter is swallowed"
+                    : "";
             warn(lineIndex, piece,
-                 command + " takes its text in braces, as " + quoted(std::string("~/") + static_cast<char>(letter) + "{text}") +
-                     ": here " + effect + swallowed + "; put the text in braces");
+                 command + " takes its text in braces, as " +
+                     quoted(std::string("~/") + static_cast<char>(letter) + "{text}") + ": here " + effect + swallowed +
+                     "; put the text in braces");
             return;
         }
         if (piece.argumentEnd == ArgumentEnd::lineEnd)
             warn(lineIndex, piece,
-                 "the text of " + command + " has no closing \"}\", so it runs to the end of the line; end it with \"}\"");
+                 "the text of " + command +
+                     " has no closing \"}\", so it runs to the end of the line; end it with \"}\"");
         size_t length = piece.argumentLength;
         const uint8_t* text = bytes + piece.argumentStart;
         const std::string shown = std::to_string(shownColumns);
@@ -375,7 +380,8 @@ private:
             }
         } else if (piece.argumentEnd == ArgumentEnd::lineEnd) {
             warn(lineIndex, piece,
-                 "the search text of \"~/{\" has no closing \"}\", so it runs to the end of the line; end it with \"}\"");
+                 "the search text of \"~/{\" has no closing \"}\", so it runs to the end of the line; end it with "
+                 "\"}\"");
         }
         if (piece.argumentLength == 0) {
             warn(lineIndex, piece,
@@ -433,7 +439,8 @@ private:
             std::string digit(1, static_cast<char>('0' + request.digit));
             report(Severity::note, request.lineIndex, request.column,
                    "\"~/" + digit + "\" asks for bookmark " + digit + ", and no \"~#" + digit +
-                       "\" marker is in the document, so nothing happens; put \"~#" + digit + "\" where the jump should go");
+                       "\" marker is in the document, so nothing happens; put \"~#" + digit +
+                       "\" where the jump should go");
         }
     }
 

@@ -25,7 +25,7 @@ enum class PieceKind : uint8_t {
 
 // How a command's argument ended, as the viewer read it.
 enum class ArgumentEnd : uint8_t {
-    none,            // the letter takes no argument
+    none,  // the letter takes no argument
     closingBrace,
     lineEnd,         // no closing brace: the argument ran to the end of the line
     fieldFull,       // a search text that filled the search field: the viewer stopped reading there
@@ -34,8 +34,8 @@ enum class ArgumentEnd : uint8_t {
 
 struct MarkupPiece {
     PieceKind kind = PieceKind::character;
-    size_t start = 0;   // its first byte, counted from the start of the line
-    size_t length = 0;  // in bytes
+    size_t start = 0;          // its first byte, counted from the start of the line
+    size_t length = 0;         // in bytes
     uint32_t shownColumn = 0;  // the columns shown before it, from 0
     // A command's letter, 0 when the line ends right after "~/", and its argument.
     uint8_t letter = 0;

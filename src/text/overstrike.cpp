@@ -52,9 +52,10 @@ private:
     bool sameBytes(size_t one, size_t other) const {
         const Character& a = characters[one];
         const Character& b = characters[other];
-        return std::equal(line.begin() + static_cast<std::ptrdiff_t>(a.first), line.begin() + static_cast<std::ptrdiff_t>(a.last),
-                          line.begin() + static_cast<std::ptrdiff_t>(b.first), line.begin() + static_cast<std::ptrdiff_t>(b.last),
-                          [](const LineCell& x, const LineCell& y) { return x.byte == y.byte; });
+        return std::equal(
+            line.begin() + static_cast<std::ptrdiff_t>(a.first), line.begin() + static_cast<std::ptrdiff_t>(a.last),
+            line.begin() + static_cast<std::ptrdiff_t>(b.first), line.begin() + static_cast<std::ptrdiff_t>(b.last),
+            [](const LineCell& x, const LineCell& y) { return x.byte == y.byte; });
     }
 
     // Whether characters[index] is followed by a backspace and a character that is not one.

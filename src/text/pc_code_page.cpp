@@ -92,8 +92,8 @@ Result<PcCodePage> PcCodePage::open(DosCodePage page) {
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
         std::string utf8;
         if (!convert(fromCodePage.get(), std::string(1, static_cast<char>(byte)), utf8))
-            return Error{"this system's iconv has no character for the code page " + std::to_string(factsOf(page).number) +
-                         " byte " + hexByte(static_cast<uint8_t>(byte))};
+            return Error{"this system's iconv has no character for the code page " +
+                         std::to_string(factsOf(page).number) + " byte " + hexByte(static_cast<uint8_t>(byte))};
         DecodedCharacter character = decodeUtf8(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
         codePage.glyphs[byte] = character.valid ? character.codePoint : U'?';
     }

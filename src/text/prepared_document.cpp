@@ -3,17 +3,17 @@
 
 #include "text/prepared_document.h"
 
+#include <iconv.h>
 #include <algorithm>
 #include <cerrno>
-#include <iconv.h>
 #include <map>
 #include <memory>
 
-#include "image/builder.h"
-#include "text/pc_code_page.h"
 #include "base/hex_text.h"
+#include "image/builder.h"
 #include "text/encoding_detection.h"
 #include "text/overstrike.h"
+#include "text/pc_code_page.h"
 #include "text/plain_text.h"
 #include "text/scripts.h"
 #include "text/stand_in_characters.h"
@@ -51,7 +51,8 @@ std::string uPlus(char32_t codePoint) {
 
 bool isCombiningMark(char32_t codePoint) { return codePoint >= 0x0300 && codePoint <= 0x036F; }
 
-std::string faultText(const Fault& fault, Unconvertible unconvertible, DosCodePage page, const std::string& characterSet = {}) {
+std::string faultText(const Fault& fault, Unconvertible unconvertible, DosCodePage page,
+                      const std::string& characterSet = {}) {
     const std::string codePageName = codePageTitle(page);
     bool replaced = unconvertible == Unconvertible::replace;
     std::string character;
@@ -70,7 +71,8 @@ std::string faultText(const Fault& fault, Unconvertible unconvertible, DosCodePa
     }
     case FaultKind::notInCharacterSet:
         text = "the text is not " + characterSet + " here: iconv has no character for a byte";
-        text += replaced ? ", which shows as \"?\"" : "; give the character set it is in with --encoding, or --replace to show \"?\"";
+        text += replaced ? ", which shows as \"?\""
+                         : "; give the character set it is in with --encoding, or --replace to show \"?\"";
         break;
     case FaultKind::notUtf8:
         text = "the byte " + hexByte(static_cast<uint8_t>(fault.value)) + " is not UTF-8";
@@ -89,7 +91,8 @@ std::string faultText(const Fault& fault, Unconvertible unconvertible, DosCodePa
         break;
     }
     if (fault.count > 1)
-        text += " (and " + std::to_string(fault.count - 1) + " more time" + (fault.count > 2 ? "s" : "") + " further on)";
+        text +=
+            " (and " + std::to_string(fault.count - 1) + " more time" + (fault.count > 2 ? "s" : "") + " further on)";
     return text;
 }
 
@@ -98,7 +101,8 @@ enum class CodePageGuess : uint8_t { none, detected, fallback };
 
 class Preparer {
 public:
-    Preparer(const PcCodePage& converter, const PreparationOptions& chosen, CodePageGuess codePageGuess = CodePageGuess::none)
+    Preparer(const PcCodePage& converter, const PreparationOptions& chosen,
+             CodePageGuess codePageGuess = CodePageGuess::none)
         : codePage(converter), options(chosen), guess(codePageGuess) {}
 
     Preparation run(const std::vector<uint8_t>& file) {
@@ -120,9 +124,11 @@ public:
         preparation.document.codePage = options.codePage;
         Severity severity = options.unconvertible == Unconvertible::replace ? Severity::warning : Severity::error;
         if (firstHighByte)
-            preparation.diagnostics.push_back(Diagnostic{Severity::note, firstHighByte->position, guessNote(*firstHighByte)});
+            preparation.diagnostics.push_back(
+                Diagnostic{Severity::note, firstHighByte->position, guessNote(*firstHighByte)});
         if (droppedBackspaces > 0)
-            preparation.diagnostics.push_back(Diagnostic{Severity::note, firstDroppedBackspace, droppedBackspacesNote()});
+            preparation.diagnostics.push_back(
+                Diagnostic{Severity::note, firstDroppedBackspace, droppedBackspacesNote()});
         std::map<std::string, ScriptFaults> scripts = faultsByScript();
         for (const Fault& fault : faults) {
             if (fault.kind == FaultKind::noPlace) {
@@ -130,16 +136,18 @@ public:
                 ScriptFaults& ofScript = scripts[script];
                 if (ofScript.characters.size() > 1) {
                     if (!ofScript.said) {
-                        preparation.diagnostics.push_back(Diagnostic{severity, fault.first, scriptSummary(script, ofScript)});
+                        preparation.diagnostics.push_back(
+                            Diagnostic{severity, fault.first, scriptSummary(script, ofScript)});
                         ofScript.said = true;
                     }
-                    preparation.diagnostics.push_back(Diagnostic{Severity::note, fault.first, characterNote(fault, script)});
+                    preparation.diagnostics.push_back(
+                        Diagnostic{Severity::note, fault.first, characterNote(fault, script)});
                     continue;
                 }
             }
             Severity weight = fault.kind == FaultKind::standIn ? Severity::note : severity;
-            preparation.diagnostics.push_back(
-                Diagnostic{weight, fault.first, faultText(fault, options.unconvertible, options.codePage, options.characterSet)});
+            preparation.diagnostics.push_back(Diagnostic{
+                weight, fault.first, faultText(fault, options.unconvertible, options.codePage, options.characterSet)});
         }
         return preparation;
     }
@@ -235,7 +243,8 @@ private:
     }
 
     std::string droppedBackspacesNote() const {
-        std::string count = droppedBackspaces == 1 ? std::string("a backspace") : std::to_string(droppedBackspaces) + " backspaces";
+        std::string count =
+            droppedBackspaces == 1 ? std::string("a backspace") : std::to_string(droppedBackspaces) + " backspaces";
         return count + " that made no bold or underlined letter " + (droppedBackspaces == 1 ? "is" : "are") +
                " left out (a letter struck over with itself shows bold, one struck over with \"_\" underlined)";
     }
@@ -282,13 +291,14 @@ private:
             ++column;
             if (!character.valid) {
                 bool unconverted = encoding == Encoding::named && bytes[position - 1] == unconvertedByte;
-                noteFault(unconverted ? FaultKind::notInCharacterSet : FaultKind::notUtf8, bytes[position - 1], column, cells);
+                noteFault(unconverted ? FaultKind::notInCharacterSet : FaultKind::notUtf8, bytes[position - 1], column,
+                          cells);
                 continue;
             }
             Result<uint8_t, CharacterFault> byte = codePage.byteOf(character.codePoint);
             if (byte) {
-                cells.push_back(
-                    LineCell{byte.value(), column, character.codePoint == tabByte, character.codePoint == backspaceByte});
+                cells.push_back(LineCell{byte.value(), column, character.codePoint == tabByte,
+                                         character.codePoint == backspaceByte});
                 continue;
             }
             if (std::optional<std::string_view> standIn = standInFor(character.codePoint)) {
@@ -393,8 +403,10 @@ SourcePosition firstHighBytePosition(const std::vector<uint8_t>& file) {
         uint8_t byte = file[index];
         if (byte >= 0x80)
             return position;
-        bool lineEnd = byte == lineFeed || (byte == carriageReturn && !(index + 1 < file.size() && file[index + 1] == lineFeed));
-        position = lineEnd ? SourcePosition{position.line + 1, 1} : SourcePosition{position.line, position.column + (byte == carriageReturn ? 0 : 1)};
+        bool lineEnd =
+            byte == lineFeed || (byte == carriageReturn && !(index + 1 < file.size() && file[index + 1] == lineFeed));
+        position = lineEnd ? SourcePosition{position.line + 1, 1}
+                           : SourcePosition{position.line, position.column + (byte == carriageReturn ? 0 : 1)};
     }
     return position;
 }
@@ -412,8 +424,9 @@ std::string detectedSetNote(const std::vector<uint8_t>& file, const std::string&
     for (const char* option : {"latin1", "cp1252", "latin9", "cp437"})
         if (encodingOptionFor(characterSet) != option)
             others += std::string(others.empty() ? "" : ", ") + option;
-    return "the file is not UTF-8 and reads as " + characterSetTitle(characterSet) + " (the byte " + hexByte(file[offset]) +
-           shown + "), so it is taken as that; if it is in another character set, give --encoding " + others +
+    return "the file is not UTF-8 and reads as " + characterSetTitle(characterSet) + " (the byte " +
+           hexByte(file[offset]) + shown +
+           "), so it is taken as that; if it is in another character set, give --encoding " + others +
            " or any that iconv knows";
 }
 
@@ -437,14 +450,16 @@ Result<Preparation> prepareDocument(const std::vector<uint8_t>& file, const Prep
             reading.encoding = Encoding::codePage437;
             if (reading.codePage == DosCodePage::cp437)
                 return Preparer(codePage, reading,
-                                detected.kind == DetectedKind::codePage437 ? CodePageGuess::detected : CodePageGuess::fallback)
+                                detected.kind == DetectedKind::codePage437 ? CodePageGuess::detected
+                                                                           : CodePageGuess::fallback)
                     .run(file);
             // Converted to the image's code page below, as any other set is.
             detectionNote = Diagnostic{Severity::note, firstHighBytePosition(file),
                                        detectedSetNote(file, factsOf(DosCodePage::cp437).iconvName)};
             break;
         case DetectedKind::characterSet: {
-            detectionNote = Diagnostic{Severity::note, firstHighBytePosition(file), detectedSetNote(file, detected.characterSet)};
+            detectionNote =
+                Diagnostic{Severity::note, firstHighBytePosition(file), detectedSetNote(file, detected.characterSet)};
             [[fallthrough]];
         }
         case DetectedKind::utf16:
@@ -493,7 +508,9 @@ Result<std::string> codePageTextOf(const std::string& text, Unconvertible unconv
             continue;
         }
         Fault fault{byte.error() == CharacterFault::lineEnd ? FaultKind::lineEnd : FaultKind::noPlace,
-                    character.codePoint, {}, 1};
+                    character.codePoint,
+                    {},
+                    1};
         if (unconvertible == Unconvertible::refuse)
             return Error{faultText(fault, unconvertible, page)};
         converted.push_back(static_cast<char>(replacementByte));

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "image/dos_code_page.h"
 #include "text/diagnostic.h"
-#include "base/result.h"
 
 namespace lectern {
 
 enum class Encoding : uint8_t {
-    automatic,    // told from the bytes: UTF-8, UTF-16 with its mark, code page 437 or an 8-bit set
+    automatic,  // told from the bytes: UTF-8, UTF-16 with its mark, code page 437 or an 8-bit set
     utf8,
     codePage437,  // the bytes as they are
     named,        // another character set, by the name iconv knows it by, converted to UTF-8 first
@@ -38,7 +38,7 @@ struct PreparationOptions {
     std::optional<uint8_t> tabWidth = defaultTabWidth;  // none keeps each tab as the byte 09h
     std::string characterSet;                           // for Encoding::named: "latin1", "cp1252", ...
     TextForm form = TextForm::markup;
-    uint8_t windowAttribute = 0x1F;  // plain text: the colour its bold and underlined faces stand out from
+    uint8_t windowAttribute = 0x1F;             // plain text: the colour its bold and underlined faces stand out from
     DosCodePage codePage = DosCodePage::cp437;  // the character set of the image's text
 };
 

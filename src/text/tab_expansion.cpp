@@ -24,7 +24,8 @@ public:
                 copy(piece.start, piece.argumentStart);
                 uint32_t argumentColumn = 0;
                 for (size_t index = piece.argumentStart; index < piece.argumentStart + piece.argumentLength; ++index)
-                    argumentColumn += line[index].typedTab ? blanksFor(line[index], argumentColumn) : copy(index, index + 1);
+                    argumentColumn +=
+                        line[index].typedTab ? blanksFor(line[index], argumentColumn) : copy(index, index + 1);
                 copy(piece.argumentStart + piece.argumentLength, piece.start + piece.length);
             } else {
                 copy(piece.start, piece.start + piece.length);

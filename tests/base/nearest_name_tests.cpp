@@ -16,18 +16,20 @@ TEST(NearestNameTest, CountsASwapOfNeighboursAsOneEdit) {
         {"", "", 0},
         {"", "show", 4},
         {"show", "show", 0},
-        {"shwo", "show", 1},      // neighbours swapped
+        {"shwo", "show", 1},  // neighbours swapped
         {"lnit", "lint", 1},
-        {"buld", "build", 1},     // one left out
-        {"bxild", "build", 1},    // one wrong
+        {"buld", "build", 1},   // one left out
+        {"bxild", "build", 1},  // one wrong
         {"ab", "ba", 1},
         {"ca", "abc", 2},         // swapped, then a letter put between them
         {"abcdef", "badcfe", 3},  // three swaps
         {"PageDown", "PgDn", 4},
     };
     for (const auto& test : cases) {
-        EXPECT_EQ(damerauLevenshteinDistance(test.first, test.second), test.distance) << test.first << " " << test.second;
-        EXPECT_EQ(damerauLevenshteinDistance(test.second, test.first), test.distance) << test.second << " " << test.first;
+        EXPECT_EQ(damerauLevenshteinDistance(test.first, test.second), test.distance)
+            << test.first << " " << test.second;
+        EXPECT_EQ(damerauLevenshteinDistance(test.second, test.first), test.distance)
+            << test.second << " " << test.first;
     }
 }
 

@@ -12,13 +12,13 @@
 #include <map>
 #include <sstream>
 
-#include "tests/cli/end_of_file_document.h"
-#include "tests/cli/lectern_process.h"
 #include "image/builder.h"
 #include "image/embedded_fixed_part.h"
 #include "image/layout.h"
 #include "image/mz_header.h"
 #include "image/reader.h"
+#include "tests/cli/end_of_file_document.h"
+#include "tests/cli/lectern_process.h"
 
 extern char** environ;
 
@@ -75,7 +75,9 @@ public:
         return entries;
     }
 
-    RunResult lectern(const std::vector<std::string>& arguments) const { return runLectern(arguments, root / "captures"); }
+    RunResult lectern(const std::vector<std::string>& arguments) const {
+        return runLectern(arguments, root / "captures");
+    }
 
     // With `standardInput` piped in, in the work directory, where the default output lands.
     RunResult lecternPiped(const std::vector<std::string>& arguments, const std::string& standardInput) const {
@@ -136,8 +138,8 @@ TEST(CliTest, ExtractGivesTheDocumentBytesAsStored) {
 
 // What `lectern extract DOC.EXE OPTIONS | od` sees: the bytes in a pipe, as hex digits.
 std::string extractedIntoAPipe(const Scratch& scratch, const std::string& options) {
-    const std::string command = "cd '" + scratch.work.string() + "' && '" LECTERN_BINARY "' extract DOC.EXE " + options +
-                                " 2>errors.txt | od -An -v -tx1 | tr -d ' \\n' > dump.txt";
+    const std::string command = "cd '" + scratch.work.string() + "' && '" LECTERN_BINARY "' extract DOC.EXE " +
+                                options + " 2>errors.txt | od -An -v -tx1 | tr -d ' \\n' > dump.txt";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return scratch.read("dump.txt");
 }
@@ -202,20 +204,26 @@ TEST(CliTest, ForceReplacesAnExistingOutput) {
 TEST(CliTest, StoredSettingsShowInInfo) {
     Scratch scratch;
     scratch.write("doc.txt", "text\n");
-    RunResult build = scratch.lectern({"build", scratch.path("doc.txt"), "--title", "Settings", "--colour", "4e",
-                                       "--direct-video", "--restrict-keys", "--auto-scroll", "backward", "--bookmark",
-                                       "3", "--search", "needle", "--column", "40", "--save-as", "PRN",
-                                       "--footer", "Esc=Quit", "--insert-mode"});
+    RunResult build = scratch.lectern({"build",          scratch.path("doc.txt"),
+                                       "--title",        "Settings",
+                                       "--colour",       "4e",
+                                       "--direct-video", "--restrict-keys",
+                                       "--auto-scroll",  "backward",
+                                       "--bookmark",     "3",
+                                       "--search",       "needle",
+                                       "--column",       "40",
+                                       "--save-as",      "PRN",
+                                       "--footer",       "Esc=Quit",
+                                       "--insert-mode"});
     ASSERT_EQ(build.status, 0) << build.errors;
     RunResult info = scratch.lectern({"info", scratch.path("doc.EXE")});
     ASSERT_EQ(info.status, 0) << info.errors;
-    for (const char* expected : {"title                  \"Settings\"", "textAttribute          4Eh",
-                                 "directVideo            01h", "keysRestricted         01h",
-                                 "pendingMotion          FFh (auto-scroll backward)",
-                                 "pendingBookmark        33h (bookmark 3)", "pendingSearch          01h",
-                                 "searchField            \"needle\"", "columnOffset           40",
-                                 "fileNameField          \"PRN\"", "footer key list        \"Esc=Quit    ",
-                                 "insertMode             01h", "headerText             36 NULs, \"Settings\", 37 NULs"})
+    for (const char* expected :
+         {"title                  \"Settings\"", "textAttribute          4Eh", "directVideo            01h",
+          "keysRestricted         01h", "pendingMotion          FFh (auto-scroll backward)",
+          "pendingBookmark        33h (bookmark 3)", "pendingSearch          01h", "searchField            \"needle\"",
+          "columnOffset           40", "fileNameField          \"PRN\"", "footer key list        \"Esc=Quit    ",
+          "insertMode             01h", "headerText             36 NULs, \"Settings\", 37 NULs"})
         EXPECT_NE(info.output.find(expected), std::string::npos) << expected << "\n" << info.output;
 }
 
@@ -226,9 +234,10 @@ TEST(CliTest, LayoutListsTheRecordAndWhereTheDocumentStarts) {
     ASSERT_EQ(info.status, 0) << info.errors;
     char documentStart[16];
     std::snprintf(documentStart, sizeof documentStart, "%04Xh", embeddedDocumentStart());
-    for (std::string expected : {std::string("0293h     35  keyWaitMessage"), std::string("02DFh     13  ViewerFlags"),
-                                 std::string("0595h      2  documentLength"), std::string("0A32h "),
-                                 std::string("documentStart ") + documentStart, std::string(documentStart) + "      6  document text"})
+    for (std::string expected :
+         {std::string("0293h     35  keyWaitMessage"), std::string("02DFh     13  ViewerFlags"),
+          std::string("0595h      2  documentLength"), std::string("0A32h "),
+          std::string("documentStart ") + documentStart, std::string(documentStart) + "      6  document text"})
         EXPECT_NE(info.output.find(expected), std::string::npos) << expected << "\n" << info.output;
 }
 
@@ -318,9 +327,9 @@ TEST(CliTest, HelpAndVersion) {
             EXPECT_NE(overview.output.find(command), std::string::npos) << overview.output;
     }
 
-    for (const std::vector<std::string>& asking : {std::vector<std::string>{"help", "build"},
-                                                   std::vector<std::string>{"build", "--help"},
-                                                   std::vector<std::string>{"build", "doc.txt", "-h"}}) {
+    for (const std::vector<std::string>& asking :
+         {std::vector<std::string>{"help", "build"}, std::vector<std::string>{"build", "--help"},
+          std::vector<std::string>{"build", "doc.txt", "-h"}}) {
         RunResult help = scratch.lectern(asking);
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.output.rfind("usage: lectern build DOC", 0), 0u) << help.output;
@@ -332,9 +341,9 @@ TEST(CliTest, HelpAndVersion) {
 }
 
 TEST(CliTest, TakesAnOutputInEveryFormOfTheOption) {
-    for (const std::vector<std::string>& form : {std::vector<std::string>{"-o", "{dir}/OUT.EXE"},
-                                                 std::vector<std::string>{"-o{dir}/OUT.EXE"},
-                                                 std::vector<std::string>{"--output={dir}/OUT.EXE"}}) {
+    for (const std::vector<std::string>& form :
+         {std::vector<std::string>{"-o", "{dir}/OUT.EXE"}, std::vector<std::string>{"-o{dir}/OUT.EXE"},
+          std::vector<std::string>{"--output={dir}/OUT.EXE"}}) {
         Scratch scratch;
         scratch.write("doc.txt", "A document\n");
         std::vector<std::string> arguments = {"build", scratch.path("doc.txt")};
@@ -371,7 +380,8 @@ TEST(CliTest, ReadsEveryImageTheFormatAllows) {
     const std::vector<Case> cases = {
         {"e_cblp 0200h", [](std::vector<uint8_t>& bytes) { bytes[2] = 0x00, bytes[3] = 0x02; },
          "Lectern " LECTERN_VERSION ", the same viewer"},
-        {"e_cblp 0", [](std::vector<uint8_t>& bytes) { bytes[2] = bytes[3] = 0; }, "Lectern " LECTERN_VERSION ", the same"},
+        {"e_cblp 0", [](std::vector<uint8_t>& bytes) { bytes[2] = bytes[3] = 0; },
+         "Lectern " LECTERN_VERSION ", the same"},
         {"a sentence", withToolLine("Lectern document viewer, version 1.0"),
          "a Lectern viewer whose banner reads \"Lectern document viewer, version 1.0\", the same viewer"},
         {"a suffix", withToolLine("Lectern 1.0-beta"), "a Lectern viewer whose banner reads \"Lectern 1.0-beta\""},
@@ -429,7 +439,7 @@ struct BadInputCase {
     std::function<void(const Scratch&)> prepare;
     std::vector<std::string> arguments;  // "{dir}" stands for the work directory
     int status;
-    std::string message;                 // the start of stderr; "{dir}" as above
+    std::string message;                                   // the start of stderr; "{dir}" as above
     std::function<bool(const Scratch&)> cannotHappenHere;  // e.g. permissions that root ignores
 };
 
@@ -462,16 +472,19 @@ std::vector<uint8_t> tooLargeOnceEndedBytes() {
 void writeTwoLineImage(const Scratch& scratch, const std::function<void(std::vector<uint8_t>&)>& damage) {
     writeImage(scratch, "doc.EXE", "text\nmore\n", damage);
 }
-void writeTruncatedImage(const Scratch& s) { writeTwoLineImage(s, [](auto& bytes) { bytes.pop_back(); }); }
-void writeImageWithATail(const Scratch& s) { writeTwoLineImage(s, [](auto& bytes) { bytes.push_back(0); }); }
+void writeTruncatedImage(const Scratch& s) {
+    writeTwoLineImage(s, [](auto& bytes) { bytes.pop_back(); });
+}
+void writeImageWithATail(const Scratch& s) {
+    writeTwoLineImage(s, [](auto& bytes) { bytes.push_back(0); });
+}
 void writeImageWithADamagedLineTable(const Scratch& s) {
     writeTwoLineImage(s, [](auto& bytes) { bytes[bytes.size() - 4] += 1; });
 }
 // documentLength two bytes longer: the text would run into the record.
 void writeImageWhoseTextLengthDisagrees(const Scratch& s) {
-    writeTwoLineImage(s, [](auto& bytes) {
-        bytes[mzHeaderSize + LECTERN_IMAGE_OFFSET(documentLength) - imageOrigin] += 2;
-    });
+    writeTwoLineImage(
+        s, [](auto& bytes) { bytes[mzHeaderSize + LECTERN_IMAGE_OFFSET(documentLength) - imageOrigin] += 2; });
 }
 void writeShortFile(const Scratch& s) { s.write("doc.EXE", "MZ0123456789"); }
 void writeEmptyFile(const Scratch& s) { s.write("doc.EXE", ""); }
@@ -507,8 +520,12 @@ std::vector<BadInputCase> damagedFileCases() {
     for (const DamagedFile& file : damagedFiles) {
         std::string message = "lectern: error: {dir}/doc.EXE: " + std::string(file.fault);
         cases.push_back({std::string("InfoOn") + file.name, file.prepare, {"info", "{dir}/doc.EXE"}, 1, message, {}});
-        cases.push_back({std::string("ExtractFrom") + file.name, file.prepare,
-                         {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"}, 1, message, {}});
+        cases.push_back({std::string("ExtractFrom") + file.name,
+                         file.prepare,
+                         {"extract", "{dir}/doc.EXE", "-o", "{dir}/out.txt"},
+                         1,
+                         message,
+                         {}});
     }
     return cases;
 }
@@ -526,21 +543,29 @@ std::vector<BadInputCase> makeBadInputCases() {
              writeDocument(s);
              fs::permissions(s.work / "doc.txt", fs::perms::none);
          },
-         {"build", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: cannot open it: Permission denied\n",
+         {"build", "{dir}/doc.txt"},
+         1,
+         "lectern: error: {dir}/doc.txt: cannot open it: Permission denied\n",
          [](const Scratch& s) { return canStillRead(s.path("doc.txt")); }},
-        {"FileFarLargerThanTheRoom", [](const Scratch& s) { s.write("doc.txt", std::string(farTooLarge(), 'x')); },
-         {"build", "{dir}/doc.txt"}, 1,
-         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "the file is " + std::to_string(farTooLarge()) + " bytes, " +
-             std::to_string(farTooLarge() - largestDocumentRoom()) + " over the " + std::to_string(largestDocumentRoom()) +
+        {"FileFarLargerThanTheRoom",
+         [](const Scratch& s) { s.write("doc.txt", std::string(farTooLarge(), 'x')); },
+         {"build", "{dir}/doc.txt"},
+         1,
+         "lectern: error: {dir}/doc.txt: " + tooLargeText() + "the file is " + std::to_string(farTooLarge()) +
+             " bytes, " + std::to_string(farTooLarge() - largestDocumentRoom()) + " over the " +
+             std::to_string(largestDocumentRoom()) +
              " bytes of text a program holds, with two more for each line; split it into parts\n",
          {}},
-        {"DocumentTooLargeOnceEnded", [](const Scratch& s) { s.write("doc.txt", tooLargeOnceEnded()); },
-         {"build", "{dir}/doc.txt"}, 1,
+        {"DocumentTooLargeOnceEnded",
+         [](const Scratch& s) { s.write("doc.txt", tooLargeOnceEnded()); },
+         {"build", "{dir}/doc.txt"},
+         1,
          "lectern: error: {dir}/doc.txt: " + buildImage(tooLargeOnceEndedBytes(), {}).error().fault + "\n",
          {}},
         {"LineLongerThanAChunk",
          [](const Scratch& s) { s.write("doc.txt", std::string(largestDocumentRoom() + 1, 'x')); },
-         {"build", "{dir}/doc.txt"}, 1,
+         {"build", "{dir}/doc.txt"},
+         1,
          "lectern: error: {dir}/doc.txt: line 1 is " + std::to_string(largestDocumentRoom() + 1) +
              " bytes long; a line holds at most 65514\n",
          {}},
@@ -605,13 +630,22 @@ std::vector<BadInputCase> makeBadInputCases() {
              writeDocument(s);
              s.write("notice.txt", "Fine\nNot \x1A fine\n");
          },
-         {"build", "{dir}/doc.txt", "--notice", "{dir}/notice.txt"}, 1,
-         "lectern: error: {dir}/notice.txt: notice line 2 holds the end-of-file byte 1Ah", {}},
-        {"FooterTooLong", writeDocument, {"build", "{dir}/doc.txt", "--footer", std::string(64, 'k')}, 2,
-         "lectern: error: the footer text is 64 characters long; at most 63 fit", {}},
-        {"BinaryDocument", [](const Scratch& s) { s.write("doc.txt", std::string("MZ\x90\x00\x03\x00", 6)); },
-         {"build", "{dir}/doc.txt"}, 1,
-         "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 4 of the file), as programs, "
+         {"build", "{dir}/doc.txt", "--notice", "{dir}/notice.txt"},
+         1,
+         "lectern: error: {dir}/notice.txt: notice line 2 holds the end-of-file byte 1Ah",
+         {}},
+        {"FooterTooLong",
+         writeDocument,
+         {"build", "{dir}/doc.txt", "--footer", std::string(64, 'k')},
+         2,
+         "lectern: error: the footer text is 64 characters long; at most 63 fit",
+         {}},
+        {"BinaryDocument",
+         [](const Scratch& s) { s.write("doc.txt", std::string("MZ\x90\x00\x03\x00", 6)); },
+         {"build", "{dir}/doc.txt"},
+         1,
+         "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 1 (byte 4 of the file), as "
+         "programs, "
          "images and UTF-16 text do\n",
          {}},
         // With its byte order mark UTF-16 is read as such; without one it is no text lectern can tell.
@@ -621,35 +655,45 @@ std::vector<BadInputCase> makeBadInputCases() {
          {}},
         {"LintOnABinaryDocument", [](const Scratch& s) { s.write("doc.txt", std::string("text\n\x00", 6)); },
          {"lint", "{dir}/doc.txt"}, 1, "lectern: error: {dir}/doc.txt: not a text document: it holds a NUL byte, at line 2 (byte 6 of the file)",
-        // clang-format on
+         // clang-format on
          {}},
         {"InfoOnAFileLargerThanAnyImage",
          [](const Scratch& s) { s.write("doc.EXE", "MZ" + std::string(largestImageFile - 1, 'x')); },
-         {"info", "{dir}/doc.EXE"}, 1,
-         "lectern: error: {dir}/doc.EXE: not a Lectern executable: the file is " + std::to_string(largestImageFile + 1) +
-             " bytes, and an image is at most " +
+         {"info", "{dir}/doc.EXE"},
+         1,
+         "lectern: error: {dir}/doc.EXE: not a Lectern executable: the file is " +
+             std::to_string(largestImageFile + 1) + " bytes, and an image is at most " +
              std::to_string(largestImageFile) + " bytes\n",
          {}},
-        {"ExtractIntoAMissingDirectory", [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n"); },
-         {"extract", "{dir}/doc.EXE", "-o", "{dir}/nowhere/out.txt"}, 1,
-         "lectern: error: {dir}/nowhere/out.txt: cannot create a file in {dir}/nowhere: No such file or directory\n", {}},
+        {"ExtractIntoAMissingDirectory",
+         [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n"); },
+         {"extract", "{dir}/doc.EXE", "-o", "{dir}/nowhere/out.txt"},
+         1,
+         "lectern: error: {dir}/nowhere/out.txt: cannot create a file in {dir}/nowhere: No such file or directory\n",
+         {}},
         {"ExtractOverAnExistingFile",
          [](const Scratch& s) {
              writeImage(s, "doc.EXE", "text\n");
              s.write("doc.txt", "keep me");
          },
-         {"extract", "{dir}/doc.EXE", "-o", "{dir}/doc.txt"}, 1,
-         "lectern: error: {dir}/doc.txt: already exists; add --force to replace it\n", {}},
-        {"ExtractOverItsInput", [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n"); },
-         {"extract", "{dir}/doc.EXE", "-o", "{dir}/doc.EXE", "--force"}, 1,
-         "lectern: error: {dir}/doc.EXE: would overwrite the input", {}},
+         {"extract", "{dir}/doc.EXE", "-o", "{dir}/doc.txt"},
+         1,
+         "lectern: error: {dir}/doc.txt: already exists; add --force to replace it\n",
+         {}},
+        {"ExtractOverItsInput",
+         [](const Scratch& s) { writeImage(s, "doc.EXE", "text\n"); },
+         {"extract", "{dir}/doc.EXE", "-o", "{dir}/doc.EXE", "--force"},
+         1,
+         "lectern: error: {dir}/doc.EXE: would overwrite the input",
+         {}},
         // An output that is no regular file is never replaced, --force or not.
         {"BuildIntoANamedPipe",
          [](const Scratch& s) {
              writeDocument(s);
              mkfifo(s.path("pipe").c_str(), 0644);
          },
-         {"build", "{dir}/doc.txt", "-o", "{dir}/pipe", "--force"}, 1,
+         {"build", "{dir}/doc.txt", "-o", "{dir}/pipe", "--force"},
+         1,
          "lectern: error: {dir}/pipe: is a named pipe; lectern writes only regular files and replaces nothing else, "
          "even with --force\n",
          {}},
@@ -682,34 +726,41 @@ std::vector<BadInputCase> makeBadInputCases() {
          "lectern: error: \"{dir}/\\x1B[31mdoc.txt\": cannot open it", {}},
         {"SnapshotTimeLimitOfNoSeconds", writeDocument, {"snapshot", "{dir}/doc.txt", "--format", "ansi", "--time-limit", "0"}, 2,
          "lectern: error: --time-limit takes whole seconds from 1 to 3600, not \"0\"\n", {}},
-         // clang-format on
+        // clang-format on
         // The code the entry stub calls replaced by an instruction that does not exist.
         {"SnapshotOfAViewerThatFaults",
          [](const Scratch& s) {
              writeImage(s, "doc.EXE", "text\n", [](std::vector<uint8_t>& bytes) {
                  constexpr size_t stubCall = 0x44;  // file offset of the stub's near call
                  ASSERT_EQ(bytes[stubCall], 0xE8);
-                 const size_t target = stubCall + 3 + static_cast<uint16_t>(bytes[stubCall + 1] | bytes[stubCall + 2] << 8);
+                 const size_t target =
+                     stubCall + 3 + static_cast<uint16_t>(bytes[stubCall + 1] | bytes[stubCall + 2] << 8);
                  bytes[target] = 0x0F;  // UD2
                  bytes[target + 1] = 0x0B;
              });
          },
-         {"snapshot", "{dir}/doc.EXE", "--format", "ansi"}, 1,
-         "lectern: error: {dir}/doc.EXE: the viewer failed: an invalid instruction", {}},
+         {"snapshot", "{dir}/doc.EXE", "--format", "ansi"},
+         1,
+         "lectern: error: {dir}/doc.EXE: the viewer failed: an invalid instruction",
+         {}},
         {"HtmlOverItsNotice",
          [](const Scratch& s) {
              writeDocument(s);
              s.write("notice.txt", "A notice\n");
          },
-         {"html", "{dir}/doc.txt", "--notice", "{dir}/notice.txt", "-o", "{dir}/notice.txt", "--force"}, 1,
-         "lectern: error: {dir}/notice.txt: would overwrite the input", {}},
+         {"html", "{dir}/doc.txt", "--notice", "{dir}/notice.txt", "-o", "{dir}/notice.txt", "--force"},
+         1,
+         "lectern: error: {dir}/notice.txt: would overwrite the input",
+         {}},
         {"BuildOntoADirectory",
          [](const Scratch& s) {
              writeDocument(s);
              fs::create_directory(s.work / "out.EXE");
          },
-         {"build", "{dir}/doc.txt", "-o", "{dir}/out.EXE", "--force"}, 1,
-         "lectern: error: {dir}/out.EXE: is a directory; give the output a file name\n", {}},
+         {"build", "{dir}/doc.txt", "-o", "{dir}/out.EXE", "--force"},
+         1,
+         "lectern: error: {dir}/out.EXE: is a directory; give the output a file name\n",
+         {}},
         {"NoArguments", {}, {}, 2, "usage: lectern COMMAND [ARGUMENTS]\n", {}},
         {"UnknownCommand", {}, {"frobnicate"}, 2, "lectern: error: no command 'frobnicate'\n", {}},
         {"CommandMisspelt", {}, {"bild"}, 2, "lectern: error: no command 'bild'; did you mean 'build'?\n", {}},
@@ -838,9 +889,10 @@ TEST_P(BadInputTest, IsRefusedWithItsMessageAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Cli, BadInputTest, ::testing::ValuesIn(badInputCases()),
                          [](const ::testing::TestParamInfo<BadInputCase>& info) {
                              std::string name = info.param.name;
-                             name.erase(std::remove_if(name.begin(), name.end(),
-                                                       [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
-                                        name.end());
+                             name.erase(
+                                 std::remove_if(name.begin(), name.end(),
+                                                [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }),
+                                 name.end());
                              return name;
                          });
 

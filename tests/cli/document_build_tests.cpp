@@ -28,9 +28,10 @@ std::string imageBytes(const std::string& file, uint16_t offset, size_t size) {
 TEST(DocumentBuildTest, UtfEightBuildsIntoTheSameBytesAsItsCodePageTwinAndExtractsBack) {
     ScratchDirectory scratch;
     const std::string utf8 = "╔══╗ Café → ☺ ½ ░▒▓█\n║é ║ ß ▲ ← ¶ §\n╚══╝ ü ⌂ ○\n";
-    const std::string twin = "\xC9\xCD\xCD\xBB Caf\x82 \x1A \x01 \xAB \xB0\xB1\xB2\xDB\n"
-                             "\xBA\x82 \xBA \xE1 \x1E \x1B \x14 \x15\n"
-                             "\xC8\xCD\xCD\xBC \x81 \x7F \x09\n";
+    const std::string twin =
+        "\xC9\xCD\xCD\xBB Caf\x82 \x1A \x01 \xAB \xB0\xB1\xB2\xDB\n"
+        "\xBA\x82 \xBA \xE1 \x1E \x1B \x14 \x15\n"
+        "\xC8\xCD\xCD\xBC \x81 \x7F \x09\n";
     scratch.write("utf8.txt", utf8);
     scratch.write("twin.txt", twin);
     LecternRun fromUtf8 = scratch.lectern({"build", "utf8.txt", "-o", "A.EXE", "--title", "Twins"});
@@ -108,7 +109,9 @@ TEST(DocumentBuildTest, ReplacedCharactersOfOptionTextsAreSaidToo) {
     LecternRun build = scratch.lectern({"build", "doc.txt", "--replace", "--title", "5 \xE2\x82\xAC"});
     EXPECT_EQ(build.status, 0) << build.errors;
     EXPECT_EQ(build.errors.rfind("lectern: warning: option '--title': \"\xE2\x82\xAC\" (U+20AC) has no place in code "
-                                 "page 437, the PC's character set, so it shows as \"?\"\n", 0), 0u)
+                                 "page 437, the PC's character set, so it shows as \"?\"\n",
+                                 0),
+              0u)
         << build.errors;
 }
 
@@ -126,9 +129,13 @@ TEST(DocumentBuildTest, EveryOptionLandsAtItsItemAndShowsInInfo) {
         {{"--colour", "F0"}, LECTERN_IMAGE_OFFSET(textAttribute), "\xF0", "textAttribute          F0h"},
         {{"--direct-video"}, LECTERN_IMAGE_OFFSET(flags.directVideo), "\x01", "directVideo            01h"},
         {{"--restrict-keys"}, LECTERN_IMAGE_OFFSET(flags.keysRestricted), "\x01", "keysRestricted         01h"},
-        {{"--auto-scroll", "forward"}, LECTERN_IMAGE_OFFSET(flags.pendingMotion), "\x01",
+        {{"--auto-scroll", "forward"},
+         LECTERN_IMAGE_OFFSET(flags.pendingMotion),
+         "\x01",
          "pendingMotion          01h (auto-scroll forward)"},
-        {{"--auto-scroll", "backward"}, LECTERN_IMAGE_OFFSET(flags.pendingMotion), "\xFF",
+        {{"--auto-scroll", "backward"},
+         LECTERN_IMAGE_OFFSET(flags.pendingMotion),
+         "\xFF",
          "pendingMotion          FFh (auto-scroll backward)"},
         // clang-format off
         {{"--bookmark", "7"}, LECTERN_IMAGE_OFFSET(flags.pendingBookmark), "7", "pendingBookmark        37h (bookmark 7)"},
@@ -139,19 +146,24 @@ TEST(DocumentBuildTest, EveryOptionLandsAtItsItemAndShowsInInfo) {
          "searchField            \"Stra\xC3\x9F" "e\""},
         {{"--column", "296"}, LECTERN_IMAGE_OFFSET(columnOffset), "\x28\x01", "columnOffset           296"},
         {{"--save-as", "A:\\OUT.TXT"}, LECTERN_IMAGE_OFFSET(fileNameField), "\x40" "A:\\OUT.TXT\0",
-        // clang-format on
+         // clang-format on
          "fileNameField          \"A:\\\\OUT.TXT\" (capacity 64)"},
-        {{"--footer", "Esc=Quit \xE2\x86\x91\xE2\x86\x93"}, LECTERN_IMAGE_OFFSET(footerText),
+        {{"--footer", "Esc=Quit \xE2\x86\x91\xE2\x86\x93"},
+         LECTERN_IMAGE_OFFSET(footerText),
          "Esc=Quit \x18\x19" + std::string(footerKeyListWidth - 11, ' ') + footerRest,
          "footer key list        \"Esc=Quit \xE2\x86\x91\xE2\x86\x93    "},
         {{"--insert-mode"}, LECTERN_IMAGE_OFFSET(insertMode), "\x01", "insertMode             01h"},
-        {{"--title", "Caf\xC3\xA9"}, static_cast<uint16_t>(LECTERN_IMAGE_OFFSET(headerText) + 38), "Caf\x82",
+        {{"--title", "Caf\xC3\xA9"},
+         static_cast<uint16_t>(LECTERN_IMAGE_OFFSET(headerText) + 38),
+         "Caf\x82",
          "headerText             38 NULs, \"Caf\xC3\xA9\", 39 NULs"},
     };
     for (const OptionCase& testCase : cases) {
         SCOPED_TRACE(testCase.options[0]);
         ScratchDirectory scratch;
-        scratch.write("doc.txt", "a needle and Stra\xC3\x9F" "e\n");
+        scratch.write("doc.txt",
+                      "a needle and Stra\xC3\x9F"
+                      "e\n");
         std::vector<std::string> arguments = {"build", "doc.txt"};
         arguments.insert(arguments.end(), testCase.options.begin(), testCase.options.end());
         LecternRun build = scratch.lectern(arguments);
@@ -168,10 +180,12 @@ TEST(DocumentBuildTest, InfoShowsTextsAsGlyphsAndWithRawAsEscapedBytes) {
     ScratchDirectory scratch;
     scratch.write("doc.txt", "text\n");
     ASSERT_EQ(scratch.lectern({"build", "doc.txt", "--title", "Caf\xC3\xA9 \xE2\x86\x91"}).status, 0);
-    EXPECT_NE(scratch.lectern({"info", "doc.EXE"}).output.find("  title                  \"Caf\xC3\xA9 \xE2\x86\x91\"\n"),
-              std::string::npos);
-    EXPECT_NE(scratch.lectern({"info", "doc.EXE", "--raw"}).output.find("  title                  \"Caf\\x82 \\x18\"\n"),
-              std::string::npos);
+    EXPECT_NE(
+        scratch.lectern({"info", "doc.EXE"}).output.find("  title                  \"Caf\xC3\xA9 \xE2\x86\x91\"\n"),
+        std::string::npos);
+    EXPECT_NE(
+        scratch.lectern({"info", "doc.EXE", "--raw"}).output.find("  title                  \"Caf\\x82 \\x18\"\n"),
+        std::string::npos);
 }
 
 struct RefusedCase {
@@ -220,14 +234,16 @@ const std::vector<RefusedCase>& refusedCases() {
         {"UtfEightTooLargeOnceConverted", linesOfText(600000) + "\xC3\xA9\n", {"build", "doc.txt"}, 1,
          "lectern: error: doc.txt: the document is too large: its text and LineTables take "},
         {"LintOnAMissingDocument", "", {"lint", "none.txt"}, 1,
-        // clang-format on
+         // clang-format on
          "lectern: error: none.txt: cannot open it: No such file or directory\n"},
     };
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(DocumentBuild, RefusedBuildTest, ::testing::ValuesIn(refusedCases()),
-                         [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RefusedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DocumentBuildTest, UtfEightLargerThanTheRoomBuildsWhenItsCodePageTextFits) {
     ScratchDirectory scratch;

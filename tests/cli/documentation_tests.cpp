@@ -91,8 +91,8 @@ TEST(DocumentationTest, ManPageAndReadmeNameEveryCommandAndOption) {
 
 // The page as man shows it, in 80 columns, with its overstrikes taken out and its tabs as blanks.
 std::vector<std::string> renderedManPage(const ScratchDirectory& scratch) {
-    const std::string command = "MANWIDTH=80 man -l '" + (sourceDirectory / "docs/lectern.1").string() +
-                                "' 2>'" + scratch.path("man.errors") + "' | col -bx > '" + scratch.path("man.txt") + "'";
+    const std::string command = "MANWIDTH=80 man -l '" + (sourceDirectory / "docs/lectern.1").string() + "' 2>'" +
+                                scratch.path("man.errors") + "' | col -bx > '" + scratch.path("man.txt") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(scratch.read("man.errors"), "");
     std::vector<std::string> lines;
@@ -141,8 +141,10 @@ std::string shellQuoted(const std::string& word) {
 // What bash completes for each command line (its words as readline splits them, the last one the
 // word being completed): the candidates, separated by "|", a line for each. Each is completed by the
 // function that `complete -p lectern` names, in the work directory.
-std::vector<std::string> completed(const ScratchDirectory& scratch, const std::vector<std::vector<std::string>>& commandLines) {
-    std::string script = "source " + shellQuoted((sourceDirectory / "src/cli/completion/lectern.bash").string()) + "\n"
+std::vector<std::string> completed(const ScratchDirectory& scratch,
+                                   const std::vector<std::vector<std::string>>& commandLines) {
+    std::string script = "source " + shellQuoted((sourceDirectory / "src/cli/completion/lectern.bash").string()) +
+                         "\n"
                          "function=$(complete -p lectern | sed -n 's/^complete -F \\([^ ]*\\) lectern$/\\1/p')\n"
                          "[ -n \"$function\" ] || exit 1\n"
                          "complete_words() {\n"
@@ -152,7 +154,8 @@ std::vector<std::string> completed(const ScratchDirectory& scratch, const std::v
                          "    \"$function\" lectern \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD - 1]}\"\n"
                          "    local IFS='|'; echo \"${COMPREPLY[*]}\"\n"
                          "}\n"
-                         "cd " + shellQuoted(scratch.work.string()) + "\n";
+                         "cd " +
+                         shellQuoted(scratch.work.string()) + "\n";
     for (const std::vector<std::string>& words : commandLines) {
         script += "complete_words";
         for (const std::string& word : words)
@@ -345,9 +348,9 @@ TEST(DocumentationTest, MakeInstallPutsAStrippedBinaryTheManPageTheManualAndComp
     for (const auto& entry : std::filesystem::recursive_directory_iterator(destination))
         if (entry.is_regular_file())
             installed.insert(std::filesystem::relative(entry.path(), destination).string());
-    EXPECT_EQ(installed, (std::set<std::string>{"usr/bin/lectern", "usr/share/doc/lectern/manual.txt",
-                                                "usr/share/man/man1/lectern.1",
-                                                "usr/share/bash-completion/completions/lectern"}));
+    EXPECT_EQ(installed,
+              (std::set<std::string>{"usr/bin/lectern", "usr/share/doc/lectern/manual.txt",
+                                     "usr/share/man/man1/lectern.1", "usr/share/bash-completion/completions/lectern"}));
     const std::string manPage = readWholeFile(destination + "/usr/share/man/man1/lectern.1");
     EXPECT_EQ(manPage, withAllReplaced(readWholeFile(sourceDirectory / "docs/lectern.1"), "/usr/local/", "/usr/"));
     EXPECT_NE(manPage.find("\n.I /usr/share/doc/lectern/manual.txt\n"), std::string::npos);
@@ -356,7 +359,8 @@ TEST(DocumentationTest, MakeInstallPutsAStrippedBinaryTheManPageTheManualAndComp
     EXPECT_EQ(readWholeFile(destination + "/usr/share/doc/lectern/manual.txt"),
               readWholeFile(sourceDirectory / "docs/manual.txt"));
     // A stripped binary has no symbol table left.
-    const std::string sections = "readelf -S '" + destination + "/usr/bin/lectern' > '" + scratch.path("sections") + "'";
+    const std::string sections =
+        "readelf -S '" + destination + "/usr/bin/lectern' > '" + scratch.path("sections") + "'";
     ASSERT_EQ(std::system(sections.c_str()), 0);
     EXPECT_EQ(scratch.read("sections").find(".symtab"), std::string::npos);
     EXPECT_NE(scratch.read("sections").find(".text"), std::string::npos);

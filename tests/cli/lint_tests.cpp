@@ -49,46 +49,66 @@ const std::vector<LintCase>& lintCases() {
          {"doc.txt:1:84: warning: the line is 81 columns wide and the screen shows 80: the reader sees the rest only "
           "by scrolling sideways",
           "doc.txt:2:82: warning: the line is 81 columns wide"}},
-        {"LineWiderThanTheViewReaches", repeated(1500, 'x') + "\n", {},
+        {"LineWiderThanTheViewReaches",
+         repeated(1500, 'x') + "\n",
+         {},
          {"doc.txt:1:81: warning: the line is 1,500 columns wide and the screen shows 80: the text past column 1,100 "
           "cannot be seen: the view scrolls no further than column 1,020; break the line here"}},
-        {"LowerCaseCommandLetter", "a ~/h b\n", {},
+        {"LowerCaseCommandLetter",
+         "a ~/h b\n",
+         {},
          {"doc.txt:1:3: warning: \"~/h\" is no command and does nothing: commands are the capital letters"}},
         {"UnknownCommandLetter", "~/K\n", {}, {"doc.txt:1:1: warning: \"~/K\" is no command and does nothing"}},
-        {"CommandWithoutALetter", "text ~/\n", {},
+        {"CommandWithoutALetter",
+         "text ~/\n",
+         {},
          {"doc.txt:1:6: warning: \"~/\" at the end of the line is no command and shows nothing"}},
-        {"MissingClosingBrace", "~/H{Title\n", {},
+        {"MissingClosingBrace",
+         "~/H{Title\n",
+         {},
          {"doc.txt:1:1: warning: the text of \"~/H\" has no closing \"}\", so it runs to the end of the line"}},
-        {"MissingOpeningBrace", "~/Fkeys\n", {},
+        {"MissingOpeningBrace",
+         "~/Fkeys\n",
+         {},
          {"doc.txt:1:1: warning: \"~/F\" takes its text in braces, as \"~/F{text}\": here the footer's key list goes "
           "blank, and the \"k\" after the letter is swallowed"}},
         // clang-format off
         {"HeaderTextLongerThanTheBar", "~/H{" + repeated(81, 'h') + "}\n~/H{" + repeated(80, 'h') + "}\n", {},
          {"doc.txt:1:1: warning: the header text has 81 characters and the header bar shows 80: those after the 80th never show"}},
         {"FooterTextLongerThanTheKeyList", "~/F{" + repeated(64, 'f') + "}\n~/F{" + repeated(63, 'f') + "}\n", {},
-        // clang-format on
+         // clang-format on
          {"doc.txt:1:1: warning: the footer text has 64 characters and the key list room for 63"}},
-        {"SearchTextThatFillsTheField", "~/{" + repeated(63, 's') + "}\n" + repeated(63, 's') + "\n", {},
+        {"SearchTextThatFillsTheField",
+         "~/{" + repeated(63, 's') + "}\n" + repeated(63, 's') + "\n",
+         {},
          {"doc.txt:1:1: warning: the search text fills the 63 places of the search field, where the viewer stops "
           "reading it: the rest of the line from \"}\" on shows as text"}},
-        {"CommandLongerThanDosTakes", pastTheTopPage() + "~/X{" + repeated(124, 'c') + "}\n", {},
+        {"CommandLongerThanDosTakes",
+         pastTheTopPage() + "~/X{" + repeated(124, 'c') + "}\n",
+         {},
          {"doc.txt:24:1: warning: the DOS command has 124 characters and only the first 123 reach DOS"}},
-        {"MarkupAfterTheEightiethColumn", repeated(80, 'x') + "~1E~/S\n", {},
+        {"MarkupAfterTheEightiethColumn",
+         repeated(80, 'x') + "~1E~/S\n",
+         {},
          {"doc.txt:1:81: warning: this colour code stands after the 80th column, where the viewer stops reading the "
           "line: it changes no colour until the reader scrolls sideways",
           "doc.txt:1:84: warning: \"~/S\" stands after the 80th column"}},
-        {"ReturnsToTheTopOnTheTopPage", "~/T\n" + repeated(21, '\n') + "x~/X{DIR}~/Z\n~/Z\n", {},
+        {"ReturnsToTheTopOnTheTopPage",
+         "~/T\n" + repeated(21, '\n') + "x~/X{DIR}~/Z\n~/Z\n",
+         {},
          {"doc.txt:1:1: warning: \"~/T\" on the top page sends the view to the top while it is there already",
           "doc.txt:23:2: warning: \"~/X\" on the top page runs its DOS command each time the top page is drawn",
           "doc.txt:23:10: warning: \"~/Z\" on the top page"}},
         {"ReturnsToTheTopBelowTheTopPage", pastTheTopPage() + "~/T~/X{DIR}\n", {}, {}},
         {"TildesOfPlainText",
-         "dbus (1.14.10-1~deb12u1) bookworm\nin ~/.config/tmux and ~/Desktop/notes\nupstream 2.0~1\n", {},
+         "dbus (1.14.10-1~deb12u1) bookworm\nin ~/.config/tmux and ~/Desktop/notes\nupstream 2.0~1\n",
+         {},
          {"doc.txt:1:16: warning: \"~de\" inside \"(1.14.10-1~deb12u1)\" is a colour code: the reader sees "
           "\"(1.14.10-1b12u1)\", and the text after it in yellow on magenta; if the document is plain text, not "
           "written in the markup, give --plain",
           "doc.txt:2:4: warning: \"~/\" starts a command, and before the path "
-          "\"~/.config/tmux\" it is the command \"~/.\", which does nothing, so the reader sees \"config/tmux\"; if the "
+          "\"~/.config/tmux\" it is the command \"~/.\", which does nothing, so the reader sees \"config/tmux\"; if "
+          "the "
           "document is plain text, not written in the markup, give --plain",
           "doc.txt:2:23: warning: \"~/\" starts a command, and before the path \"~/Desktop/notes\" it "
           "runs the command \"~/D\"; if the document",
@@ -96,79 +116,110 @@ const std::vector<LintCase>& lintCases() {
           "code, and \"~1\" is none, so the reader sees \"1\"; write \"~~\" to show a tilde; if the document is plain "
           "text"}},
         {"TildesOfPlainTextReadAsPlain",
-         "dbus (1.14.10-1~deb12u1) bookworm\nin ~/.config/tmux and ~/Desktop/notes\nupstream 2.0~1\n", {"--plain"}, {}},
+         "dbus (1.14.10-1~deb12u1) bookworm\nin ~/.config/tmux and ~/Desktop/notes\nupstream 2.0~1\n",
+         {"--plain"},
+         {}},
         {"TildesThatAreMarkup", "~1Eword~1F, F9~1F. (~1E1 Title~1F) ~/S x~/N\n", {}, {}},
-        {"TildeThatVanishes", "about ~5 km\n", {},
+        {"TildeThatVanishes",
+         "about ~5 km\n",
+         {},
          {"doc.txt:1:7: warning: this tilde does not show: a tilde and a hex digit start a colour code, and \"~5 \" is "
           "none, so the reader sees \"5 \""}},
-        {"ColourThatHidesTheText", "~77grey on grey ~F7 blinking ~7F fine\n", {},
+        {"ColourThatHidesTheText",
+         "~77grey on grey ~F7 blinking ~7F fine\n",
+         {},
          {"doc.txt:1:1: warning: colour 77h is light grey on light grey: the reader cannot see the text after it",
           "doc.txt:1:17: warning: colour F7h is light grey on light grey"}},
-        {"SearchJumpFindingOnlyItsOwnLine", "~/{needle}\n~/{Hay}\nsome hay\n", {},
+        {"SearchJumpFindingOnlyItsOwnLine",
+         "~/{needle}\n~/{Hay}\nsome hay\n",
+         {},
          {"doc.txt:1:1: warning: no other line holds the search text \"needle\", so the jump finds only its own line"}},
-        {"SearchJumpWithoutText", "~/{}\n", {},
+        {"SearchJumpWithoutText",
+         "~/{}\n",
+         {},
          {"doc.txt:1:1: warning: \"~/{}\" has no text to search for: each time its line is drawn the view moves down"}},
         // clang-format off
         {"BookmarkRequestWithoutMarker", "~/4 and ~~#4 is no marker\n", {},
          {"doc.txt:1:1: note: \"~/4\" asks for bookmark 4, and no \"~#4\" marker is in the document, so nothing happens"}},
         {"FunctionKeysWithoutMarkers", "~#1 one\n~#2 two ~/2\n~#5 five\n", {},
-        // clang-format on
+         // clang-format on
          {"doc.txt: note: F3, F4 and F6 to F10 find no bookmark: the document has markers only for F1 (\"~#1\"), "
           "F2 (\"~#2\") and F5 (\"~#5\"), so pressing the others does nothing"}},
         {"MarkersForEveryKey", "~#1~#2~#3~#4~#5\n~#6~#7~#8~#9~#0 ~/0\n", {}, {}},
-        {"StoredBookmarkAndSearchThatFindNothing", "text\n", {"--bookmark", "5", "--search", "zebra"},
+        {"StoredBookmarkAndSearchThatFindNothing",
+         "text\n",
+         {"--bookmark", "5", "--search", "zebra"},
          {"doc.txt: note: the stored bookmark 5 has no \"~#5\" marker in the document, so the first screen stays at "
           "the top",
           "doc.txt: note: the stored search text \"zebra\" is in no line of the document"}},
         {"PlacesCountCharactersOfTheFile", "\xC3\xA9\t~/h\n", {}, {"doc.txt:1:3: warning: \"~/h\" is no command"}},
-        {"StoredSaveAsNameThatLeadsElsewhere", "text\n", {"--save-as", "/root/.bashrc"},
+        {"StoredSaveAsNameThatLeadsElsewhere",
+         "text\n",
+         {"--save-as", "/root/.bashrc"},
          {"doc.txt: warning: the stored name to save as, \"/root/.bashrc\", is no plain DOS file name (at most eight "
           "characters, a dot and three, with no drive or directory): T then Enter writes the document wherever it "
           "leads; store a name such as DOCUMENT.TXT"}},
         {"StoredSaveAsNamesThatArePlain", "text\n", {"--save-as", "OUT.TXT"}, {}},
         {"StoredSaveAsPrinter", "text\n", {"--save-as", "LPT1"}, {}},
-        {"CharacterThatCodePage437CannotHold", "ok\n\xE2\x82\xAC 5\n", {},
-         {"doc.txt:2:1: error: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set; write it "
+        {"CharacterThatCodePage437CannotHold",
+         "ok\n\xE2\x82\xAC 5\n",
+         {},
+         {"doc.txt:2:1: error: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set; write "
+          "it "
           "another way, or give --replace",
           "lectern: error: doc.txt: 1 error\n"},
          1},
         // A text in another language is summed up once for each script, with the code page that holds
         // it; its characters are notes that fold after the third.
-        {"TextInJapanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88\n", {},
-         {"doc.txt:1:1: error: Chinese or Japanese: 8 characters (8 different ones) have no place in code page 437, the "
+        {"TextInJapanese",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88\n",
+         {},
+         {"doc.txt:1:1: error: Chinese or Japanese: 8 characters (8 different ones) have no place in code page 437, "
+          "the "
           "PC's character set; no DOS code page that lectern builds for holds them: write them another way, or give "
           "--replace to show \"?\" for them",
           "doc.txt:1:1: note: \"\xE6\x97\xA5\" (U+65E5, Chinese or Japanese) has no place in code page 437",
           "doc.txt:1:2: note: \"\xE6\x9C\xAC\" (U+672C, Chinese or Japanese)",
-          "doc.txt:1:3: note: \"\xE8\xAA\x9E\" (U+8A9E, Chinese or Japanese)",
-          "doc.txt: note: 5 more like this",
+          "doc.txt:1:3: note: \"\xE8\xAA\x9E\" (U+8A9E, Chinese or Japanese)", "doc.txt: note: 5 more like this",
           "lectern: error: doc.txt: 1 error, 8 notes\n"},
          1},
         {"TextInScriptsOtherCodePagesHold",
-         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\n"   // Привет мир
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\n"       // Привет мир
          "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 \xE2\x82\xAC\n",  // Καλημέρα €
          {"--replace"},
          {"doc.txt:1:1: warning: Cyrillic: 9 characters (7 different ones) have no place in code page 437, the PC's "
           "character set, so they show as \"?\"; try --code-page 866\n",
-          "doc.txt:1:1: note: \"\xD0\x9F\" (U+041F, Cyrillic)", "doc.txt:1:2: note:", "doc.txt:1:3: note:",
-          "doc.txt: note: 4 more like this",
+          "doc.txt:1:1: note: \"\xD0\x9F\" (U+041F, Cyrillic)",
+          "doc.txt:1:2: note:", "doc.txt:1:3: note:", "doc.txt: note: 4 more like this",
           "doc.txt:2:1: warning: Greek: 6 characters (6 different ones) have no place in code page 437, the PC's "
           "character set, so they show as \"?\"; try --code-page 737\n",
           "doc.txt:2:1: note:", "doc.txt:2:3: note:", "doc.txt:2:4: note:", "doc.txt: note: 3 more like this",
-          "doc.txt:2:10: warning: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set, so it "
+          "doc.txt:2:10: warning: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set, so "
+          "it "
           "shows as \"?\""}},
-        {"CyrillicForCodePage866", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\n",
-         {"--code-page", "866"}, {}},
-        {"CharacterReplaced", "\xE2\x82\xAC 5\n", {"--replace"},
-         {"doc.txt:1:1: warning: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set, so it "
+        {"CyrillicForCodePage866",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\n",
+         {"--code-page", "866"},
+         {}},
+        {"CharacterReplaced",
+         "\xE2\x82\xAC 5\n",
+         {"--replace"},
+         {"doc.txt:1:1: warning: \"\xE2\x82\xAC\" (U+20AC) has no place in code page 437, the PC's character set, so "
+          "it "
           "shows as \"?\""}},
-        {"HeaderHoldingTheEndOfFileByte", documentWithEndOfFileInHeader(), {},
+        {"HeaderHoldingTheEndOfFileByte",
+         documentWithEndOfFileInHeader(),
+         {},
          {"lectern: note: doc.EXE: the MZ header holds the byte 1Ah at file offset 02h, so listing the program as "
           "text stops there"}},
-        {"OutputNameLongerThanDosTakes", "text\n", {"-o", "lectern-manual.exe"},
+        {"OutputNameLongerThanDosTakes",
+         "text\n",
+         {"-o", "lectern-manual.exe"},
          {"lectern: warning: lectern-manual.exe: DOS names have at most 8 characters before the dot, and "
           "\"lectern-manual\" has 14, so under DOS the program shows up with a shortened name such as LECTER~1.EXE"}},
-        {"OutputNameThatIsNoProgram", "text\n", {"-o", "MANUAL.TXT"},
+        {"OutputNameThatIsNoProgram",
+         "text\n",
+         {"-o", "MANUAL.TXT"},
          {"lectern: warning: MANUAL.TXT: DOS starts only programs whose names end in .EXE or .COM"}},
     };
     return cases;
@@ -279,14 +330,15 @@ TEST(LintOutput, PrintsAsCompilersDo) {
         int status;
     };
     const Case cases[] = {
-        {"caret under the character, the tab opened", lowerCase, {},
+        {"caret under the character, the tab opened",
+         lowerCase,
+         {},
          lowerCaseWarning + "\n"
-         "    1 | a       ~/h b\n"
-         "      |         ^\n"
-         "lectern: doc.txt: 1 warning\n",
+                            "    1 | a       ~/h b\n"
+                            "      |         ^\n"
+                            "lectern: doc.txt: 1 warning\n",
          0},
-        {"warnings made errors", lowerCase, {"-Werror"},
-         "doc.txt:1:3: error: \"~/h\" is no command...", 1},
+        {"warnings made errors", lowerCase, {"-Werror"}, "doc.txt:1:3: error: \"~/h\" is no command...", 1},
         {"warnings left out", lowerCase, {"-w"}, "", 0},
         // clang-format off
         {"colour asked for", lowerCase, {"--color=always"},

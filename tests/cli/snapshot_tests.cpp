@@ -136,7 +136,8 @@ TEST(Snapshot, presses_the_keys_before_it_takes_the_picture) {
     for (int line = 1; line <= 60; ++line)
         document += "line " + std::to_string(line) + "\r\n";
     scratch.write("long.txt", document);
-    LecternRun run = scratch.lectern({"snapshot", "long.txt", "--format", "ansi", "--keys", "PgDn F \"line\" Space \"45\" Enter"});
+    LecternRun run =
+        scratch.lectern({"snapshot", "long.txt", "--format", "ansi", "--keys", "PgDn F \"line\" Space \"45\" Enter"});
     ASSERT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> rows = plainRows(run.output);
     ASSERT_EQ(rows.size(), 25u);
@@ -419,12 +420,13 @@ TEST(Snapshot, refuses_what_it_cannot_do_and_leaves_no_file) {
         {{"snapshot", "picture.txt", "-o", "out.gif", "--format", "gif"}, 2, "--format takes png, ansi or html"},
         {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "PgDn \x01"}, 2, "is neither a key name"},
         // A word that names no key is never typed as letters.
-        {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "PageDown"}, 2,
+        {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "PageDown"},
+         2,
          "option '--keys': 'PageDown' is no key name; did you mean 'PgDn'?"},
         // clang-format off
         {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "Down pgup"}, 2, "'pgup' is no key name; did you mean 'PgUp'?"},
         {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "F zebra Enter"}, 2,
-        // clang-format on
+         // clang-format on
          "'zebra' is no key name (text to type goes in double quotes: \"zebra\")"},
         {{"snapshot", "picture.txt", "-o", "out.png", "--keys", "F \"zebra Enter"}, 2, "has no closing '\"'"},
         {{"snapshot", "missing.txt", "-o", "out.png"}, 1, "missing.txt"},

@@ -69,9 +69,11 @@ TEST(TerminalOutput, LintColoursForATerminalUnlessNoColourIsSet) {
     std::string plain = runOnATerminal({"lint", "doc.txt"}, scratch.work.string(), {"NO_COLOR=1"});
     EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
     EXPECT_NE(plain.find("doc.txt:1:3: warning: "), std::string::npos) << plain;
-    EXPECT_EQ(runOnATerminal({"lint", "doc.txt"}, scratch.work.string(), {"TERM=dumb"}).find('\x1b'), std::string::npos);
-    EXPECT_NE(runOnATerminal({"lint", "doc.txt", "--color=always"}, scratch.work.string(), {"NO_COLOR=1"}).find(warning),
-              std::string::npos)
+    EXPECT_EQ(runOnATerminal({"lint", "doc.txt"}, scratch.work.string(), {"TERM=dumb"}).find('\x1b'),
+              std::string::npos);
+    EXPECT_NE(
+        runOnATerminal({"lint", "doc.txt", "--color=always"}, scratch.work.string(), {"NO_COLOR=1"}).find(warning),
+        std::string::npos)
         << "always means always";
 }
 
@@ -80,7 +82,8 @@ TEST(TerminalOutput, ExtractWritesUtf8ToATerminal) {
     scratch.write("doc.txt", "Caf\xC3\xA9 \xE2\x86\x91\nend\n");
     ASSERT_EQ(scratch.lectern({"build", "doc.txt"}).status, 0);
     EXPECT_EQ(runOnATerminal({"extract", "doc.EXE"}, scratch.work.string()), "Caf\xC3\xA9 \xE2\x86\x91\nend\n");
-    EXPECT_EQ(scratch.lectern({"extract", "doc.EXE"}).output, "Caf\x82 \x18\r\nend\r\n") << "bytes to a file stay exact";
+    EXPECT_EQ(scratch.lectern({"extract", "doc.EXE"}).output, "Caf\x82 \x18\r\nend\r\n")
+        << "bytes to a file stay exact";
 }
 
 }  // namespace

@@ -13,8 +13,9 @@
 namespace lectern::testing {
 namespace {
 
-const std::string changelog = "dbus (1.14.10-1~deb12u1) bookworm; urgency=medium\n"
-                              "  * see ~/.config/dbus and upstream 2.0~1\n";
+const std::string changelog =
+    "dbus (1.14.10-1~deb12u1) bookworm; urgency=medium\n"
+    "  * see ~/.config/dbus and upstream 2.0~1\n";
 const std::string asPlain = "dbus (1.14.10-1~deb12u1) bookworm; urgency=medium";
 const std::string asMarkup = "dbus (1.14.10-1b12u1) bookworm; urgency=medium";
 
@@ -53,7 +54,8 @@ TEST_P(TextForm, ReadsEachSourceInItsForm) {
     scratch.write("changelog", changelog);
     std::vector<std::string> arguments = {"snapshot", "--format", "html"};
     arguments.insert(arguments.end(), testCase.arguments.begin(), testCase.arguments.end());
-    LecternRun run = testCase.fromStandardInput ? scratch.lecternPiped(arguments, changelog) : scratch.lectern(arguments);
+    LecternRun run =
+        testCase.fromStandardInput ? scratch.lecternPiped(arguments, changelog) : scratch.lectern(arguments);
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(firstDocumentRow(run.output), testCase.shown);
 }
@@ -99,7 +101,8 @@ TEST(TextFormTest, RefusesPlainAndMarkupTogether) {
     scratch.write("changelog", changelog);
     LecternRun run = scratch.lectern({"build", "changelog", "--plain", "--markup"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errors.rfind("lectern: error: options '--plain' and '--markup' say opposite things", 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.rfind("lectern: error: options '--plain' and '--markup' say opposite things", 0), 0u)
+        << run.errors;
     EXPECT_EQ(scratch.files().size(), 1u);
 }
 

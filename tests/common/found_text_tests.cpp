@@ -19,7 +19,8 @@ namespace {
 std::string documentWith(const std::string& firstLine) {
     std::string text = firstLine.empty() ? "" : firstLine + "\n";
     for (int line = static_cast<int>(!firstLine.empty()) + 1; line <= 80; ++line)
-        text += line == 41 ? "Here a Needle sits, and another needle too\n" : "Line " + std::to_string(line) + " of it\n";
+        text +=
+            line == 41 ? "Here a Needle sits, and another needle too\n" : "Line " + std::to_string(line) + " of it\n";
     return text;
 }
 
@@ -33,11 +34,11 @@ ImageFile imageOf(const std::string& text) {
 
 struct SearchCase {
     const char* name;
-    std::string firstLine;              // a line put before the others, if any
-    std::vector<std::string> keys;      // the first is the command key, the rest go to its prompt
+    std::string firstLine;          // a line put before the others, if any
+    std::vector<std::string> keys;  // the first is the command key, the rest go to its prompt
     bool searched;
     bool found;
-    std::vector<int> markedColumns;     // in the window's first row
+    std::vector<int> markedColumns;  // in the window's first row
 };
 
 class FoundTextTest : public ::testing::TestWithParam<SearchCase> {};
@@ -87,16 +88,23 @@ std::vector<int> columns(int first, int count, int second = -1) {
 
 INSTANTIATE_TEST_SUITE_P(
     Searches, FoundTextTest,
-    ::testing::Values(
-        SearchCase{"findMarksEveryOccurrenceInTheLineItBrings", "", {"f", "n", "e", "e", "d", "l", "e", "Enter"},
-                   true, true, columns(7, 6, 32)},
-        SearchCase{"lettersCompareWithoutCase", "", {"f", "N", "E", "E", "D", "L", "E", "Enter"}, true, true,
-                   columns(7, 6, 32)},
-        SearchCase{"aSearchThatFindsNothingSaysSo", "", {"f", "z", "z", "z", "Enter"}, true, false, {}},
-        SearchCase{"escapeFromThePromptSearchesNothing", "", {"f", "n", "e", "Esc"}, false, false, {}},
-        SearchCase{"findAgainWithoutATextSearchesNothing", "", {"c"}, false, false, {}},
-        SearchCase{"pagingSearchesNothing", "", {"PgDn"}, false, false, {}},
-        SearchCase{"aSearchTheDocumentStartsIsMarkedToo", "~/{sits}", {}, true, true, columns(14, 4)}),
+    ::testing::Values(SearchCase{"findMarksEveryOccurrenceInTheLineItBrings",
+                                 "",
+                                 {"f", "n", "e", "e", "d", "l", "e", "Enter"},
+                                 true,
+                                 true,
+                                 columns(7, 6, 32)},
+                      SearchCase{"lettersCompareWithoutCase",
+                                 "",
+                                 {"f", "N", "E", "E", "D", "L", "E", "Enter"},
+                                 true,
+                                 true,
+                                 columns(7, 6, 32)},
+                      SearchCase{"aSearchThatFindsNothingSaysSo", "", {"f", "z", "z", "z", "Enter"}, true, false, {}},
+                      SearchCase{"escapeFromThePromptSearchesNothing", "", {"f", "n", "e", "Esc"}, false, false, {}},
+                      SearchCase{"findAgainWithoutATextSearchesNothing", "", {"c"}, false, false, {}},
+                      SearchCase{"pagingSearchesNothing", "", {"PgDn"}, false, false, {}},
+                      SearchCase{"aSearchTheDocumentStartsIsMarkedToo", "~/{sits}", {}, true, true, columns(14, 4)}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -33,7 +33,7 @@ struct SessionCase {
     const char* name;
     Display display;
     Runner asked;
-    bool embeddedFixedPart;   // false: the image stands for one whose viewer code is another build's
+    bool embeddedFixedPart;  // false: the image stands for one whose viewer code is another build's
     uint8_t videoMode;
     Runner expectedRunner;
 };
@@ -64,14 +64,14 @@ TEST_P(ViewerSessionTest, runsTheViewerInTheDisplaysModeOnTheRunnerTheImageAllow
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ViewerSessionTest,
-    ::testing::Values(
-        SessionCase{"colourNative", Display::colour, Runner::native, true, 3, Runner::native},
-        SessionCase{"monochromeNative", Display::monochrome, Runner::native, true, pc::monochromeTextMode,
-                    Runner::native},
-        SessionCase{"emulatedWhenAsked", Display::colour, Runner::emulated, true, 3, Runner::emulated},
-        SessionCase{"otherBuildsCodeOnItsOwnCode", Display::colour, Runner::native, false, 3, Runner::emulated},
-        SessionCase{"otherBuildsCodeMonochrome", Display::monochrome, Runner::native, false,
-                    pc::monochromeTextMode, Runner::emulated}),
+    ::testing::Values(SessionCase{"colourNative", Display::colour, Runner::native, true, 3, Runner::native},
+                      SessionCase{"monochromeNative", Display::monochrome, Runner::native, true, pc::monochromeTextMode,
+                                  Runner::native},
+                      SessionCase{"emulatedWhenAsked", Display::colour, Runner::emulated, true, 3, Runner::emulated},
+                      SessionCase{"otherBuildsCodeOnItsOwnCode", Display::colour, Runner::native, false, 3,
+                                  Runner::emulated},
+                      SessionCase{"otherBuildsCodeMonochrome", Display::monochrome, Runner::native, false,
+                                  pc::monochromeTextMode, Runner::emulated}),
     [](const ::testing::TestParamInfo<SessionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

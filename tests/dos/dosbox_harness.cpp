@@ -105,7 +105,8 @@ std::optional<fs::path> findOnDrive(const fs::path& drive, const std::string& do
 std::string exitCodeRecorder(std::size_t stepIndex) {
     std::string lines;
     for (int level = 0; level <= 255; ++level)
-        lines += "IF ERRORLEVEL " + std::to_string(level) + " SET " + exitCodeVariable + "=" + std::to_string(level) + "\r\n";
+        lines += "IF ERRORLEVEL " + std::to_string(level) + " SET " + exitCodeVariable + "=" + std::to_string(level) +
+                 "\r\n";
     lines += std::string("ECHO %") + exitCodeVariable + "%>>" + exitCodeFileName(stepIndex) + "\r\n";
     return lines;
 }
@@ -151,9 +152,13 @@ std::string configuration(const fs::path& drive) {
            "[joystick]\n"
            "joysticktype=none\n"
            "[autoexec]\n"
-           "mount c \"" + drive.string() + "\"\n"
+           "mount c \"" +
+           drive.string() +
+           "\"\n"
            "c:\n"
-           "call " + batchName + "\n"
+           "call " +
+           batchName +
+           "\n"
            "exit\n";
 }
 
@@ -211,8 +216,8 @@ ProcessOutcome runProcess(std::vector<std::string> arguments, std::vector<std::s
     std::vector<char*> argumentPointers = pointersTo(arguments);
     std::vector<char*> environmentPointers = pointersTo(environment);
     pid_t pid = 0;
-    int error = posix_spawnp(&pid, argumentPointers[0], &actions, nullptr, argumentPointers.data(),
-                             environmentPointers.data());
+    int error =
+        posix_spawnp(&pid, argumentPointers[0], &actions, nullptr, argumentPointers.data(), environmentPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         outcome.startError = std::strerror(error);
@@ -416,8 +421,8 @@ DosboxRun runDosbox(const DosboxScript& script) {
     files.push_back(DosboxScript::File{helperName, {}, LECTERN_DOS_HELPER_PATH});
     for (const DosboxScript::File& file : files) {
         fs::path target = run.drive_ / file.dosName;
-        bool copied = file.hostPath.empty() ? writeBytes(target, file.bytes)
-                                            : fs::copy_file(file.hostPath, target, error);
+        bool copied =
+            file.hostPath.empty() ? writeBytes(target, file.bytes) : fs::copy_file(file.hostPath, target, error);
         if (!copied) {
             run.fail("cannot put " + file.dosName + " on drive C:" +
                      (file.hostPath.empty() ? "" : " from " + file.hostPath.string() + ": " + error.message()));

@@ -138,8 +138,8 @@ protected:
             return;
         }
         std::string output = directory + "/DOC.EXE";
-        std::string command = shellQuoted(LECTERN_CLI_PATH) + " build " + shellQuoted(LECTERN_SAMPLE_DOCUMENT) + " -o " +
-                              shellQuoted(output) + " 2>&1";
+        std::string command = shellQuoted(LECTERN_CLI_PATH) + " build " + shellQuoted(LECTERN_SAMPLE_DOCUMENT) +
+                              " -o " + shellQuoted(output) + " 2>&1";
         std::string messages;
         int status = -1;
         if (FILE* pipe = popen(command.c_str(), "r")) {

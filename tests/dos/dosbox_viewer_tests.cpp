@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -19,8 +19,8 @@
 #include "dosbox_harness.h"
 #include "image/builder.h"
 #include "image/reader.h"
-#include "platform/pc/machine.h"
 #include "platform/native/run.h"
+#include "platform/pc/machine.h"
 
 namespace lectern::dosbox {
 namespace {
@@ -79,7 +79,8 @@ std::string differenceFromEmulatedPc(const std::vector<uint8_t>& executable, con
     machine.setVideoMode(3);
     std::vector<pc::ScriptedKey> script;
     for (BiosKey key : stuffedKeys)
-        script.push_back(pc::ScriptedKey{Keystroke{static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>(key >> 8)}, 0});
+        script.push_back(
+            pc::ScriptedKey{Keystroke{static_cast<uint8_t>(key & 0xFF), static_cast<uint8_t>(key >> 8)}, 0});
     machine.setKeys(script);
     pc::RunOutcome outcome = pc::runNative(machine, executable);
     if (outcome.end != pc::RunEnd::keysSpent)
@@ -139,10 +140,8 @@ static_assert(sizeof skipped - 1 == 20, "Right skips 20 bytes of every line");
 // into the redraw: its window clear and the first row are in 4Eh, not in the leading 1Eh nor in the
 // stored 1Fh.
 std::string colourDocument() {
-    return "~1E" + std::string(skipped).substr(3) + "Leading colour\n" +
-           skipped + "~4FWhite on red\n" +
-           skipped + "~20Black on green~4E, yellow on red\n" +
-           skipped + "Still yellow on red\n";
+    return "~1E" + std::string(skipped).substr(3) + "Leading colour\n" + skipped + "~4FWhite on red\n" + skipped +
+           "~20Black on green~4E, yellow on red\n" + skipped + "Still yellow on red\n";
 }
 
 struct ExpectedRow {
@@ -162,7 +161,7 @@ struct OutputPathCase {
     std::vector<BiosKey> keys;
     int snapshot;
     const char* quitScreen;
-    uint8_t cursorRow;     // where the footer's drawing leaves the hardware cursor
+    uint8_t cursorRow;  // where the footer's drawing leaves the hardware cursor
     uint8_t cursorColumn;
 };
 
@@ -262,7 +261,10 @@ TEST(DosboxViewerScript, RunsAChainOfDownsInEveryLineToTheLastPage) {
     Executable executable = buildDocument(document, "CHAIN");
     ASSERT_TRUE(executable.error.empty()) << executable.error;
     DosboxScript script;
-    script.addFile("CHAIN.EXE", executable.image.fileBytes).setMode(3).hookKeyboard(snapshotBase).runProgram("CHAIN.EXE");
+    script.addFile("CHAIN.EXE", executable.image.fileBytes)
+        .setMode(3)
+        .hookKeyboard(snapshotBase)
+        .runProgram("CHAIN.EXE");
     DosboxRun run = runDosbox(script);
     ASSERT_TRUE(run.completed()) << run.failure();
 
@@ -306,10 +308,12 @@ TEST(DosboxViewerScript, JumpsToABookmarkAfterAStoppedRepetitionAndDrawsAnUnread
         std::string firstRow;
     };
     const std::vector<Case> cases = {
-        {"TOP", sixtyLinesWith({{1, "Jump ~/3 later"}, {3, "Back to top ~/T here"}, {50, "~#3Three"}}), "Row=0051", "Three"},
+        {"TOP", sixtyLinesWith({{1, "Jump ~/3 later"}, {3, "Back to top ~/T here"}, {50, "~#3Three"}}), "Row=0051",
+         "Three"},
         {"TOPREQ", sixtyLinesWith({{1, "Jump ~/3 later"}, {3, "Back to top ~/Z here"}, {50, "~#3Three"}}), "Row=0051",
          "Three"},
-        {"PINGPONG", sixtyLinesWith({{1, "Jump ~/3 later"}, {4, "~/D"}, {19, "~/U"}, {50, "~#3Three"}}), "Row=0051", "Three"},
+        {"PINGPONG", sixtyLinesWith({{1, "Jump ~/3 later"}, {4, "~/D"}, {19, "~/U"}, {50, "~#3Three"}}), "Row=0051",
+         "Three"},
         {"SEARCH", sixtyLinesWith({{0, "~/{" + sixtyThree + "REST}shown"}}), "Row=0001", "REST}shown"},
     };
     DosboxScript script;
@@ -521,11 +525,18 @@ TEST(DosboxLargeDocument, ChainsOfMovesCrossAChunkBoundary) {
     Executable down = buildDocument(largeDocument(downs), "DOWN");
     Executable up = buildDocument(largeDocument(ups), "UP");
     ASSERT_TRUE(down.error.empty() && up.error.empty()) << down.error << up.error;
-    std::vector<BiosKey> downKeys = keysOf({keys::typed("N"), keys::typed(std::to_string(boundary - 25)), {keys::enter}});
+    std::vector<BiosKey> downKeys =
+        keysOf({keys::typed("N"), keys::typed(std::to_string(boundary - 25)), {keys::enter}});
     std::vector<BiosKey> upKeys = keysOf({keys::typed("N"), keys::typed(std::to_string(boundary + 3)), {keys::enter}});
     DosboxScript script;
-    script.addFile("DOWN.EXE", down.image.fileBytes).addFile("UP.EXE", up.image.fileBytes).setMode(3)
-        .hookKeyboard(snapshotBase).stuffKeys(downKeys).runProgram("DOWN.EXE").stuffKeys(upKeys).runProgram("UP.EXE");
+    script.addFile("DOWN.EXE", down.image.fileBytes)
+        .addFile("UP.EXE", up.image.fileBytes)
+        .setMode(3)
+        .hookKeyboard(snapshotBase)
+        .stuffKeys(downKeys)
+        .runProgram("DOWN.EXE")
+        .stuffKeys(upKeys)
+        .runProgram("UP.EXE");
     DosboxRun run = runDosbox(script);
     ASSERT_TRUE(run.completed()) << run.failure();
     std::optional<SavedScreen> afterDowns = run.screen(snapshotName(snapshotBase, 1));
@@ -544,7 +555,9 @@ TEST(DosboxLargeDocument, TooLittleFreeMemoryLeavesItUnrun) {
     Executable executable = buildDocument(largeDocument({}), "LARGE");
     ASSERT_TRUE(executable.error.empty()) << executable.error;
     DosboxScript held;
-    held.addFile("LARGE.EXE", executable.image.fileBytes).setMode(3).hookKeyboard(snapshotBase)
+    held.addFile("LARGE.EXE", executable.image.fileBytes)
+        .setMode(3)
+        .hookKeyboard(snapshotBase)
         .runProgram("LTHELPER HOLD 4000")
         .runProgram("LARGE.EXE")
         .saveScreen("AFTER.BIN");
@@ -557,7 +570,9 @@ TEST(DosboxLargeDocument, TooLittleFreeMemoryLeavesItUnrun) {
     EXPECT_EQ(after->text().find("Line 0"), std::string::npos) << after->text();
 
     DosboxScript free;
-    free.addFile("LARGE.EXE", executable.image.fileBytes).setMode(3).hookKeyboard(snapshotBase)
+    free.addFile("LARGE.EXE", executable.image.fileBytes)
+        .setMode(3)
+        .hookKeyboard(snapshotBase)
         .runProgram("LTHELPER HOLD 1000")
         .runProgram("LARGE.EXE");
     DosboxRun freeRun = runDosbox(free);

@@ -75,9 +75,9 @@ TEST(PcFont, draws_each_code_page_with_its_own_letters) {
         ASSERT_FALSE(console.isError());
         const uint8_t* rows = console.value().rowsOf(test.letter);
         ASSERT_NE(rows, nullptr);
-        EXPECT_EQ(font.value().glyph(test.character), (PcFont::Glyph{rows[0], rows[1], rows[2], rows[3], rows[4], rows[5],
-                                                                      rows[6], rows[7], rows[8], rows[9], rows[10], rows[11],
-                                                                      rows[12], rows[13], rows[14], rows[15]}));
+        EXPECT_EQ(font.value().glyph(test.character),
+                  (PcFont::Glyph{rows[0], rows[1], rows[2], rows[3], rows[4], rows[5], rows[6], rows[7], rows[8],
+                                 rows[9], rows[10], rows[11], rows[12], rows[13], rows[14], rows[15]}));
         EXPECT_NE(font.value().glyph(test.character), pc.value().glyph(test.character)) << "code page 437 has another";
         EXPECT_EQ(font.value().glyph('A'), pc.value().glyph('A'));
         EXPECT_EQ(font.value().glyph(0x18), pc.value().glyph(0x18)) << "the control range's symbols are every page's";
@@ -152,7 +152,11 @@ std::string psf2Header(uint32_t glyphCount, uint32_t glyphSize, uint32_t height,
 
 TEST_F(FontDirectory, reads_a_psf2_table_and_passes_over_its_sequences) {
     // Glyph 0 is "A", and also draws "e" with a combining acute accent; glyph 1 is "B" and "é".
-    const std::string table = std::string("A\xFE" "e\xCC\x81\xFF", 6) + "B\xC3\xA9\xFF";
+    const std::string table = std::string(
+                                  "A\xFE"
+                                  "e\xCC\x81\xFF",
+                                  6) +
+                              "B\xC3\xA9\xFF";
     writeGzip("font.psf.gz", psf2Header(2, 2, 2, 8) + "\x81\x42\x18\x24" + table);
     Result<PsfFont> font = readPsfFont(directory / "font.psf.gz");
     ASSERT_FALSE(font.isError()) << font.error().fault;
@@ -172,12 +176,13 @@ TEST_F(FontDirectory, refuses_a_psf2_font_cut_short_or_with_a_header_that_does_n
     };
     const Case cases[] = {
         {"cut inside the glyphs", psf2Header(2, 2, 2, 8) + "\x81\x42\x18", "ends inside its glyphs"},
-        {"cut inside the table", psf2Header(2, 2, 2, 8) + "\x81\x42\x18\x24" + "A\xFF", "ends inside its Unicode table"},
+        {"cut inside the table", psf2Header(2, 2, 2, 8) + "\x81\x42\x18\x24" + "A\xFF",
+         "ends inside its Unicode table"},
         {"a glyph size larger than its rows", psf2Header(1, 3, 2, 8) + "\x81\x42\x18" + "A\xFF",
          "has a header that describes no font"},
         // clang-format off
         {"a glyph size smaller than its rows", psf2Header(2, 1, 2, 8) + "\x81\x42" + "A\xFF" "B\xFF",
-        // clang-format on
+         // clang-format on
          "has a header that describes no font"},
     };
     for (const Case& test : cases) {
@@ -210,7 +215,8 @@ TEST_F(FontDirectory, passes_over_a_font_whose_glyphs_are_not_eight_by_sixteen) 
     ASSERT_FALSE(without.isError()) << without.error().fault;
     // An 8x2 font under the second name, with the å that the first font lacks.
     const std::string rows(32, '\xFF');
-    writeGzip("Uni2-VGA16.psf.gz", psf2Header(16, 2, 2, 8) + rows + std::string("\xC3\xA5\xFF") + std::string(15, '\xFF'));
+    writeGzip("Uni2-VGA16.psf.gz",
+              psf2Header(16, 2, 2, 8) + rows + std::string("\xC3\xA5\xFF") + std::string(15, '\xFF'));
     Result<PcFont> with = PcFont::load(directory);
     ASSERT_FALSE(with.isError()) << with.error().fault;
     EXPECT_EQ(with.value().glyph(0x86), without.value().glyph(0x86));

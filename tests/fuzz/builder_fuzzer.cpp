@@ -45,7 +45,8 @@ void checkBuilt(const fuzz::BuilderInput& input, const BuiltImage& built) {
     require(normaliseLineEnds(text) == text, "normalising the line ends twice changes them");
     require(image.record.lineCount == built.lineCount && image.record.documentLength == built.documentLength,
             "the record's document words differ from what the builder reports");
-    require(image.title() == withoutSurroundingNuls(input.options.title.substr(0, titleWidth)), "the title is not stored");
+    require(image.title() == withoutSurroundingNuls(input.options.title.substr(0, titleWidth)),
+            "the title is not stored");
 
     const StoredSettings& settings = input.options.settings;
     const ImageData& record = image.record;
@@ -59,7 +60,8 @@ void checkBuilt(const fuzz::BuilderInput& input, const BuiltImage& built) {
         const std::string& searchText = *settings.searchText;
         require(record.flags.pendingSearch == 1 &&
                     std::memcmp(record.searchField.text, searchText.data(), searchText.size()) == 0 &&
-                    (searchText.size() == sizeof record.searchField.text || record.searchField.text[searchText.size()] == 0),
+                    (searchText.size() == sizeof record.searchField.text ||
+                     record.searchField.text[searchText.size()] == 0),
                 "the search text is not stored as the field's text");
     }
 }

@@ -18,7 +18,7 @@ constexpr uint8_t columnOffsetBit = 0x40;
 constexpr uint8_t saveAsBit = 0x80;
 // Second byte.
 constexpr uint8_t footerBit = 0x01;
-constexpr uint8_t autoScrollShift = 1;  // two bits: off, forward, backward, off
+constexpr uint8_t autoScrollShift = 1;   // two bits: off, forward, backward, off
 constexpr uint8_t noticeCountShift = 3;  // three bits: 0 to 7 notice lines (more than 5 is refused)
 
 // Longest texts a builder input gives: a little over what each item takes, so the refusals are reached.
@@ -46,9 +46,9 @@ constexpr uint8_t rawKey = 0xFF;
 
 uint32_t delayTicks(uint8_t code) {
     if (code < 128)
-        return 0;             // at once: most keys come typed ahead
+        return 0;  // at once: most keys come typed ahead
     if (code < 192)
-        return code - 128u;   // 0 to 63 ticks: auto-scroll steps
+        return code - 128u;    // 0 to 63 ticks: auto-scroll steps
     return (code - 192u) * 8;  // up to 504 ticks: the slowest auto-scroll periods
 }
 
@@ -86,7 +86,9 @@ SeedWriter& SeedWriter::byte(uint8_t value) {
     return *this;
 }
 
-SeedWriter& SeedWriter::word(uint16_t value) { return byte(static_cast<uint8_t>(value)).byte(static_cast<uint8_t>(value >> 8)); }
+SeedWriter& SeedWriter::word(uint16_t value) {
+    return byte(static_cast<uint8_t>(value)).byte(static_cast<uint8_t>(value >> 8));
+}
 
 SeedWriter& SeedWriter::text(const std::string& value) {
     byte(static_cast<uint8_t>(value.size()));
@@ -153,8 +155,11 @@ void writeSettings(SeedWriter& writer, const StoredSettings& settings, size_t no
     flags |= settings.columnOffset ? columnOffsetBit : 0;
     flags |= settings.saveAsName ? saveAsBit : 0;
     uint8_t more = settings.footerKeyList ? footerBit : 0;
-    uint8_t autoScroll = settings.autoScroll == AutoScroll::forward ? 1 : settings.autoScroll == AutoScroll::backward ? 2 : 0;
-    more = static_cast<uint8_t>(more | autoScroll << autoScrollShift | std::min<size_t>(noticeCount, 7) << noticeCountShift);
+    uint8_t autoScroll = settings.autoScroll == AutoScroll::forward    ? 1
+                         : settings.autoScroll == AutoScroll::backward ? 2
+                                                                       : 0;
+    more = static_cast<uint8_t>(more | autoScroll << autoScrollShift |
+                                std::min<size_t>(noticeCount, 7) << noticeCountShift);
     writer.byte(flags).byte(more);
     writer.byte(settings.textAttribute.value_or(0));
     writer.byte(static_cast<uint8_t>(settings.bookmark.value_or('0')));
@@ -207,7 +212,9 @@ TextInput readTextInput(FuzzReader& reader) {
 }
 
 std::vector<uint8_t> writeTextInput(const TextInput& input) {
-    uint8_t encoding = input.options.encoding == Encoding::utf8 ? 1 : input.options.encoding == Encoding::codePage437 ? 2 : 0;
+    uint8_t encoding = input.options.encoding == Encoding::utf8          ? 1
+                       : input.options.encoding == Encoding::codePage437 ? 2
+                                                                         : 0;
     uint8_t flags = static_cast<uint8_t>((input.options.form == TextForm::plain ? 0x01 : 0) |
                                          (input.options.unconvertible == Unconvertible::replace ? 0x02 : 0) |
                                          encoding << 2 | static_cast<uint8_t>(input.options.codePage) << 4);

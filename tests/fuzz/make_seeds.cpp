@@ -92,7 +92,7 @@ std::vector<Seed> seeds() {
          [](StoredSettings& s) { s.saveAsName = "OLDNAME"; }},
         {"field-editing", "text\n",
          [](KeyScript& k) { k.press("T").press("Ins").type("ab").press("Right", 3).press("Left").press("Backspace").press("Del").press("Home").press("Esc"); },
-        // clang-format on
+         // clang-format on
          [](StoredSettings& s) { s.insertMode = true; }},
         {"restricted-keys", "~#1top\n" + numberedLines(60) + "~#2marked\n",
          [](KeyScript& k) { k.press("PgDn").press("Left").press("s").press("F2").press("T").press("Esc"); },
@@ -205,15 +205,19 @@ std::vector<uint8_t> createAndWrite(uint16_t at, const std::string& name, const 
     const auto high = [](uint16_t word) { return static_cast<uint8_t>(word >> 8); };
     const auto length = static_cast<uint16_t>(content.size());
     std::vector<uint8_t> code = {
-        0xBA, low(nameAt), high(nameAt),        // mov dx, name
-        0x31, 0xC9,                             // xor cx, cx: no attributes
-        0xB4, 0x3C, 0xCD, 0x21,                 // create
+        0xBA, low(nameAt),    high(nameAt),  // mov dx, name
+        0x31, 0xC9,                          // xor cx, cx: no attributes
+        0xB4, 0x3C,           0xCD,
+        0x21,                                   // create
         0x89, 0xC3,                             // mov bx, ax: the handle
-        0xB9, low(length), high(length),        // mov cx, length
+        0xB9, low(length),    high(length),     // mov cx, length
         0xBA, low(contentAt), high(contentAt),  // mov dx, content
-        0xB4, 0x40, 0xCD, 0x21,                 // write
-        0xB4, 0x3E, 0xCD, 0x21,                 // close
-        0xB8, 0x00, 0x4C, 0xCD, 0x21,           // exit 0
+        0xB4, 0x40,           0xCD,
+        0x21,  // write
+        0xB4, 0x3E,           0xCD,
+        0x21,  // close
+        0xB8, 0x00,           0x4C,
+        0xCD, 0x21,  // exit 0
     };
     code.insert(code.end(), name.begin(), name.end());
     code.push_back(0);
@@ -228,7 +232,9 @@ NamedImages hostileCopies(const std::vector<uint8_t>& image) {
     const std::pair<const char*, std::string> versions[] = {
         {"version-title", "\x1B]0;owned\x07"},
         {"version-clipboard", "\x1B]52;c;b3duZWQK\x07"},
-        {"version-clear", "\x1B[2J\x1B[H\x9B" "31m\x08\x0D"},
+        {"version-clear",
+         "\x1B[2J\x1B[H\x9B"
+         "31m\x08\x0D"},
     };
     for (const auto& [name, version] : versions) {
         std::vector<uint8_t> copy = image;
@@ -245,10 +251,13 @@ NamedImages hostileCopies(const std::vector<uint8_t>& image) {
         patch(copy, field, {0xFF});
         copies.emplace_back(name, copy);
     }
-    copies.emplace_back("stack-in-prefix", withHeader(image, [](MzHeader& header) { header.initialStackPointer = 0x0040; }));
+    copies.emplace_back("stack-in-prefix",
+                        withHeader(image, [](MzHeader& header) { header.initialStackPointer = 0x0040; }));
     copies.emplace_back("stack-odd", withHeader(image, [](MzHeader& header) { header.initialStackPointer = 0xFFFF; }));
-    copies.emplace_back("stack-segment-elsewhere", withHeader(image, [](MzHeader& header) { header.initialStackSegment = 0x2000; }));
-    copies.emplace_back("minalloc-all", withHeader(image, [](MzHeader& header) { header.minimumExtraParagraphs = 0xFFFF; }));
+    copies.emplace_back("stack-segment-elsewhere",
+                        withHeader(image, [](MzHeader& header) { header.initialStackSegment = 0x2000; }));
+    copies.emplace_back("minalloc-all",
+                        withHeader(image, [](MzHeader& header) { header.minimumExtraParagraphs = 0xFFFF; }));
 
     const uint16_t startUp = stubCallTarget(image);
     const std::pair<const char*, std::vector<uint8_t>> programs[] = {
@@ -304,9 +313,10 @@ int main(int argc, char** argv) {
         DosCodePage page;
     };
     const TextSeed textSeeds[] = {
-        {"man-page", "N\bNA\bAM\bME\bE\n       l\bls\bs [_\bO_\bP_\bT]\n\xE2\x80\x90\b\xE2\x80\x90x\ba\b\b\n", TextForm::plain,
+        {"man-page", "N\bNA\bAM\bME\bE\n       l\bls\bs [_\bO_\bP_\bT]\n\xE2\x80\x90\b\xE2\x80\x90x\ba\b\b\n",
+         TextForm::plain, DosCodePage::cp437},
+        {"changelog", "dbus (1.14.10-1~deb12u1) bookworm\n  * ~/.config ~~ ~/X{DIR} ~#1 ~1E\n", TextForm::plain,
          DosCodePage::cp437},
-        {"changelog", "dbus (1.14.10-1~deb12u1) bookworm\n  * ~/.config ~~ ~/X{DIR} ~#1 ~1E\n", TextForm::plain, DosCodePage::cp437},
         {"latin1", "ok\nFran\xE7ois \xE9t\xE9\n", TextForm::markup, DosCodePage::cp437},
         {"cp1252", "He said \x93no\x94 and didn\x92t.\n", TextForm::markup, DosCodePage::cp437},
         // clang-format off

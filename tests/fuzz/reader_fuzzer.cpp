@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "image/reader.h"
-#include "platform/pc/machine.h"
 #include "platform/native/run.h"
+#include "platform/pc/machine.h"
 
 namespace {
 

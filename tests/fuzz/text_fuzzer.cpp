@@ -23,7 +23,9 @@ void require(bool holds, const char* what) {
 }
 
 uint8_t colourOf(const uint8_t* code) {
-    auto value = [](uint8_t digit) { return static_cast<uint8_t>(digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10); };
+    auto value = [](uint8_t digit) {
+        return static_cast<uint8_t>(digit <= '9' ? digit - '0' : (digit | 0x20) - 'a' + 10);
+    };
     return static_cast<uint8_t>(value(code[1]) << 4 | value(code[2]));
 }
 

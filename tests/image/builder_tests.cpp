@@ -43,7 +43,7 @@ TEST(ImageLengthTest, FileLengthIsTheHeaderAndTheImageAndThePageFieldsAgree) {
         "",
         "one line\n",
         "two\nlines\n",
-        lineOfLength(lineLengthForFileLength(mzPageSize, 0)),    // a full last page: e_cblp 512
+        lineOfLength(lineLengthForFileLength(mzPageSize, 0)),  // a full last page: e_cblp 512
         lineOfLength(lineLengthForFileLength(mzPageSize, 1)),
         lineOfLength(lineLengthForFileLength(mzPageSize, 511)),
         lineOfLength(lineLengthForFileLength(mzPageSize, 0) + mzPageSize),
@@ -100,8 +100,8 @@ TEST(HeaderTest, FixedFieldsLoadTheImageLikeAComProgram) {
 TEST(LineTableTest, EntriesRunFromDocumentStartThroughEachCrLfToTheTableItself) {
     BuiltImage built = build("one\ntwo\n\nfour");  // lines of 3, 3, 0 and 4 characters
     ImageData record = recordOf(built.fileBytes);
-    const std::vector<uint32_t> expected = {documentStart, documentStart + 5u, documentStart + 10u,
-                                            documentStart + 12u, documentStart + 18u};
+    const std::vector<uint32_t> expected = {documentStart, documentStart + 5u, documentStart + 10u, documentStart + 12u,
+                                            documentStart + 18u};
     ASSERT_EQ(record.lineCount, expected.size());
     EXPECT_EQ(record.documentLength, 18);
     EXPECT_EQ(record.lineTable, documentStart + record.documentLength);
@@ -172,8 +172,8 @@ struct TitleCase {
 
 TEST(TitleTest, TitleIsCentredInTheShownColumnsWithNulsAroundIt) {
     const std::vector<TitleCase> cases = {
-        {"MANUAL", 37},            // even difference: 37 NULs on each side
-        {"HELLO", 37},             // odd difference: the extra NUL on the right
+        {"MANUAL", 37},  // even difference: 37 NULs on each side
+        {"HELLO", 37},   // odd difference: the extra NUL on the right
         {std::string(32, 'T'), 24},
         {std::string(79, 'T'), 0},
         {std::string(80, 'T'), 0},
@@ -258,9 +258,8 @@ TEST(BannerTest, NotesExactlyWhenTheHeaderHoldsAnEndOfFileByte) {
     // Enough lengths to run e_cblp through every low byte, 1Ah among them.
     for (size_t characters = 0; characters < 600; ++characters) {
         BuiltImage built = build(lineOfLength(characters));
-        bool headerHoldsIt =
-            std::find(built.fileBytes.begin(), built.fileBytes.begin() + mzHeaderSize, endOfFileByte) !=
-            built.fileBytes.begin() + mzHeaderSize;
+        bool headerHoldsIt = std::find(built.fileBytes.begin(), built.fileBytes.begin() + mzHeaderSize,
+                                       endOfFileByte) != built.fileBytes.begin() + mzHeaderSize;
         ASSERT_EQ(!built.notes.empty(), headerHoldsIt) << characters << " characters";
         noted += built.notes.size();
     }
@@ -380,8 +379,9 @@ TEST(ExtendedFooterTest, MakesRoomForTheFifthRowDigit) {
         const uint8_t* footer = &built.fileBytes[mzHeaderSize + LECTERN_IMAGE_OFFSET(footerText) - imageOrigin];
         return std::string(reinterpret_cast<const char*>(footer), 80);
     };
-    EXPECT_EQ(footerOf(build(document)), "Esc=Quit,T=Write,F=Find,C=Cont,Keys=\x18\x19\x1A\x1B,PgUp,PgDn,Home,End,  "
-                                         "Row=00000,Col=000 ");
+    EXPECT_EQ(footerOf(build(document)),
+              "Esc=Quit,T=Write,F=Find,C=Cont,Keys=\x18\x19\x1A\x1B,PgUp,PgDn,Home,End,  "
+              "Row=00000,Col=000 ");
     BuildOptions options;
     options.settings.footerKeyList = std::string(62, 'k');
     EXPECT_EQ(footerOf(build(document, options)), std::string(62, 'k') + "Row=00000,Col=000 ");
@@ -396,7 +396,8 @@ TEST(ExtendedFooterTest, MakesRoomForTheFifthRowDigit) {
 TEST(SizeLimitTest, RefusesALineLongerThanAChunkAndMoreLinesThanAreCounted) {
     Result<BuiltImage, BuildError> longLine = buildImage(bytesOf("short\n" + lineOfLength(70'000)), {});
     ASSERT_TRUE(longLine.isError());
-    EXPECT_EQ(longLine.error().fault, "line 2 is 70000 bytes long; a line holds at most " + std::to_string(largestChunk - 6));
+    EXPECT_EQ(longLine.error().fault,
+              "line 2 is 70000 bytes long; a line holds at most " + std::to_string(largestChunk - 6));
     Result<BuiltImage, BuildError> manyLines = buildImage(bytesOf(std::string(mostLines + 1, '\n')), {});
     ASSERT_TRUE(manyLines.isError());
     EXPECT_EQ(manyLines.error().fault, "the document has 65535 lines; a program shows at most 65534");
@@ -430,7 +431,8 @@ TEST(StoredSettingsTest, EachSettingLandsAtItsItem) {
     const std::string footerRest = "Row=0000,Col=000 ";
     const std::vector<SettingCase> cases = {
         {"colour", [](StoredSettings& s) { s.textAttribute = 0x4E; }, LECTERN_IMAGE_OFFSET(textAttribute), "\x4E"},
-        {"direct video", [](StoredSettings& s) { s.directVideo = true; }, LECTERN_IMAGE_OFFSET(flags.directVideo), "\x01"},
+        {"direct video", [](StoredSettings& s) { s.directVideo = true; }, LECTERN_IMAGE_OFFSET(flags.directVideo),
+         "\x01"},
         {"restrict keys", [](StoredSettings& s) { s.keysRestricted = true; },
          LECTERN_IMAGE_OFFSET(flags.keysRestricted), "\x01"},
         {"auto-scroll forward", [](StoredSettings& s) { s.autoScroll = AutoScroll::forward; },
@@ -438,13 +440,15 @@ TEST(StoredSettingsTest, EachSettingLandsAtItsItem) {
         {"auto-scroll backward", [](StoredSettings& s) { s.autoScroll = AutoScroll::backward; },
          LECTERN_IMAGE_OFFSET(flags.pendingMotion), "\xFF"},
         {"bookmark", [](StoredSettings& s) { s.bookmark = '7'; }, LECTERN_IMAGE_OFFSET(flags.pendingBookmark), "7"},
-        {"search request", [](StoredSettings& s) { s.searchText = "Needle"; }, LECTERN_IMAGE_OFFSET(flags.pendingSearch),
-         "\x01"},
+        {"search request", [](StoredSettings& s) { s.searchText = "Needle"; },
+         LECTERN_IMAGE_OFFSET(flags.pendingSearch), "\x01"},
         {"search text", [](StoredSettings& s) { s.searchText = "Needle"; }, LECTERN_IMAGE_OFFSET(searchField),
          "\x3FNeedle" + std::string(58, '\0')},
         {"column", [](StoredSettings& s) { s.columnOffset = 0x0128; }, LECTERN_IMAGE_OFFSET(columnOffset), "\x28\x01"},
         {"save as", [](StoredSettings& s) { s.saveAsName = "A:\\OUT.TXT"; }, LECTERN_IMAGE_OFFSET(fileNameField),
-         "\x40" "A:\\OUT.TXT" + std::string(55, '\0')},
+         "\x40"
+         "A:\\OUT.TXT" +
+             std::string(55, '\0')},
         {"footer", [](StoredSettings& s) { s.footerKeyList = "Esc=Quit"; }, LECTERN_IMAGE_OFFSET(footerText),
          "Esc=Quit" + std::string(footerKeyListWidth - 8, ' ') + footerRest},
         {"insert mode", [](StoredSettings& s) { s.insertMode = true; }, LECTERN_IMAGE_OFFSET(insertMode), "\x01"},

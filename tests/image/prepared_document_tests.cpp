@@ -51,7 +51,9 @@ TEST(CodePageTest, EveryByteButTheLineEndsGoesToItsGlyphAndBack) {
 
 TEST(EncodingTest, UtfEightBecomesTheCodePageTwin) {
     const std::string utf8 = "┌──┐ Café → ☺ ½\n│é │ ß ▲ ○\n└──┘ ü ¶ §\n";
-    const std::string twin = "\xDA\xC4\xC4\xBF Caf\x82 \x1A \x01 \xAB\r\n\xB3\x82 \xB3 \xE1 \x1E \x09\r\n\xC0\xC4\xC4\xD9 \x81 \x14 \x15\r\n";
+    const std::string twin =
+        "\xDA\xC4\xC4\xBF Caf\x82 \x1A \x01 \xAB\r\n\xB3\x82 \xB3 \xE1 \x1E \x09\r\n\xC0\xC4\xC4\xD9 \x81 \x14 "
+        "\x15\r\n";
     Preparation fromUtf8 = prepared(utf8);
     EXPECT_EQ(fromUtf8.document.encoding, Encoding::utf8);
     EXPECT_TRUE(fromUtf8.diagnostics.empty());
@@ -83,13 +85,17 @@ TEST(EncodingTest, AutomaticTakesOnlyValidUtfEightBeyondAsciiAsUtfEight) {
 }
 
 TEST(EncodingTest, ByteOrderMarkIsDroppedAndColumnsStartAfterIt) {
-    Preparation preparation = prepared("\xEF\xBB\xBF" "caf\xC3\xA9\n");
+    Preparation preparation = prepared(
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9\n");
     EXPECT_EQ(textOf(preparation), "caf\x82\r\n");
     EXPECT_EQ(preparation.document.positionOf(3).column, 4u);
 }
 
 TEST(EncodingTest, UnconvertibleCharactersAreErrorsAtTheirPlaceOrQuestionMarks) {
-    const std::string file = "first\nab\xE4\xB8\xAD" "c\xE2\x82\xAC \xE4\xB8\xAD\n\xE2\x97\x99\n";  // 中 € 中 / ◙
+    const std::string file =
+        "first\nab\xE4\xB8\xAD"
+        "c\xE2\x82\xAC \xE4\xB8\xAD\n\xE2\x97\x99\n";  // 中 € 中 / ◙
     Preparation refused = prepared(file);
     ASSERT_EQ(refused.diagnostics.size(), 3u);
     struct Expected {
@@ -135,8 +141,8 @@ TEST(EncodingTest, AutomaticReadingTellsEncodingsApartAndSaysWhichItTook) {
         std::string file;
         Encoding read;
         std::string characterSet;
-        std::string text;    // as the image holds it
-        const char* note;    // the start of its text, none for no note
+        std::string text;  // as the image holds it
+        const char* note;  // the start of its text, none for no note
         SourcePosition at;
     };
     const std::vector<Case> cases = {
@@ -167,7 +173,8 @@ TEST(EncodingTest, AutomaticReadingTellsEncodingsApartAndSaysWhichItTook) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        Preparation guessed = prepared(testCase.file, {Encoding::automatic, Unconvertible::replace, defaultTabWidth, {}});
+        Preparation guessed =
+            prepared(testCase.file, {Encoding::automatic, Unconvertible::replace, defaultTabWidth, {}});
         EXPECT_EQ(guessed.document.encoding, testCase.read);
         EXPECT_EQ(guessed.document.characterSet, testCase.characterSet);
         EXPECT_EQ(textOf(guessed), testCase.text);
@@ -191,13 +198,17 @@ TEST(EncodingTest, AutomaticReadingTellsEncodingsApartAndSaysWhichItTook) {
 // is said to be code page 437 or found to be: "¢" is 9Bh in one and BDh in code page 850, where 9Bh
 // is "ø".
 TEST(EncodingTest, CodePage437TextIsConvertedForAnotherCodePage) {
-    const std::string file = "\xC9\xCD\xCD\xCD\xBB Fran\x87" "ais \x9B\n";
+    const std::string file =
+        "\xC9\xCD\xCD\xCD\xBB Fran\x87"
+        "ais \x9B\n";
     for (Encoding encoding : {Encoding::codePage437, Encoding::automatic}) {
         PreparationOptions options;
         options.encoding = encoding;
         options.codePage = DosCodePage::cp850;
         Preparation preparation = prepared(file, options);
-        EXPECT_EQ(textOf(preparation), "\xC9\xCD\xCD\xCD\xBB Fran\x87" "ais \xBD\r\n");
+        EXPECT_EQ(textOf(preparation),
+                  "\xC9\xCD\xCD\xCD\xBB Fran\x87"
+                  "ais \xBD\r\n");
         EXPECT_EQ(preparation.document.codePage, DosCodePage::cp850);
         bool guessed = encoding == Encoding::automatic;
         ASSERT_EQ(preparation.diagnostics.size(), guessed ? 1u : 0u);
@@ -211,8 +222,11 @@ TEST(EncodingTest, CodePage437TextIsConvertedForAnotherCodePage) {
 // An encoding that is said is not guessed, and says nothing.
 TEST(EncodingTest, GuessesNeedNoNoteWhenTheEncodingIsSaid) {
     for (Encoding said : {Encoding::codePage437, Encoding::utf8})
-        EXPECT_FALSE(prepared("ASCII only\n", {said, Unconvertible::refuse, defaultTabWidth, {}}).diagnostics.size()) << "nothing to guess";
-    EXPECT_TRUE(prepared("caf\x82\n", {Encoding::codePage437, Unconvertible::refuse, defaultTabWidth, {}}).diagnostics.empty()) << "said, not guessed";
+        EXPECT_FALSE(prepared("ASCII only\n", {said, Unconvertible::refuse, defaultTabWidth, {}}).diagnostics.size())
+            << "nothing to guess";
+    EXPECT_TRUE(
+        prepared("caf\x82\n", {Encoding::codePage437, Unconvertible::refuse, defaultTabWidth, {}}).diagnostics.empty())
+        << "said, not guessed";
 }
 
 TEST(EncodingTest, NamedCharacterSetsAreReadThroughIconv) {
@@ -238,7 +252,10 @@ TEST(EncodingTest, NamedCharacterSetsAreReadThroughIconv) {
     }
     // Bytes that the character set has no character for are errors where they stand, as in UTF-8.
     PreparationOptions ascii{Encoding::named, Unconvertible::refuse, defaultTabWidth, "ascii"};
-    Preparation refused = prepared("ok\nab\xE9" "c\n", ascii);
+    Preparation refused = prepared(
+        "ok\nab\xE9"
+        "c\n",
+        ascii);
     ASSERT_EQ(refused.diagnostics.size(), 1u);
     EXPECT_EQ(refused.diagnostics[0].severity, Severity::error);
     EXPECT_EQ(refused.diagnostics[0].position->line, 2u);
@@ -250,22 +267,27 @@ TEST(EncodingTest, NamedCharacterSetsAreReadThroughIconv) {
 // Typographic punctuation is shown as its plain stand-in with a note, once for each character; the
 // columns of what follows still point into the file.
 TEST(EncodingTest, TypographicPunctuationGetsStandInsWithANote) {
-    const std::string file = "\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\x94 it\xE2\x80\x99s\xE2\x80\xA6\xE2\x80\x8B!\n"
-                             "\xE2\x80\x9C\n";  // “Hi” — it’s…(zero width space)! / “
+    const std::string file =
+        "\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\x94 it\xE2\x80\x99s\xE2\x80\xA6\xE2\x80\x8B!\n"
+        "\xE2\x80\x9C\n";  // “Hi” — it’s…(zero width space)! / “
     for (Unconvertible unconvertible : {Unconvertible::refuse, Unconvertible::replace}) {
         Preparation preparation = prepared(file, {Encoding::automatic, unconvertible, defaultTabWidth, {}});
         EXPECT_EQ(textOf(preparation), "\"Hi\" - it's...!\r\n\"\r\n");
         ASSERT_EQ(preparation.diagnostics.size(), 6u);
         for (const Diagnostic& diagnostic : preparation.diagnostics)
             EXPECT_EQ(diagnostic.severity, Severity::note) << diagnostic.text;
-        EXPECT_NE(preparation.diagnostics[0].text.find("(U+201C) is not in code page 437, the PC's character set, so it "
-                                                       "shows as \" instead (and 1 more time further on)"),
-                  std::string::npos)
+        EXPECT_NE(
+            preparation.diagnostics[0].text.find("(U+201C) is not in code page 437, the PC's character set, so it "
+                                                 "shows as \" instead (and 1 more time further on)"),
+            std::string::npos)
             << preparation.diagnostics[0].text;
         EXPECT_NE(preparation.diagnostics[5].text.find("it is left out"), std::string::npos);
         EXPECT_EQ(preparation.document.positionOf(16).column, 15u) << "the \"!\" after the ellipsis";
     }
-    Result<std::string> option = codePageTextOf("\xE2\x80\x9C" "A\xE2\x80\x9D", Unconvertible::refuse);
+    Result<std::string> option = codePageTextOf(
+        "\xE2\x80\x9C"
+        "A\xE2\x80\x9D",
+        Unconvertible::refuse);
     ASSERT_FALSE(option.isError());
     EXPECT_EQ(option.value(), "\"A\"");
 }
@@ -273,8 +295,9 @@ TEST(EncodingTest, TypographicPunctuationGetsStandInsWithANote) {
 // groff draws a bold bar, and braces and brackets taller than a line, with the bracket pieces:
 // each shows as the one ASCII character it stands for, so a man page reads as it does in a terminal.
 TEST(EncodingTest, BracketPiecesOfManPagesGetStandIns) {
-    const std::string file = "[|\xE2\x8E\xAA&] \xE2\x8E\xA7\xE2\x8E\xA8\xE2\x8E\xA9 \xE2\x8E\x9B\xE2\x8E\xA0 "
-                             "\xE2\x8E\xA1\xE2\x8E\xA6 \xE2\x8E\xAB\xE2\x8E\xAD\n";  // [|⎪&] ⎧⎨⎩ ⎛⎠ ⎡⎦ ⎫⎭
+    const std::string file =
+        "[|\xE2\x8E\xAA&] \xE2\x8E\xA7\xE2\x8E\xA8\xE2\x8E\xA9 \xE2\x8E\x9B\xE2\x8E\xA0 "
+        "\xE2\x8E\xA1\xE2\x8E\xA6 \xE2\x8E\xAB\xE2\x8E\xAD\n";  // [|⎪&] ⎧⎨⎩ ⎛⎠ ⎡⎦ ⎫⎭
     Preparation preparation = prepared(file, {Encoding::automatic, Unconvertible::refuse, defaultTabWidth, {}});
     EXPECT_EQ(textOf(preparation), "[||&] {{{ () [] }}\r\n");
     for (const Diagnostic& diagnostic : preparation.diagnostics)
@@ -328,7 +351,12 @@ TEST(PositionTest, EachByteKnowsTheCharacterOfTheFileItCameFrom) {
 }
 
 TEST(OptionTextTest, UtfEightIsConvertedAndEverythingElseKept) {
-    EXPECT_EQ(codePageTextOf("Stra\xC3\x9F" "e \xE2\x86\x92", Unconvertible::refuse).value(), "Stra\xE1" "e \x1A");
+    EXPECT_EQ(codePageTextOf("Stra\xC3\x9F"
+                             "e \xE2\x86\x92",
+                             Unconvertible::refuse)
+                  .value(),
+              "Stra\xE1"
+              "e \x1A");
     EXPECT_EQ(codePageTextOf("caf\x82", Unconvertible::refuse).value(), "caf\x82");
     Result<std::string> refused = codePageTextOf("\xE2\x82\xAC 5", Unconvertible::refuse);
     ASSERT_TRUE(refused.isError());

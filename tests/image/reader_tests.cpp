@@ -44,7 +44,8 @@ std::vector<uint8_t> withLongerViewerCode(std::vector<uint8_t> file, uint16_t ex
     setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineTable), lineTable);
     uint16_t lineCount = imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount));
     for (uint16_t entry = 0; entry < lineCount; ++entry)
-        setImageWordOf(file, lineTable + 2u * entry, static_cast<uint16_t>(imageWordOf(file, lineTable + 2u * entry) + extra));
+        setImageWordOf(file, lineTable + 2u * entry,
+                       static_cast<uint16_t>(imageWordOf(file, lineTable + 2u * entry) + extra));
     rewriteHeaderLengths(file);
     return file;
 }
@@ -109,7 +110,9 @@ struct RefusalCase {
 
 TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
     const uint16_t start = embeddedDocumentStart();
-    auto lineTableOf = [](const std::vector<uint8_t>& file) { return imageWordOf(file, LECTERN_IMAGE_OFFSET(lineTable)); };
+    auto lineTableOf = [](const std::vector<uint8_t>& file) {
+        return imageWordOf(file, LECTERN_IMAGE_OFFSET(lineTable));
+    };
     const std::vector<RefusalCase> cases = {
         {"empty file", [](auto& file) { file.clear(); }, "not a DOS executable"},
         {"text file", [](auto& file) { file = bytesOf("Hello, world\r\n"); }, "not a DOS executable"},
@@ -123,10 +126,12 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
              uint16_t end = lineTableOf(file);
              file.push_back(static_cast<uint8_t>(end));
              file.push_back(static_cast<uint8_t>(end >> 8));
-             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) + 1);
+             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount),
+                            imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) + 1);
          },
          "the lengths disagree: the MZ header gives"},
-        {"one page too many", [](auto& file) { setFileWord(file, 0x04, static_cast<uint16_t>(file[4] + 1)); }, "truncated"},
+        {"one page too many", [](auto& file) { setFileWord(file, 0x04, static_cast<uint16_t>(file[4] + 1)); },
+         "truncated"},
         {"last page over 512 bytes", [](auto& file) { setFileWord(file, 0x02, 0x0201); }, "page counts are invalid"},
         {"header of 2 paragraphs", [](auto& file) { setFileWord(file, 0x08, 2); }, "not a Lectern executable"},
         {"other entry point", [](auto& file) { setFileWord(file, 0x14, 0); }, "not a Lectern executable"},
@@ -175,17 +180,20 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
         {"lineCount 0", [](auto& file) { setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), 0); }, "lineCount is 0"},
         {"lineCount one too many",
          [](auto& file) {
-             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) + 1);
+             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount),
+                            imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) + 1);
          },
          "the lengths disagree: the LineTable at"},
         {"lineCount one too few",
          [](auto& file) {
-             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) - 1);
+             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount),
+                            imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) - 1);
          },
          "the lengths disagree: the LineTable at"},
         {"LineTable without its end entry",
          [](auto& file) {
-             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount), imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) - 1);
+             setImageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount),
+                            imageWordOf(file, LECTERN_IMAGE_OFFSET(lineCount)) - 1);
              file.resize(file.size() - 2);
              rewriteHeaderLengths(file);
          },
@@ -213,7 +221,8 @@ TEST(ReaderTest, RefusesFilesThatBreakTheRules) {
          [&](auto& file) { setImageWordOf(file, lineTableOf(file) + 6, lineTableOf(file) - 2); },
          "damaged LineTable: entry 3"},
         {"LF inside a line", [&](auto& file) { file[start + 2 - imageToFileDistance] = '\n'; }, "damaged text: line 1"},
-        {"CR without its LF", [&](auto& file) { file[start + 19 - imageToFileDistance] = 'x'; }, "damaged text: line 2"},
+        {"CR without its LF", [&](auto& file) { file[start + 19 - imageToFileDistance] = 'x'; },
+         "damaged text: line 2"},
         {"line end without its CR", [&](auto& file) { file[start + 18 - imageToFileDistance] = ' '; },
          "damaged text: line 2"},
         {"last line end lost",
@@ -282,7 +291,8 @@ TEST(ReaderTest, TakesAnyToolLineAndReadsTheVersionWhereItHasThatForm) {
 TEST(ReaderTest, EveryTruncationIsRefused) {
     const std::vector<uint8_t> file = sampleImage();
     for (size_t length = 0; length < file.size(); ++length) {
-        Result<ImageFile> image = readImage(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)));
+        Result<ImageFile> image =
+            readImage(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)));
         ASSERT_TRUE(image.isError()) << length << " bytes";
     }
 }
@@ -332,22 +342,24 @@ TEST(ReaderTest, RefusesExtendedImagesThatBreakTheRules) {
         {"second chunk at the first's line",
          [&](auto& file) { setImageWordOf(file, entryWord(1, offsetof(ChunkEntry, firstLine)), 0); },
          "chunk 0 starts at line 0 and the next at 0"},
-        {"second chunk over the first", [&](auto& file) { addWord(file, entryWord(1, offsetof(ChunkEntry, segment)), -1); },
-         "chunk 1 at segment"},
+        {"second chunk over the first",
+         [&](auto& file) { addWord(file, entryWord(1, offsetof(ChunkEntry, segment)), -1); }, "chunk 1 at segment"},
         {"first chunk larger than a segment",
          [&](auto& file) { setImageWordOf(file, entryWord(0, offsetof(ChunkEntry, lineTable)), 0xFFF0); },
          "more than a segment holds (65520)"},
-        {"last chunk past the image", [&](auto& file) { addWord(file, entryWord(2, offsetof(ChunkEntry, segment)), 1); },
-         "chunk 2 at segment"},
+        {"last chunk past the image",
+         [&](auto& file) { addWord(file, entryWord(2, offsetof(ChunkEntry, segment)), 1); }, "chunk 2 at segment"},
         {"entry of the first chunk a byte late", [&](auto& file) { addWord(file, chunkTable(file, 0) + 2, 1); },
          "damaged LineTable: chunk 0's entry 1"},
         {"entry 0 of the last chunk moved", [&](auto& file) { addWord(file, chunkTable(file, 2), 2); },
          "chunk 2's entry 0"},
-        {"line end lost in the second chunk", [&](auto& file) { file[chunkStart(file, 1) + 9 - imageToFileDistance] = 'x'; },
+        {"line end lost in the second chunk",
+         [&](auto& file) { file[chunkStart(file, 1) + 9 - imageToFileDistance] = 'x'; },
          "does not end with a CR LF within chunk 1"},
         {"lines counted short", [&](auto& file) { addWord(file, LECTERN_IMAGE_OFFSET(lineCount), -1); },
          "starts at line"},
-        {"paragraphs a program needs", [&](auto& file) { addWord(file, directory + offsetof(ChunkDirectory, programParagraphs), -1); },
+        {"paragraphs a program needs",
+         [&](auto& file) { addWord(file, directory + offsetof(ChunkDirectory, programParagraphs), -1); },
          "programParagraphs"},
         {"memory message without its end",
          [&](auto& file) {
@@ -355,7 +367,8 @@ TEST(ReaderTest, RefusesExtendedImagesThatBreakTheRules) {
                          memoryMessageSize, 'x');
          },
          "memory message has no \"$\""},
-        {"go-to-line field of four", [&](auto& file) { file[directory - imageToFileDistance] = 4; }, "capacity is 4, not 5"},
+        {"go-to-line field of four", [&](auto& file) { file[directory - imageToFileDistance] = 4; },
+         "capacity is 4, not 5"},
         {"stack at the top of the segment", [](auto& file) { setFileWord(file, 0x10, 0xFFFE); },
          "is not in the record's stack area"},
         {"bytes past the last chunk",
@@ -380,7 +393,8 @@ TEST(ReaderTest, RefusesExtendedImagesThatBreakTheRules) {
 TEST(ReaderTest, EveryTruncationOfAnExtendedImageIsRefused) {
     const std::vector<uint8_t> file = extendedSampleImage();
     for (size_t length = 0; length < file.size(); length += 499) {
-        Result<ImageFile> image = readImage(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)));
+        Result<ImageFile> image =
+            readImage(std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)));
         ASSERT_TRUE(image.isError()) << length << " bytes";
     }
 }

@@ -23,17 +23,18 @@ class DosNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DosNames, AreTakenAsDosTakesThem) { EXPECT_EQ(canonicalDosName(GetParam().given), GetParam().canonical); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, DosNames,
-    ::testing::Values(NameCase{"out.txt", "OUT.TXT"}, NameCase{"C:\\Docs\\Out.Txt", "DOCS\\OUT.TXT"},
-                      NameCase{"c:/docs/out.txt", "DOCS\\OUT.TXT"}, NameCase{"\\out", "OUT"},
-                      NameCase{"verylongname.text", "VERYLONG.TEX"}, NameCase{"docs\\..\\x.txt", "X.TXT"},
-                      NameCase{".\\x", "X"}, NameCase{"", std::nullopt}, NameCase{"a:out.txt", std::nullopt},
-                      NameCase{"out?.txt", std::nullopt}, NameCase{"out put", std::nullopt},
-                      NameCase{"a.b.c", std::nullopt}, NameCase{"..\\x", std::nullopt},
-                      NameCase{"docs\\", std::nullopt}, NameCase{"docs\\\\x", std::nullopt},
-                      NameCase{".txt", std::nullopt}),
-    [](const auto& info) { return lectern::testing::caseName(info.param.given); });
+INSTANTIATE_TEST_SUITE_P(Names, DosNames,
+                         ::testing::Values(NameCase{"out.txt", "OUT.TXT"},
+                                           NameCase{"C:\\Docs\\Out.Txt", "DOCS\\OUT.TXT"},
+                                           NameCase{"c:/docs/out.txt", "DOCS\\OUT.TXT"}, NameCase{"\\out", "OUT"},
+                                           NameCase{"verylongname.text", "VERYLONG.TEX"},
+                                           NameCase{"docs\\..\\x.txt", "X.TXT"}, NameCase{".\\x", "X"},
+                                           NameCase{"", std::nullopt}, NameCase{"a:out.txt", std::nullopt},
+                                           NameCase{"out?.txt", std::nullopt}, NameCase{"out put", std::nullopt},
+                                           NameCase{"a.b.c", std::nullopt}, NameCase{"..\\x", std::nullopt},
+                                           NameCase{"docs\\", std::nullopt}, NameCase{"docs\\\\x", std::nullopt},
+                                           NameCase{".txt", std::nullopt}),
+                         [](const auto& info) { return lectern::testing::caseName(info.param.given); });
 
 struct DeviceCase {
     const char* given;
@@ -49,9 +50,8 @@ TEST_P(DeviceNames, NameAPrinterWhateverTheirDirectoryOrExtension) {
 INSTANTIATE_TEST_SUITE_P(Names, DeviceNames,
                          ::testing::Values(DeviceCase{"LPT1", "LPT1"}, DeviceCase{"lpt2", "LPT2"},
                                            DeviceCase{"PRN", "LPT1"}, DeviceCase{"lpt1:", "LPT1"},
-                                           DeviceCase{"C:\\DOCS\\LPT1.TXT", "LPT1"},
-                                           DeviceCase{"LPT10", std::nullopt}, DeviceCase{"PRINT", std::nullopt},
-                                           DeviceCase{"LPT", std::nullopt}),
+                                           DeviceCase{"C:\\DOCS\\LPT1.TXT", "LPT1"}, DeviceCase{"LPT10", std::nullopt},
+                                           DeviceCase{"PRINT", std::nullopt}, DeviceCase{"LPT", std::nullopt}),
                          [](const auto& info) { return lectern::testing::caseName(info.param.given); });
 
 // The viewer's own sequence: the name in its segment, create or else open, one write, close.
@@ -93,10 +93,10 @@ TEST_F(FileServices, CreateEmptiesAnExistingFileWhateverTheCaseOfItsName) {
     EXPECT_TRUE(write(handle.value, "new").ok());
     EXPECT_TRUE(machine.closeFile(handle.value).ok());
     EXPECT_EQ(files.files["OUT.TXT"], bytes("new"));
-    EXPECT_EQ(machine.trace(), (std::vector<std::string>{"21.3C create \"out.txt\" -> 5",
-                                                         "21.40 write 5 3 bytes " + bareHexLong(fingerprint(bytes("new"))) +
-                                                             " -> 3",
-                                                         "21.3E close 5 -> ok"}));
+    EXPECT_EQ(machine.trace(),
+              (std::vector<std::string>{"21.3C create \"out.txt\" -> 5",
+                                        "21.40 write 5 3 bytes " + bareHexLong(fingerprint(bytes("new"))) + " -> 3",
+                                        "21.3E close 5 -> ok"}));
 }
 
 TEST_F(FileServices, OpenAfterARefusedCreateWritesOverTheStartWithoutShortening) {
@@ -145,7 +145,8 @@ TEST_P(RefusedName, IsRefusedAndCreatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
                          ::testing::Values(RefusedCase{"", DosError::pathNotFound, DosError::fileNotFound},
-                                           RefusedCase{"NODIR\\OUT.TXT", DosError::pathNotFound, DosError::pathNotFound},
+                                           RefusedCase{"NODIR\\OUT.TXT", DosError::pathNotFound,
+                                                       DosError::pathNotFound},
                                            RefusedCase{"A:OUT.TXT", DosError::pathNotFound, DosError::fileNotFound},
                                            RefusedCase{"OUT*.TXT", DosError::pathNotFound, DosError::fileNotFound},
                                            RefusedCase{"DOCS", DosError::accessDenied, DosError::accessDenied}),

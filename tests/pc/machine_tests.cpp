@@ -70,30 +70,69 @@ TEST_P(WindowScroll, MovesTheRectangleAndBlanksTheFreedRowsInTheFillAttribute) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowScroll,
-    ::testing::Values(
-        ScrollCase{"WindowUpOneLine", true, {1, 0x1F, 1, 0, 23, 79},
-                   {{1, 0, 'C', 0x07}, {22, 79, 'X', 0x07}, {23, 0, ' ', 0x1F}, {23, 79, ' ', 0x1F},
-                    {0, 0, 'A', 0x07}, {24, 0, 'Y', 0x07}}},
-        ScrollCase{"WindowDownOneLine", false, {1, 0x1F, 1, 0, 23, 79},
-                   {{1, 0, ' ', 0x1F}, {1, 79, ' ', 0x1F}, {2, 0, 'B', 0x07}, {23, 79, 'W', 0x07},
-                    {0, 0, 'A', 0x07}, {24, 0, 'Y', 0x07}}},
-        ScrollCase{"CountZeroBlanksTheFooterRow", false, {0, 0x17, 24, 0, 24, 79},
-                   {{24, 0, ' ', 0x17}, {24, 79, ' ', 0x17}, {23, 0, 'X', 0x07}}},
-        ScrollCase{"CountZeroBlanksTheWholeScreen", false, {0, 0x1F, 0, 0, 24, 79},
-                   {{0, 0, ' ', 0x1F}, {12, 40, ' ', 0x1F}, {24, 79, ' ', 0x1F}}},
-        ScrollCase{"TwoLinesWithinAnInnerRectangle", true, {2, 0x4E, 5, 10, 9, 19},
-                   {{5, 10, 'H', 0x07}, {7, 19, 'J', 0x07}, {8, 10, ' ', 0x4E}, {9, 19, ' ', 0x4E},
-                    {5, 9, 'F', 0x07}, {5, 20, 'F', 0x07}, {4, 10, 'E', 0x07}, {10, 10, 'K', 0x07}}},
-        ScrollCase{"TwoLinesDownWithinAnInnerRectangle", false, {2, 0x4E, 5, 10, 9, 19},
-                   {{5, 10, ' ', 0x4E}, {6, 19, ' ', 0x4E}, {7, 10, 'F', 0x07}, {9, 19, 'H', 0x07},
-                    {5, 9, 'F', 0x07}, {9, 20, 'J', 0x07}}},
-        ScrollCase{"CountBeyondTheHeightBlanksTheRectangle", true, {30, 0x2A, 3, 0, 4, 79},
-                   {{3, 0, ' ', 0x2A}, {4, 79, ' ', 0x2A}, {2, 0, 'C', 0x07}, {5, 0, 'F', 0x07}}},
-        ScrollCase{"EdgesPastTheScreenStopAtItsLastRowAndColumn", true, {1, 0x1F, 23, 70, 200, 200},
-                   {{23, 70, 'Y', 0x07}, {23, 79, 'Y', 0x07}, {24, 70, ' ', 0x1F}, {24, 79, ' ', 0x1F},
-                    {23, 69, 'X', 0x07}, {0, 0, 'A', 0x07}}},
-        ScrollCase{"AnUpsideDownRectangleDoesNothing", true, {1, 0x1F, 9, 0, 8, 79},
-                   {{8, 0, 'I', 0x07}, {9, 0, 'J', 0x07}}}),
+    ::testing::Values(ScrollCase{"WindowUpOneLine",
+                                 true,
+                                 {1, 0x1F, 1, 0, 23, 79},
+                                 {{1, 0, 'C', 0x07},
+                                  {22, 79, 'X', 0x07},
+                                  {23, 0, ' ', 0x1F},
+                                  {23, 79, ' ', 0x1F},
+                                  {0, 0, 'A', 0x07},
+                                  {24, 0, 'Y', 0x07}}},
+                      ScrollCase{"WindowDownOneLine",
+                                 false,
+                                 {1, 0x1F, 1, 0, 23, 79},
+                                 {{1, 0, ' ', 0x1F},
+                                  {1, 79, ' ', 0x1F},
+                                  {2, 0, 'B', 0x07},
+                                  {23, 79, 'W', 0x07},
+                                  {0, 0, 'A', 0x07},
+                                  {24, 0, 'Y', 0x07}}},
+                      ScrollCase{"CountZeroBlanksTheFooterRow",
+                                 false,
+                                 {0, 0x17, 24, 0, 24, 79},
+                                 {{24, 0, ' ', 0x17}, {24, 79, ' ', 0x17}, {23, 0, 'X', 0x07}}},
+                      ScrollCase{"CountZeroBlanksTheWholeScreen",
+                                 false,
+                                 {0, 0x1F, 0, 0, 24, 79},
+                                 {{0, 0, ' ', 0x1F}, {12, 40, ' ', 0x1F}, {24, 79, ' ', 0x1F}}},
+                      ScrollCase{"TwoLinesWithinAnInnerRectangle",
+                                 true,
+                                 {2, 0x4E, 5, 10, 9, 19},
+                                 {{5, 10, 'H', 0x07},
+                                  {7, 19, 'J', 0x07},
+                                  {8, 10, ' ', 0x4E},
+                                  {9, 19, ' ', 0x4E},
+                                  {5, 9, 'F', 0x07},
+                                  {5, 20, 'F', 0x07},
+                                  {4, 10, 'E', 0x07},
+                                  {10, 10, 'K', 0x07}}},
+                      ScrollCase{"TwoLinesDownWithinAnInnerRectangle",
+                                 false,
+                                 {2, 0x4E, 5, 10, 9, 19},
+                                 {{5, 10, ' ', 0x4E},
+                                  {6, 19, ' ', 0x4E},
+                                  {7, 10, 'F', 0x07},
+                                  {9, 19, 'H', 0x07},
+                                  {5, 9, 'F', 0x07},
+                                  {9, 20, 'J', 0x07}}},
+                      ScrollCase{"CountBeyondTheHeightBlanksTheRectangle",
+                                 true,
+                                 {30, 0x2A, 3, 0, 4, 79},
+                                 {{3, 0, ' ', 0x2A}, {4, 79, ' ', 0x2A}, {2, 0, 'C', 0x07}, {5, 0, 'F', 0x07}}},
+                      ScrollCase{"EdgesPastTheScreenStopAtItsLastRowAndColumn",
+                                 true,
+                                 {1, 0x1F, 23, 70, 200, 200},
+                                 {{23, 70, 'Y', 0x07},
+                                  {23, 79, 'Y', 0x07},
+                                  {24, 70, ' ', 0x1F},
+                                  {24, 79, ' ', 0x1F},
+                                  {23, 69, 'X', 0x07},
+                                  {0, 0, 'A', 0x07}}},
+                      ScrollCase{"AnUpsideDownRectangleDoesNothing",
+                                 true,
+                                 {1, 0x1F, 9, 0, 8, 79},
+                                 {{8, 0, 'I', 0x07}, {9, 0, 'J', 0x07}}}),
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
 
 // ---- Character writes with a count.
@@ -117,21 +156,21 @@ TEST_P(CountedWrite, FillsTheCountsCellsFromTheCursorAndLeavesTheCursor) {
         int row = cell / screenColumns;
         int column = cell % screenColumns;
         bool written = cell >= GetParam().firstCell && cell < GetParam().endCell;
-        EXPECT_EQ(machine.cellCharacter(row, column), written ? '*' : 'A' + row) << "row " << row << ", column " << column;
+        EXPECT_EQ(machine.cellCharacter(row, column), written ? '*' : 'A' + row)
+            << "row " << row << ", column " << column;
         EXPECT_EQ(machine.cellAttribute(row, column), written ? 0x71 : 0x07) << "row " << row << ", column " << column;
     }
     EXPECT_EQ(machine.cursor().row, GetParam().cursor.row);
     EXPECT_EQ(machine.cursor().column, GetParam().cursor.column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CountedWrite,
-    ::testing::Values(WriteCase{"OneCell", {1, 0}, 1, 80, 81},
-                      WriteCase{"AFieldAlongTheFooter", {24, 15}, 64, 24 * 80 + 15, 24 * 80 + 79},
-                      WriteCase{"RunsOntoTheNextRow", {3, 70}, 20, 3 * 80 + 70, 4 * 80 + 10},
-                      WriteCase{"StopsAtTheEndOfTheScreen", {24, 75}, 20, 24 * 80 + 75, 2000},
-                      WriteCase{"CountZeroWritesNothing", {5, 5}, 0, 0, 0}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CountedWrite,
+                         ::testing::Values(WriteCase{"OneCell", {1, 0}, 1, 80, 81},
+                                           WriteCase{"AFieldAlongTheFooter", {24, 15}, 64, 24 * 80 + 15, 24 * 80 + 79},
+                                           WriteCase{"RunsOntoTheNextRow", {3, 70}, 20, 3 * 80 + 70, 4 * 80 + 10},
+                                           WriteCase{"StopsAtTheEndOfTheScreen", {24, 75}, 20, 24 * 80 + 75, 2000},
+                                           WriteCase{"CountZeroWritesNothing", {5, 5}, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 // ---- Teletype.
 
@@ -161,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TeletypeControl,
                                            TeletypeCase{"BackspaceGoesLeft", {6, 40}, 0x08, {6, 39}},
                                            TeletypeCase{"BackspaceStopsAtColumnZero", {6, 0}, 0x08, {6, 0}},
                                            TeletypeCase{"BellDoesNothingToTheScreen", {6, 40}, 0x07, {6, 40}}),
-                         [](const ::testing::TestParamInfo<TeletypeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TeletypeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Teletype, WritesTheCharacterInTheAttributeOnScreenAndAdvances) {
     Machine machine;
@@ -282,8 +323,8 @@ TEST(StatusPort, BitZeroAlternatesFromZero) {
     for (int read = 0; read < 4; ++read)
         values.push_back(machine.readPort(0x3DA));
     EXPECT_EQ(values, (std::vector<uint8_t>{0, 1, 0, 1}));
-    EXPECT_EQ(machine.trace(), (std::vector<std::string>{"port 3DA -> 00", "port 3DA -> 01", "port 3DA -> 00",
-                                                         "port 3DA -> 01"}));
+    EXPECT_EQ(machine.trace(),
+              (std::vector<std::string>{"port 3DA -> 00", "port 3DA -> 01", "port 3DA -> 00", "port 3DA -> 01"}));
 }
 
 TEST(StatusPort, FollowsTheRetraceTimingItIsGiven) {
@@ -327,8 +368,9 @@ TEST_P(MemoryMap, ServesTheProgramTheEnvironmentAndVideoMemoryOnly) {
     machine.writeFarWord(GetParam().segment, GetParam().offset, 0x5AA5);
     if (!GetParam().served) {
         EXPECT_EQ(machine.runEnd(), RunEnd::fault);
-        EXPECT_NE(machine.faultReason().find("at " + bareHexWord(GetParam().segment) + ":" + bareHexWord(GetParam().offset)),
-                  std::string::npos)
+        EXPECT_NE(
+            machine.faultReason().find("at " + bareHexWord(GetParam().segment) + ":" + bareHexWord(GetParam().offset)),
+            std::string::npos)
             << machine.faultReason();
         return;
     }
@@ -342,11 +384,10 @@ INSTANTIATE_TEST_SUITE_P(Addresses, MemoryMap,
                                            AddressCase{programSegmentNumber - 1, 0x0000, false},
                                            AddressCase{programSegmentNumber + 0x1000, 0x0000, true},
                                            AddressCase{0x0E00, 0x0000, true}, AddressCase{0x0E00, 0x0FFE, true},
-                                           AddressCase{0x0E00, 0x1000, false},
-                                           AddressCase{0xB800, 0x0000, true}, AddressCase{0xB800, 0x7FFE, true},
-                                           AddressCase{0xB800, 0x8000, false}, AddressCase{0x2000, 0x0000, true},
-                                           AddressCase{0x9FFF, 0x000E, true}, AddressCase{0xA000, 0x0000, false},
-                                           AddressCase{0xB000, 0x0000, false}),
+                                           AddressCase{0x0E00, 0x1000, false}, AddressCase{0xB800, 0x0000, true},
+                                           AddressCase{0xB800, 0x7FFE, true}, AddressCase{0xB800, 0x8000, false},
+                                           AddressCase{0x2000, 0x0000, true}, AddressCase{0x9FFF, 0x000E, true},
+                                           AddressCase{0xA000, 0x0000, false}, AddressCase{0xB000, 0x0000, false}),
                          [](const auto& info) {
                              return "At" + hexDigits(info.param.segment, 4) + "_" + hexDigits(info.param.offset, 4);
                          });
@@ -372,8 +413,8 @@ TEST(KeyScript, CheckReportsTheKeyWithoutTakingIt) {
     EXPECT_EQ(machine.checkKey()->scanCode, 0x01);
     EXPECT_EQ(machine.readKey()->scanCode, 0x01);
     EXPECT_EQ(machine.readKey()->character, 'a');
-    EXPECT_EQ(machine.trace(), (std::vector<std::string>{"16.01 check -> 011B x2", "16.00 key -> 011B",
-                                                         "16.00 key -> 1E61"}));
+    EXPECT_EQ(machine.trace(),
+              (std::vector<std::string>{"16.01 check -> 011B x2", "16.00 key -> 011B", "16.00 key -> 1E61"}));
 }
 
 TEST(KeyScript, AKeyIsNotSeenBeforeItsDueTick) {
@@ -496,7 +537,8 @@ TEST(KeyboardOrScrollWatcher, HearsOfKeyboardCallsAndScrollsBeforeTheyAreServed)
     machine.scrollUp(ScrollRequest{1, 0x1F, 1, 0, 23, 79});
     EXPECT_TRUE(machine.checkKey().has_value());
     machine.scrollDown(ScrollRequest{1, 0x1F, 1, 0, 23, 79});
-    EXPECT_EQ(heard, (std::vector<CallKind>{CallKind::windowClear, CallKind::scroll, CallKind::keyboard, CallKind::scroll}));
+    EXPECT_EQ(heard,
+              (std::vector<CallKind>{CallKind::windowClear, CallKind::scroll, CallKind::keyboard, CallKind::scroll}));
     EXPECT_EQ(machine.faultReason(), "watched enough");
     EXPECT_EQ(machine.screenRow(1).substr(0, 1), "x");  // moved up by the first scroll, not back down
 }
@@ -514,7 +556,8 @@ TEST(CallsWithoutKeyboard, AKeyCheckOrReadStartsTheCountAgainAndTheLimitEndsTheR
     for (int call = 0; call < 4; ++call)
         machine.setCursor(2, 2);
     EXPECT_EQ(machine.runEnd(), RunEnd::fault);
-    EXPECT_EQ(machine.faultReason(), "the program made more than 3 service calls without reading or checking the keyboard");
+    EXPECT_EQ(machine.faultReason(),
+              "the program made more than 3 service calls without reading or checking the keyboard");
     EXPECT_EQ(machine.trace().back(), "fault: " + machine.faultReason());
     EXPECT_EQ(machine.trace().size(), traceLength + 2);  // the three served calls as one line, then the fault
 }
@@ -611,8 +654,8 @@ protected:
     static constexpr uint16_t interpreterPathOffset = 8;  // behind "COMSPEC=" in the default environment
 
     void SetUp() override {
-        const uint16_t block[7] = {0, tailOffset, programSegmentNumber, 0x5C, programSegmentNumber, 0x6C,
-                                   programSegmentNumber};
+        const uint16_t block[7] = {0,    tailOffset,          programSegmentNumber, 0x5C, programSegmentNumber,
+                                   0x6C, programSegmentNumber};
         for (uint16_t word = 0; word < 7; ++word)
             machine.writeFarWord(programSegmentNumber, static_cast<uint16_t>(blockOffset + 2 * word), block[word]);
         putText(machine, programSegmentNumber, tailOffset, "\x09/C dir a:\r");
@@ -637,8 +680,8 @@ TEST_F(Exec, RecordsThePathTheTailAndTheBlockThenRunsTheStandIn) {
     const ExecRecord& exec = machine.execs().front();
     EXPECT_EQ(exec.programPath, "C:\\COMMAND.COM");
     EXPECT_EQ(exec.commandTail, (std::vector<uint8_t>{9, '/', 'C', ' ', 'd', 'i', 'r', ' ', 'a', ':', '\r'}));
-    EXPECT_EQ(exec.parameterBlock, (std::array<uint16_t, 7>{0, tailOffset, programSegmentNumber, 0x5C, programSegmentNumber, 0x6C,
-                                                      programSegmentNumber}));
+    EXPECT_EQ(exec.parameterBlock, (std::array<uint16_t, 7>{0, tailOffset, programSegmentNumber, 0x5C,
+                                                            programSegmentNumber, 0x6C, programSegmentNumber}));
     EXPECT_EQ(machine.screenRow(0).substr(0, 9), "/C dir a:");
     // The stand-in's own calls are the command's, not the program's.
     EXPECT_EQ(machine.trace().back(), "21.4B exec \"C:\\\\COMMAND.COM\" tail \"/C dir a:\" env 0000 -> ran");
@@ -765,7 +808,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, TraceModes,
                          ::testing::Values(TraceModeCase{"Lines", TraceMode::lines, 24, {24, 10, 1, 1}},
                                            TraceModeCase{"Counts", TraceMode::counts, 0, {24, 10, 1, 1}},
                                            TraceModeCase{"Off", TraceMode::off, 0, {0, 0, 0, 0}}),
-                         [](const ::testing::TestParamInfo<TraceModeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TraceModeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Trace, AKeyboardCallStartsTheCountOfWindowClearsAgain) {
     Machine machine;

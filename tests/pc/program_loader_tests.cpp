@@ -123,9 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoSignature", [](std::vector<uint8_t>& file) { file[0] = 'X'; }, "signature"},
         RefusalCase{"LastPageTooLong", [](std::vector<uint8_t>& file) { setWordAt(file, 0x02, 513); }, "page fields"},
         RefusalCase{"NoPages", [](std::vector<uint8_t>& file) { setWordAt(file, 0x04, 0); }, "page fields"},
-        RefusalCase{"LongerThanTheFile",
-                    [](std::vector<uint8_t>& file) { setWordAt(file, 0x04, static_cast<uint16_t>(wordAt(file, 4) + 1)); },
-                    "but the file has"},
+        RefusalCase{
+            "LongerThanTheFile",
+            [](std::vector<uint8_t>& file) { setWordAt(file, 0x04, static_cast<uint16_t>(wordAt(file, 4) + 1)); },
+            "but the file has"},
         RefusalCase{"HeaderLargerThanTheFile", [](std::vector<uint8_t>& file) { setWordAt(file, 0x08, 0x100); },
                     "header size"},
         RefusalCase{"HeaderSmallerThanItsFields", [](std::vector<uint8_t>& file) { setWordAt(file, 0x08, 1); },
@@ -182,8 +183,7 @@ TEST_F(Loader, AddsTheLoadSegmentToEachRelocatedWord) {
 
 TEST_F(Loader, RecordsTheEndOfTheImageForTheExecCheck) {
     ASSERT_TRUE(loadExecutable(machine, smallExecutable(0x4F00)));  // the image ends at 5000h
-    const uint16_t block[7] = {0, 0x0300, programSegmentNumber, 0x5C, programSegmentNumber, 0x6C,
-                               programSegmentNumber};
+    const uint16_t block[7] = {0, 0x0300, programSegmentNumber, 0x5C, programSegmentNumber, 0x6C, programSegmentNumber};
     for (uint16_t word = 0; word < 7; ++word)
         machine.writeFarWord(programSegmentNumber, static_cast<uint16_t>(0x0200 + 2 * word), block[word]);
     machine.writeFarWord(programSegmentNumber, 0x0300, 0x0D00);  // an empty command tail

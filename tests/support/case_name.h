@@ -25,16 +25,36 @@ inline std::string caseName(std::string_view text) {
         case '+':
             name += '_';
             break;
-        case '~': name += "Tilde"; break;
-        case '#': name += "Hash"; break;
-        case '{': name += "Brace"; break;
-        case '}': name += "EndBrace"; break;
-        case '/': name += "Slash"; break;
-        case '\\': name += "Backslash"; break;
-        case ':': name += "Colon"; break;
-        case '.': name += "Dot"; break;
-        case '*': name += "Star"; break;
-        case '?': name += "Query"; break;
+        case '~':
+            name += "Tilde";
+            break;
+        case '#':
+            name += "Hash";
+            break;
+        case '{':
+            name += "Brace";
+            break;
+        case '}':
+            name += "EndBrace";
+            break;
+        case '/':
+            name += "Slash";
+            break;
+        case '\\':
+            name += "Backslash";
+            break;
+        case ':':
+            name += "Colon";
+            break;
+        case '.':
+            name += "Dot";
+            break;
+        case '*':
+            name += "Star";
+            break;
+        case '?':
+            name += "Query";
+            break;
         default:
             name += "x" + hexDigits(byte, 2);
         }

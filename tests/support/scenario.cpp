@@ -73,7 +73,8 @@ std::vector<uint8_t> comparableRecord(pc::Machine& machine) {
         std::fill(bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(from + size), 0);
     };
     blank(offsetof(ImageData, stackArea), sizeof(ImageData::stackArea));
-    blank(offsetof(ImageData, savedStackSegment), sizeof(ImageData::savedStackSegment) + sizeof(ImageData::savedStackPointer));
+    blank(offsetof(ImageData, savedStackSegment),
+          sizeof(ImageData::savedStackSegment) + sizeof(ImageData::savedStackPointer));
     return bytes;
 }
 

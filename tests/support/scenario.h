@@ -18,16 +18,16 @@
 namespace lectern::testing {
 
 struct Scenario {
-    std::string document;                          // as a file would hold it; lines may end in LF
-    BuildOptions options;                          // title and stored settings
-    std::function<void(ImageData&)> patchRecord;   // stored values no option sets
+    std::string document;                         // as a file would hold it; lines may end in LF
+    BuildOptions options;                         // title and stored settings
+    std::function<void(ImageData&)> patchRecord;  // stored values no option sets
     uint8_t videoMode = 3;
     pc::Machine::RetraceTiming retrace;  // the status port's answers, read after read
     KeyScript keys;
     std::vector<std::string> environment{"COMSPEC=C:\\COMMAND.COM"};
     std::function<void(pc::VirtualFileSystem&)> prepareFiles;
     std::function<void(pc::Machine&, const pc::ExecRecord&)> onExec;
-    bool compareTargets = true;                    // off only for scenarios the x86 runner cannot serve
+    bool compareTargets = true;  // off only for scenarios the x86 runner cannot serve
 };
 
 struct ScenarioRun {
@@ -40,7 +40,7 @@ struct ScenarioRun {
     std::vector<uint64_t> instructionsAtTraceLine;
 
     pc::Machine& machine() const { return *native; }
-    const ImageData& record() const;               // the native run's record at the end
+    const ImageData& record() const;  // the native run's record at the end
     std::string row(int row) const { return native->screenRow(row); }
     std::string attributes(int row) const { return native->attributeRow(row); }
 };

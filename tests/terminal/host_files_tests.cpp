@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <dirent.h>
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "frontend/terminal/host_files.h"
 
@@ -71,7 +71,9 @@ protected:
     }
     static std::string fileNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-    static std::vector<uint8_t> bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+    static std::vector<uint8_t> bytes(const std::string& text) {
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
 
     std::string directory;
 };
@@ -197,9 +199,9 @@ TEST_F(HostFiles, foreignCodeReplacesAFileOnlyWhenTheReaderSaysSo) {
 TEST_F(HostFiles, asksTheReaderBeforeWritingWhereItMightHurt) {
     mkdir(path("inner").c_str(), 0755);
     struct Case {
-        const char* name;           // from inside the directory "inner"
+        const char* name;  // from inside the directory "inner"
         const char* question;
-        const char* written;        // the file that gets the text, from the top directory
+        const char* written;  // the file that gets the text, from the top directory
     };
     const Case cases[] = {
         {"../up.txt", "../up.txt is outside the current directory: write the file there? (Y/N)", "up.txt"},
@@ -352,12 +354,17 @@ TEST_F(HostFiles, printsForeignJobsOnlyWhenAllowedAndAsPlainText) {
             files.allowForeignPrinting();
         pc::DosResult handle = files.create("PRN");
         ASSERT_TRUE(handle.ok());
-        ASSERT_TRUE(files.write(handle.value, bytes("\x1b" "E page")).ok());
+        ASSERT_TRUE(files
+                        .write(handle.value, bytes("\x1b"
+                                                   "E page"))
+                        .ok());
         ASSERT_TRUE(files.close(handle.value).ok());
         EXPECT_EQ(files.outcomes().back(), allowed ? "sent 7 bytes to \"PRN\" through " + command
                                                    : "7 bytes the program sent to \"PRN\" were not printed; "
                                                      "--allow-printing prints them");
-        EXPECT_EQ(contents("printed.txt"), allowed ? "\x1b" "E page" : "");
+        EXPECT_EQ(contents("printed.txt"), allowed ? "\x1b"
+                                                     "E page"
+                                                   : "");
     }
     EXPECT_EQ(contents("arguments.txt"), "-o document-format=text/plain\n");
 }

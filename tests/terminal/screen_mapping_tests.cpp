@@ -37,7 +37,8 @@ TEST(Glyphs, agreeWithTheBuildersCodePage) {
     for (unsigned character = 1; character <= 0xFF; ++character) {
         if (character == 0x0A || character == 0x0D)
             continue;
-        EXPECT_EQ(glyphOf(static_cast<uint8_t>(character)), codePage.value().codePointOf(static_cast<uint8_t>(character)))
+        EXPECT_EQ(glyphOf(static_cast<uint8_t>(character)),
+                  codePage.value().codePointOf(static_cast<uint8_t>(character)))
             << std::hex << character;
     }
     EXPECT_EQ(glyphOf(0x0A), U'\u25D9');

@@ -20,16 +20,12 @@ struct PlacementCase {
 
 TEST(ScreenPlacementTest, centresFitsOrPansTheScreen) {
     const std::vector<PlacementCase> cases = {
-        {80, 25, {}, {0, 0, 25, 80, 0, 0}},
-        {120, 40, {}, {0, 0, 25, 80, 7, 20}},
+        {80, 25, {}, {0, 0, 25, 80, 0, 0}},       {120, 40, {}, {0, 0, 25, 80, 7, 20}},
         {81, 26, {}, {0, 0, 25, 80, 0, 0}},      // a spare row or column stays at the far side
         {80, 24, {3, 3}, {1, 0, 24, 80, 0, 0}},  // the header gives way; nothing to pan
-        {100, 24, {}, {1, 0, 24, 80, 0, 10}},
-        {60, 20, {}, {0, 0, 20, 60, 0, 0}},
-        {60, 20, {5, 20}, {5, 20, 20, 60, 0, 0}},
-        {60, 20, {50, 50}, {5, 20, 20, 60, 0, 0}},  // kept inside the screen
-        {60, 30, {9, -4}, {0, 0, 25, 60, 2, 0}},
-        {20, 3, {}, {0, 0, 3, 20, 0, 0}},
+        {100, 24, {}, {1, 0, 24, 80, 0, 10}},     {60, 20, {}, {0, 0, 20, 60, 0, 0}},
+        {60, 20, {5, 20}, {5, 20, 20, 60, 0, 0}}, {60, 20, {50, 50}, {5, 20, 20, 60, 0, 0}},  // kept inside the screen
+        {60, 30, {9, -4}, {0, 0, 25, 60, 2, 0}},  {20, 3, {}, {0, 0, 3, 20, 0, 0}},
     };
     for (const PlacementCase& entry : cases) {
         SCOPED_TRACE(std::to_string(entry.columns) + "x" + std::to_string(entry.rows));

@@ -195,19 +195,20 @@ protected:
 
     // A pane that shows the navigation document, waiting at its first line; `feed` and `environment`
     // as for showCommand.
-    std::unique_ptr<TmuxPane> showNavigation(const std::string& arguments, PaneText& shown, const std::string& feed = "",
-                                             const std::string& environment = "") {
+    std::unique_ptr<TmuxPane> showNavigation(const std::string& arguments, PaneText& shown,
+                                             const std::string& feed = "", const std::string& environment = "") {
         writeDocument("navigation.txt", navigationDocument());
         auto pane = std::make_unique<TmuxPane>(showCommand(directory, arguments, feed, environment), 80, 25);
         EXPECT_TRUE(pane->started());
-        EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
-                                  shown))
+        EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); },
+                                  screenTimeout, shown))
             << joined(shown);
         return pane;
     }
 
     void expectScreen(TmuxPane& pane, const PaneText& expected, PaneText& shown) {
-        bool same = pane.waitFor([&](const PaneText& text) { return screenPart(text) == expected; }, screenTimeout, shown);
+        bool same =
+            pane.waitFor([&](const PaneText& text) { return screenPart(text) == expected; }, screenTimeout, shown);
         EXPECT_TRUE(same) << "expected:\n" << joined(expected) << "shown:\n" << joined(shown);
     }
 
@@ -280,7 +281,8 @@ TEST_P(NavigationTest, scrollsByItselfUntilAKeyStopsIt) {
     TmuxPane pane(showCommand(directory, std::string(GetParam()) + " navigation.txt"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
         << joined(shown);
 
     for (const char* startKey : {"C-s", "M-s"}) {
@@ -288,7 +290,8 @@ TEST_P(NavigationTest, scrollsByItselfUntilAKeyStopsIt) {
         pane.sendKeys({startKey});
         EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return topLineNumber(text) >= topBefore + 2; },
                                  screenTimeout, shown))
-            << startKey << " starts the scroll:\n" << joined(shown);
+            << startKey << " starts the scroll:\n"
+            << joined(shown);
         // x is no command key: it only stops the scroll, and the footer then shows where it stopped.
         pane.sendKeys({"x"});
         EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return footerRow(text) == topLineNumber(text); },
@@ -319,7 +322,8 @@ TEST_P(LeavingTest, restoresTheTerminal) {
     TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
         << joined(shown);
     GetParam().end(pane);
     const std::string exitLine = "lectern-exit=" + std::to_string(GetParam().exitStatus);
@@ -339,12 +343,11 @@ void signalLectern(TmuxPane& pane, int signalNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, LeavingTest,
-    ::testing::Values(
-        Leaving{"escape", [](TmuxPane& pane) { pane.sendKeys({"Escape"}); }, 0},
-        Leaving{"controlC", [](TmuxPane& pane) { pane.sendKeys({"C-c"}); }, 128 + SIGINT},
-        Leaving{"sigterm", [](TmuxPane& pane) { signalLectern(pane, SIGTERM); }, 128 + SIGTERM},
-        Leaving{"sighup", [](TmuxPane& pane) { signalLectern(pane, SIGHUP); }, 128 + SIGHUP},
-        Leaving{"crash", [](TmuxPane& pane) { signalLectern(pane, SIGSEGV); }, 128 + SIGSEGV}),
+    ::testing::Values(Leaving{"escape", [](TmuxPane& pane) { pane.sendKeys({"Escape"}); }, 0},
+                      Leaving{"controlC", [](TmuxPane& pane) { pane.sendKeys({"C-c"}); }, 128 + SIGINT},
+                      Leaving{"sigterm", [](TmuxPane& pane) { signalLectern(pane, SIGTERM); }, 128 + SIGTERM},
+                      Leaving{"sighup", [](TmuxPane& pane) { signalLectern(pane, SIGHUP); }, 128 + SIGHUP},
+                      Leaving{"crash", [](TmuxPane& pane) { signalLectern(pane, SIGSEGV); }, 128 + SIGSEGV}),
     [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
 
 TEST_F(TerminalTest, runsNoCommandWithoutLeave) {
@@ -354,19 +357,22 @@ TEST_F(TerminalTest, runsNoCommandWithoutLeave) {
     TmuxPane pane(showCommand(directory, "commands.txt"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
     pane.sendKeys({"PgDn"});
     ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "Press any key to continue......."); },
                              screenTimeout, shown))
         << joined(shown);
-    EXPECT_TRUE(contains(shown, "touch " + marker + "; echo the command ran")) << "the command is shown:\n" << joined(shown);
+    EXPECT_TRUE(contains(shown, "touch " + marker + "; echo the command ran")) << "the command is shown:\n"
+                                                                               << joined(shown);
     EXPECT_TRUE(contains(shown, "It was not run")) << joined(shown);
     for (const std::string& row : shown)
         EXPECT_NE(row, "the command ran") << "no output of the command shows";
     EXPECT_FALSE(exists(marker));
     // A key goes back to the top of the document, as after a command.
     pane.sendKeys({"Enter"});
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_FALSE(exists(marker));
 }
@@ -377,7 +383,8 @@ TEST_F(TerminalTest, runsTheCommandInTheTerminalWhenAllowed) {
     TmuxPane pane(showCommand(directory, "--allow-commands commands.txt"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
     pane.sendKeys({"PgDn"});
     ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "Press any key to continue......."); },
                              screenTimeout, shown))
@@ -385,7 +392,8 @@ TEST_F(TerminalTest, runsTheCommandInTheTerminalWhenAllowed) {
     EXPECT_TRUE(rowStartsWith(shown, 0, "the command ran")) << "the command had a cleared screen:\n" << joined(shown);
     EXPECT_TRUE(exists(marker));
     pane.sendKeys({"Enter"});
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
         << joined(shown);
 }
 
@@ -398,7 +406,8 @@ TEST_F(TerminalTest, refusesADamagedExecutableAndLeavesTheTerminalAlone) {
     TmuxPane pane(showCommand(directory, "DAMAGED.EXE"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=1"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=1"); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_TRUE(rowStartsWith(shown, 0, "before lectern")) << joined(shown);
     EXPECT_TRUE(rowStartsWith(shown, 1, "lectern: error: DAMAGED.EXE: truncated")) << joined(shown);
@@ -450,7 +459,8 @@ TEST_F(TerminalTest, runsAnotherFixedPartsOwnCode) {
     TmuxPane pane(showCommand(directory, "OTHER.EXE"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
         << joined(shown);
     pane.sendKeys({"PgDn"});
     ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "Press any key to continue......."); },
@@ -471,8 +481,8 @@ std::vector<uint8_t> patchedImage(const std::function<std::vector<uint8_t>(uint1
     std::vector<uint8_t> file = built ? built.value().fileBytes : std::vector<uint8_t>{};
     if (file.size() < 0x200 || file[stubCallOffset - imageToFile] != 0xE8)
         return {};
-    uint16_t displacement = static_cast<uint16_t>(file[stubCallOffset + 1 - imageToFile] |
-                                                  file[stubCallOffset + 2 - imageToFile] << 8);
+    uint16_t displacement =
+        static_cast<uint16_t>(file[stubCallOffset + 1 - imageToFile] | file[stubCallOffset + 2 - imageToFile] << 8);
     uint16_t start = static_cast<uint16_t>(stubCallOffset + 3 + displacement);
     std::vector<uint8_t> bytes = code(start);
     std::copy(bytes.begin(), bytes.end(), file.begin() + (start - imageToFile));
@@ -497,7 +507,7 @@ std::vector<uint8_t> createEach(uint16_t start, const std::vector<std::string>& 
         code.insert(code.end(), {0x31, 0xC9, 0xB4, 0x3C, 0xCD, 0x21});  // xor cx,cx; mov ah,3Ch; int 21h
         code.insert(code.end(), {0x72, 0x0E});                          // jc to the next name
         code.insert(code.end(), {0x89, 0xC3, 0xB4, 0x40, 0xB9, 0x01, 0x00, 0xCD, 0x21});  // write 1 byte at DS:DX
-        code.insert(code.end(), {0xB4, 0x3E, 0xCD, 0x21});                               // close
+        code.insert(code.end(), {0xB4, 0x3E, 0xCD, 0x21});                                // close
         code.insert(code.end(), {0x90});
         name = static_cast<uint16_t>(name + text.size() + 1);
     }
@@ -520,8 +530,9 @@ TEST_F(TerminalTest, keepsAnImagesOwnCodeToPlainNamesInTheDirectory) {
     const std::string outside = directory + "/outside.txt";
     std::ofstream(outside) << "outside";
     symlink(outside.c_str(), (directory + "/inner/LINK.TXT").c_str());
-    std::vector<uint8_t> image = patchedImage(
-        [&](uint16_t start) { return createEach(start, {directory + "/inner/ABS.TXT", "../UP.TXT", "LINK.TXT", "PLAIN.TXT"}); });
+    std::vector<uint8_t> image = patchedImage([&](uint16_t start) {
+        return createEach(start, {directory + "/inner/ABS.TXT", "../UP.TXT", "LINK.TXT", "PLAIN.TXT"});
+    });
     ASSERT_FALSE(image.empty()) << "the entry stub no longer calls the start-up the way this test patches";
     writeDocument("inner/PATCHED.EXE", std::string(image.begin(), image.end()));
     std::vector<std::string> expected = directoryListing(directory + "/inner");
@@ -531,7 +542,8 @@ TEST_F(TerminalTest, keepsAnImagesOwnCodeToPlainNamesInTheDirectory) {
     TmuxPane pane(showCommand(directory + "/inner", "PATCHED.EXE --files ."), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_EQ(directoryListing(directory + "/inner"), expected);
     EXPECT_FALSE(exists(directory + "/UP.TXT"));
@@ -546,7 +558,8 @@ std::unique_ptr<TmuxPane> showPatched(const std::string& directory, const std::v
                                       const std::string& arguments = "", const std::string& environment = "") {
     std::ofstream(directory + "/PATCHED.EXE", std::ios::binary) << std::string(image.begin(), image.end());
     return std::make_unique<TmuxPane>(
-        showCommand(directory, "PATCHED.EXE " + arguments + " 2>'" + directory + "/errors.txt'", "", environment), 80, 25);
+        showCommand(directory, "PATCHED.EXE " + arguments + " 2>'" + directory + "/errors.txt'", "", environment), 80,
+        25);
 }
 
 // Creates the name that follows the code and writes 60 KB to it again and again, whatever DOS
@@ -555,7 +568,7 @@ std::vector<uint8_t> writeForever(uint16_t start, const std::string& name) {
     constexpr uint8_t codeBytes = 22;
     std::vector<uint8_t> code = {0xBA};  // mov dx, name
     addWord(code, static_cast<uint16_t>(start + codeBytes));
-    code.insert(code.end(), {0x31, 0xC9, 0xB4, 0x3C, 0xCD, 0x21, 0x89, 0xC3});  // create; mov bx, ax
+    code.insert(code.end(), {0x31, 0xC9, 0xB4, 0x3C, 0xCD, 0x21, 0x89, 0xC3});        // create; mov bx, ax
     code.insert(code.end(), {0xB4, 0x40, 0xB9, 0x00, 0xF0, 0x31, 0xD2, 0xCD, 0x21});  // write F000h bytes from DS:0
     code.insert(code.end(), {0xEB, 0xF5});                                            // and again
     code.insert(code.end(), name.begin(), name.end());
@@ -593,8 +606,8 @@ TEST_F(TerminalTest, keepsForeignFilesOffTheHostUnlessGivenADirectory) {
         std::unique_ptr<TmuxPane> pane = showPatched(directory, image, kept ? "--files OUT" : "");
         ASSERT_TRUE(pane->started());
         PaneText shown;
-        EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout,
-                                  shown))
+        EXPECT_TRUE(
+            pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
             << joined(shown);
         const std::string errors = readFile(directory + "/errors.txt");
         std::vector<std::string> after = directoryListing(directory);
@@ -605,8 +618,9 @@ TEST_F(TerminalTest, keepsForeignFilesOffTheHostUnlessGivenADirectory) {
             std::sort(before.begin(), before.end());
             EXPECT_EQ(after, before) << "nothing new beside the program";
             for (const char* name : {"MAKEFILE", "JSON.PY", "-RF"})
-                EXPECT_NE(errors.find("lectern: the program wrote \"" + std::string(name) + "\" (1 byte); it was not kept"),
-                          std::string::npos)
+                EXPECT_NE(
+                    errors.find("lectern: the program wrote \"" + std::string(name) + "\" (1 byte); it was not kept"),
+                    std::string::npos)
                     << errors;
             EXPECT_NE(errors.find("lectern show --files DIR"), std::string::npos) << errors;
         } else {
@@ -634,10 +648,9 @@ std::pair<std::string, std::string> coloursAt(const std::string& row, int column
                     parameters.push_back(parameter);
                 for (size_t p = 0; p < parameters.size(); ++p) {
                     int value = parameters[p].empty() ? 0 : std::atoi(parameters[p].c_str());
-                    std::string* target = (value >= 30 && value <= 39) || (value >= 90 && value <= 97) ? &foreground
-                                          : (value >= 40 && value <= 49) || (value >= 100 && value <= 107)
-                                              ? &background
-                                              : nullptr;
+                    std::string* target = (value >= 30 && value <= 39) || (value >= 90 && value <= 97)     ? &foreground
+                                          : (value >= 40 && value <= 49) || (value >= 100 && value <= 107) ? &background
+                                                                                                           : nullptr;
                     if (value == 0) {
                         foreground.clear();
                         background.clear();
@@ -674,8 +687,8 @@ TEST_F(TerminalTest, asksForeignCodesQuestionLegiblyAndTakesNoHastyAnswer) {
     std::ofstream(directory + "/OUT/MAKEFILE") << "all:\n\techo the project's own\n";
     std::vector<uint8_t> image = patchedImage([](uint16_t start) {
         // Row 24 blank and black on black, then the create.
-        std::vector<uint8_t> code = {0xB8, 0x00, 0xB8, 0x8E, 0xC0, 0xBF, 0x00, 0x0F, 0xB9, 0x50, 0x00,
-                                     0xB8, 0x20, 0x00, 0xFC, 0xF3, 0xAB};
+        std::vector<uint8_t> code = {0xB8, 0x00, 0xB8, 0x8E, 0xC0, 0xBF, 0x00, 0x0F, 0xB9,
+                                     0x50, 0x00, 0xB8, 0x20, 0x00, 0xFC, 0xF3, 0xAB};
         std::vector<uint8_t> create = createEach(static_cast<uint16_t>(start + code.size()), {"MAKEFILE", "PLANTED"});
         code.insert(code.end(), create.begin(), create.end());
         return code;
@@ -685,8 +698,8 @@ TEST_F(TerminalTest, asksForeignCodesQuestionLegiblyAndTakesNoHastyAnswer) {
     ASSERT_TRUE(pane->started());
     const std::string question = "The program asks: MAKEFILE exists: replace it? (Y/N)";
     PaneText shown;
-    ASSERT_TRUE(pane->waitFor([&](const PaneText& text) { return rowStartsWith(text, 24, question); }, screenTimeout,
-                              shown))
+    ASSERT_TRUE(
+        pane->waitFor([&](const PaneText& text) { return rowStartsWith(text, 24, question); }, screenTimeout, shown))
         << joined(shown);
     pane->sendKeys({"y"});
     PaneText coloured = pane->captureWithColours();
@@ -696,7 +709,8 @@ TEST_F(TerminalTest, asksForeignCodesQuestionLegiblyAndTakesNoHastyAnswer) {
     std::this_thread::sleep_for(questionReadingTime + milliseconds(400));
     EXPECT_TRUE(rowStartsWith(pane->capture(), 24, question)) << "the hasty Y answered nothing";
     answerQuestion(*pane, "Escape");
-    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane->waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_EQ(readFile(directory + "/OUT/MAKEFILE"), "all:\n\techo the project's own\n");
     EXPECT_FALSE(exists(directory + "/OUT/PLANTED")) << "the run ended at the question";
@@ -818,11 +832,15 @@ TEST_P(ForeignLoopTest, stopsAtTheDrivesLimitsAndEndsAtEsc) {
 INSTANTIATE_TEST_SUITE_P(
     Loops, ForeignLoopTest,
     ::testing::Values(
-        LoopCase{"writes", [](uint16_t start) { return writeForever(start, "BIG.TXT"); }, "",
+        LoopCase{"writes",
+                 [](uint16_t start) { return writeForever(start, "BIG.TXT"); },
+                 "",
                  {"the program wrote \"BIG.TXT\" (4194304 bytes); it was not kept",
                   "the program's drive filled up (64 files, 4194304 bytes): what it wrote past that was lost"},
                  ""},
-        LoopCase{"names", createForever, "",
+        LoopCase{"names",
+                 createForever,
+                 "",
                  {"the program wrote \"F0000010\" (0 bytes); it was not kept",
                   "the program's drive filled up (64 files, 4194304 bytes): what it wrote past that was lost"},
                  ""},
@@ -831,7 +849,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"4194304 bytes the program sent to \"LPT1\" were not printed; --allow-printing prints them"}, ""},
         LoopCase{"printingAllowed", [](uint16_t start) { return writeForever(start, "PRN"); }, "--allow-printing",
                  {"sent 4194304 bytes to \"LPT1\" through {dir}/lp"}, "-o document-format=text/plain\n4194304\n"}),
-        // clang-format on
+    // clang-format on
     [](const ::testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
 
 // Code that loops without a service call still ends at a signal or at Esc, the terminal restored.
@@ -844,8 +862,8 @@ TEST_P(EndlessLoopTest, endsAtOnce) {
     TmuxPane pane(showCommand(directory, "LOOP.EXE"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([&](const PaneText&) { return childNamed(pane.processId(), "lectern") > 0; }, screenTimeout,
-                             shown));
+    ASSERT_TRUE(pane.waitFor([&](const PaneText&) { return childNamed(pane.processId(), "lectern") > 0; },
+                             screenTimeout, shown));
     std::this_thread::sleep_for(milliseconds(300));
     GetParam().end(pane);
     const std::string exitLine = "lectern-exit=" + std::to_string(GetParam().exitStatus);
@@ -943,11 +961,11 @@ TEST_P(SlowPrintTest, doesNotHoldTheEnd) {
     EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, SlowPrintTest,
-    ::testing::Values(Leaving{"sigterm", [](TmuxPane& pane) { signalLectern(pane, SIGTERM); }, 128 + SIGTERM},
-                      Leaving{"escape", [](TmuxPane& pane) { pane.sendKeys({"Escape"}); }, 0}),
-    [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Endings, SlowPrintTest,
+                         ::testing::Values(Leaving{"sigterm", [](TmuxPane& pane) { signalLectern(pane, SIGTERM); },
+                                                   128 + SIGTERM},
+                                           Leaving{"escape", [](TmuxPane& pane) { pane.sendKeys({"Escape"}); }, 0}),
+                         [](const ::testing::TestParamInfo<Leaving>& info) { return info.param.name; });
 
 // T asks on the prompt row before it writes through a name that could hurt; N leaves everything as
 // it was, Y writes the document.
@@ -970,7 +988,8 @@ TEST_P(RiskyNameTest, asksBeforeWriting) {
     TmuxPane pane(showCommand(directory + "/inner", "navigation.txt"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
     const std::string before = readFile(directory + "/" + risky.written);
     for (const char* answer : {"n", "y"}) {
         pane.sendKeys({"t"});
@@ -984,8 +1003,8 @@ TEST_P(RiskyNameTest, asksBeforeWriting) {
             << joined(shown);
         EXPECT_EQ(readFile(directory + "/" + risky.written), before) << "nothing is written before the answer";
         answerQuestion(pane, answer);
-        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
-                                 shown))
+        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); },
+                                 screenTimeout, shown))
             << joined(shown);
     }
     EXPECT_EQ(readFile(directory + "/" + risky.written).substr(0, 34), "Line 1 of the navigation document\r");
@@ -994,17 +1013,18 @@ TEST_P(RiskyNameTest, asksBeforeWriting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, RiskyNameTest,
-    ::testing::Values(
-        RiskyName{"upward", "../up.txt", [](const std::string&) {},
-                  "../up.txt is outside the current directory: write the file there? (Y/N)", "up.txt"},
-        RiskyName{"link", "link.txt",
-                  [](const std::string& directory) {
-                      symlink((directory + "/target.txt").c_str(), (directory + "/inner/link.txt").c_str());
-                  },
-                  "link.txt is a link: replace the link with a new file? (Y/N)", "inner/link.txt"},
-        RiskyName{"existing", "here.txt",
-                  [](const std::string& directory) { std::ofstream(directory + "/inner/here.txt") << "here"; },
-                  "here.txt exists: replace it? (Y/N)", "inner/here.txt"}),
+    ::testing::Values(RiskyName{"upward", "../up.txt", [](const std::string&) {},
+                                "../up.txt is outside the current directory: write the file there? (Y/N)", "up.txt"},
+                      RiskyName{"link", "link.txt",
+                                [](const std::string& directory) {
+                                    symlink((directory + "/target.txt").c_str(),
+                                            (directory + "/inner/link.txt").c_str());
+                                },
+                                "link.txt is a link: replace the link with a new file? (Y/N)", "inner/link.txt"},
+                      RiskyName{
+                          "existing", "here.txt",
+                          [](const std::string& directory) { std::ofstream(directory + "/inner/here.txt") << "here"; },
+                          "here.txt exists: replace it? (Y/N)", "inner/here.txt"}),
     [](const ::testing::TestParamInfo<RiskyName>& info) { return info.param.name; });
 
 // A move of one line scrolls the window inside a scroll region, which the viewer keeps while it
@@ -1017,17 +1037,19 @@ TEST_F(TerminalTest, handsTheWholeScreenBackScrollableAfterEveryMove) {
         TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
         ASSERT_TRUE(pane.started());
         PaneText shown;
-        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
-                                 shown));
+        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); },
+                                 screenTimeout, shown));
         // Down and Right first, so that every last move changes the view, from a window already scrolled.
         for (const char* key : {"Down", "Right", last}) {
             const PaneText before = pane.capture();
             pane.sendKeys({key});
             EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return text != before; }, screenTimeout, shown))
-                << key << "\n" << joined(shown);
+                << key << "\n"
+                << joined(shown);
         }
         pane.sendKeys({"Escape"});
-        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        EXPECT_TRUE(
+            pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
             << joined(shown);
         EXPECT_EQ(pane.shown("#{scroll_region_upper} #{scroll_region_lower}"), "0 24");
     }
@@ -1260,7 +1282,8 @@ TEST_F(TerminalTest, goesOnAfterBeingStoppedAndContinued) {
     TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
     const int lectern = childNamed(pane.processId(), "lectern");
     ASSERT_GT(lectern, 0);
     ASSERT_EQ(kill(lectern, SIGSTOP), 0);
@@ -1269,14 +1292,18 @@ TEST_F(TerminalTest, goesOnAfterBeingStoppedAndContinued) {
                              screenTimeout, shown))
         << joined(shown);
     ASSERT_EQ(kill(lectern, SIGCONT), 0);
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
-        << "the screen is drawn again:\n" << joined(shown);
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown))
+        << "the screen is drawn again:\n"
+        << joined(shown);
     EXPECT_FALSE(contains(shown, "lectern-exit=")) << joined(shown);
     pane.sendKeys({"PgDn"});
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
         << joined(shown);
     pane.sendKeys({"Escape"});
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
         << joined(shown);
 }
 
@@ -1288,7 +1315,8 @@ TEST_F(TerminalTest, takesOnlyYAsYesAtTheHostsQuestion) {
     TmuxPane pane(showCommand(directory, "navigation.txt"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
     const std::string question = "here.txt exists: replace it? (Y/N)";
     auto ask = [&](bool typeTheName) {
         pane.sendKeys({"t"});
@@ -1297,24 +1325,24 @@ TEST_F(TerminalTest, takesOnlyYAsYesAtTheHostsQuestion) {
         if (typeTheName)
             pane.type("here.txt");
         pane.sendKeys({"Enter"});
-        ASSERT_TRUE(pane.waitFor([&](const PaneText& text) { return rowStartsWith(text, 24, question); }, screenTimeout,
-                                 shown))
+        ASSERT_TRUE(
+            pane.waitFor([&](const PaneText& text) { return rowStartsWith(text, 24, question); }, screenTimeout, shown))
             << joined(shown);
     };
     struct Answer {
         const char* key;
         bool yes;
     };
-    const Answer answers[] = {{"n", false}, {"N", false}, {"Enter", false}, {"Space", false}, {"x", false},
-                              {"j", false}, {"F1", false}, {"y", true},     {"Y", true}};
+    const Answer answers[] = {{"n", false}, {"N", false},  {"Enter", false}, {"Space", false}, {"x", false},
+                              {"j", false}, {"F1", false}, {"y", true},      {"Y", true}};
     bool first = true;
     for (const Answer& answer : answers) {
         SCOPED_TRACE(answer.key);
         ask(first);
         first = false;
         answerQuestion(pane, answer.key);
-        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
-                                 shown))
+        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); },
+                                 screenTimeout, shown))
             << joined(shown);
         EXPECT_FALSE(rowStartsWith(pane.capture(), 24, question)) << "the question is gone";
         const std::string file = readFile(directory + "/here.txt");
@@ -1327,7 +1355,8 @@ TEST_F(TerminalTest, takesOnlyYAsYesAtTheHostsQuestion) {
     }
     ask(false);
     answerQuestion(pane, "Escape");
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit="); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit="); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_EQ(readFile(directory + "/here.txt"), "here") << "Esc is no yes";
 }
@@ -1340,10 +1369,12 @@ TEST_F(TerminalTest, showsAPipedDocumentWithKeysFromTheTerminal) {
     ASSERT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
     EXPECT_NE(shown[0].find("STDIN"), std::string::npos) << "standard input is the title";
     pane.sendKeys({"PgDn"});
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
         << joined(shown);
     pane.sendKeys({"Escape"});
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_TRUE(contains(shown, "terminal-modes-restored")) << joined(shown);
 }
@@ -1362,7 +1393,8 @@ TEST_F(TerminalTest, showsAPipedTextOfMoreThanTwoSegmentsToItsLastLine) {
     ASSERT_TRUE(pane->waitFor([](const PaneText& t) { return rowStartsWith(t, 1, "Entry 1:"); }, screenTimeout, shown))
         << joined(shown);
     pane->sendKeys({"End"});
-    EXPECT_TRUE(pane->waitFor([](const PaneText& t) { return rowStartsWith(t, 23, "Entry 2300:"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane->waitFor([](const PaneText& t) { return rowStartsWith(t, 23, "Entry 2300:"); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_TRUE(contains(shown, "Row=02278,Col=001")) << joined(shown);
     pane->sendKeys({"q"});
@@ -1400,8 +1432,8 @@ TEST_F(TerminalTest, takesAPasteIntoAPromptWhole) {
     TmuxPane& pane = *shownPane;
     ASSERT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
     pane.sendKeys({"f"});
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); }, screenTimeout,
-                             shown));
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); },
+                             screenTimeout, shown));
     const std::string pasted = "0123456789abcdefghijABCDEFGHIJ0123456789";
     ASSERT_EQ(pasted.size(), 40u);
     pane.type(pasted);
@@ -1420,7 +1452,8 @@ TEST_F(TerminalTest, waitsEscDelayForTheRestOfAKey) {
     pane.sendKeys({"Escape"});
     std::this_thread::sleep_for(milliseconds(300));
     pane.type("[B");
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 2 of"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 2 of"); }, screenTimeout, shown))
         << joined(shown);
     EXPECT_FALSE(contains(shown, "lectern-exit")) << joined(shown);
 }
@@ -1432,27 +1465,36 @@ TEST_F(TerminalTest, takesThePagersKeysOnlyOutsidePrompts) {
     TmuxPane& pane = *shownPane;
     ASSERT_TRUE(rowStartsWith(shown, 1, "Line 1 of"));
     pane.type(" ");
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
-        << "Space pages down:\n" << joined(shown);
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of"); }, screenTimeout, shown))
+        << "Space pages down:\n"
+        << joined(shown);
     pane.type("/");
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); }, screenTimeout,
-                             shown))
-        << "/ opens the find prompt:\n" << joined(shown);
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); },
+                             screenTimeout, shown))
+        << "/ opens the find prompt:\n"
+        << joined(shown);
     pane.type("q j");
     EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:  q j"); },
                              screenTimeout, shown))
-        << "in the prompt q, Space and j are themselves:\n" << joined(shown);
+        << "in the prompt q, Space and j are themselves:\n"
+        << joined(shown);
     pane.sendKeys({"Escape"});
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of") && footerRow(text) == 24; },
-                             screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 24 of") && footerRow(text) == 24; },
+                     screenTimeout, shown))
         << joined(shown);
     pane.type("q");
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
-        << "q leaves:\n" << joined(shown);
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+        << "q leaves:\n"
+        << joined(shown);
 }
 
 // The number at the start of the first row ("Line 77 holds ..."), or -1.
-int firstLineNumber(const PaneText& text) { return rowStartsWith(text, 0, "Line ") ? std::atoi(text[0].c_str() + 5) : -1; }
+int firstLineNumber(const PaneText& text) {
+    return rowStartsWith(text, 0, "Line ") ? std::atoi(text[0].c_str() + 5) : -1;
+}
 
 // The footer's Row on a pane of 24 rows, where the footer is the last row, or -1.
 int footerRowAt24(const PaneText& text) {
@@ -1469,12 +1511,15 @@ TEST_F(TerminalTest, landsWhereThePagerLandsWithItsKeys) {
         GTEST_SKIP() << "less is not installed";
     std::string document;
     for (int line = 1; line <= 200; ++line)
-        document += line == 30 || line == 77 || line == 150 ? "Line " + std::to_string(line) + " holds a needle\n"
-                                                           : "Line " + std::to_string(line) + " of the pager document\n";
+        document += line == 30 || line == 77 || line == 150
+                        ? "Line " + std::to_string(line) + " holds a needle\n"
+                        : "Line " + std::to_string(line) + " of the pager document\n";
     writeDocument("pager.txt", document);
     TmuxPane lectern(showCommand(directory, "--less-keys pager.txt"), 80, 24);
-    TmuxPane pager("cd '" + directory + "' && env LANG=C.UTF-8 TERM=tmux-256color LESSHISTFILE=- LESS= less pager.txt; "
-                   "echo less-exit=$?; sleep 60", 80, 24);
+    TmuxPane pager("cd '" + directory +
+                       "' && env LANG=C.UTF-8 TERM=tmux-256color LESSHISTFILE=- LESS= less pager.txt; "
+                       "echo less-exit=$?; sleep 60",
+                   80, 24);
     ASSERT_TRUE(lectern.started() && pager.started());
     struct Step {
         const char* typed;
@@ -1500,19 +1545,23 @@ TEST_F(TerminalTest, landsWhereThePagerLandsWithItsKeys) {
         PaneText shown;
         EXPECT_TRUE(pager.waitFor([&](const PaneText& text) { return firstLineNumber(text) == step.topLine; },
                                   screenTimeout, shown))
-            << "less:\n" << joined(shown);
-        EXPECT_TRUE(lectern.waitFor([&](const PaneText& text) {
-            return firstLineNumber(text) == step.topLine && footerRowAt24(text) == step.topLine;
-        }, screenTimeout, shown))
-            << "lectern show:\n" << joined(shown);
+            << "less:\n"
+            << joined(shown);
+        EXPECT_TRUE(lectern.waitFor(
+            [&](const PaneText& text) {
+                return firstLineNumber(text) == step.topLine && footerRowAt24(text) == step.topLine;
+            },
+            screenTimeout, shown))
+            << "lectern show:\n"
+            << joined(shown);
     }
     for (TmuxPane* pane : {&lectern, &pager})
         pane->type("q");
     PaneText shown;
     EXPECT_TRUE(pager.waitFor([](const PaneText& text) { return contains(text, "less-exit=0"); }, screenTimeout, shown))
         << joined(shown);
-    EXPECT_TRUE(lectern.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout,
-                                shown))
+    EXPECT_TRUE(
+        lectern.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
         << joined(shown);
 }
 
@@ -1524,15 +1573,18 @@ TEST_F(TerminalTest, showsTheKeysOverTheDocumentUntilAKey) {
     for (const char* helpKey : {"?", "h"}) {
         PaneText shown;
         pane.type(helpKey);
-        EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "Any key goes back to the document"); },
-                                 screenTimeout, shown))
-            << helpKey << ":\n" << joined(shown);
+        EXPECT_TRUE(
+            pane.waitFor([](const PaneText& text) { return contains(text, "Any key goes back to the document"); },
+                         screenTimeout, shown))
+            << helpKey << ":\n"
+            << joined(shown);
         EXPECT_TRUE(contains(shown, "F1 to F10")) << joined(shown);
         // The key that ends the help is taken: PgDn does not page.
         pane.sendKeys({"PgDn"});
         EXPECT_TRUE(pane.waitFor([&](const PaneText& text) { return screenPart(text) == screenPart(document); },
                                  screenTimeout, shown))
-            << "the document as it was:\n" << joined(shown);
+            << "the document as it was:\n"
+            << joined(shown);
     }
 }
 
@@ -1550,7 +1602,8 @@ TEST_F(TerminalTest, saysInTheHelpWhetherThePagersKeysAreOn) {
         PaneText shown;
         std::unique_ptr<TmuxPane> pane = showNavigation(entry.options, shown);
         pane->type(entry.helpKey);
-        EXPECT_TRUE(pane->waitFor([&](const PaneText& text) { return contains(text, entry.status); }, screenTimeout, shown))
+        EXPECT_TRUE(
+            pane->waitFor([&](const PaneText& text) { return contains(text, entry.status); }, screenTimeout, shown))
             << joined(shown);
         EXPECT_TRUE(contains(shown, "F1 to F10") && contains(shown, "50g") && contains(shown, "Shift or Alt"))
             << joined(shown);
@@ -1558,9 +1611,10 @@ TEST_F(TerminalTest, saysInTheHelpWhetherThePagersKeysAreOn) {
     PaneText shown;
     std::unique_ptr<TmuxPane> pane = showNavigation("--less-keys navigation.txt", shown);
     pane->type("?");
-    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return text.size() > 24 && text[24] == "?"; }, screenTimeout,
-                              shown))
-        << "? asks for a text to find back:\n" << joined(shown);
+    EXPECT_TRUE(
+        pane->waitFor([](const PaneText& text) { return text.size() > 24 && text[24] == "?"; }, screenTimeout, shown))
+        << "? asks for a text to find back:\n"
+        << joined(shown);
 }
 
 // After the viewer ends, the shell's screen says what T wrote where, or why it wrote nothing.
@@ -1577,20 +1631,24 @@ TEST_F(TerminalTest, tellsWhatWritingWroteOnceTheViewerEnds) {
         pane.type(name);
         pane.sendKeys({"Enter"});
         if (std::string(name) == "here.txt") {
-            EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "here.txt exists: replace it?"); },
-                                     screenTimeout, shown))
-                << "the reader is asked first:\n" << joined(shown);
+            EXPECT_TRUE(pane.waitFor(
+                [](const PaneText& text) { return rowStartsWith(text, 24, "here.txt exists: replace it?"); },
+                screenTimeout, shown))
+                << "the reader is asked first:\n"
+                << joined(shown);
             answerQuestion(pane, "y");
         }
-        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout,
-                                 shown));
+        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); },
+                                 screenTimeout, shown));
     }
     pane.sendKeys({"Escape"});
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
         << joined(shown);
     const std::string size = std::to_string(readFile(directory + "/here.txt").size());
     EXPECT_TRUE(rowStartsWith(shown, 1, "lectern: wrote " + size + " bytes to \"here.txt\"")) << joined(shown);
-    EXPECT_TRUE(rowStartsWith(shown, 2, "lectern: nothing was written to \"nowhere/there.txt\": No such file or directory"))
+    EXPECT_TRUE(
+        rowStartsWith(shown, 2, "lectern: nothing was written to \"nowhere/there.txt\": No such file or directory"))
         << joined(shown);
 }
 
@@ -1599,9 +1657,11 @@ TEST_F(TerminalTest, refusesATerminalThatCannotPlaceTheCursor) {
     TmuxPane pane(showCommand(directory, "navigation.txt", "", "TERM=dumb"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=1"); }, screenTimeout, shown))
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=1"); }, screenTimeout, shown))
         << joined(shown);
-    EXPECT_TRUE(rowStartsWith(shown, 1, "lectern: error: navigation.txt: the terminal type 'dumb' cannot place the cursor"))
+    EXPECT_TRUE(
+        rowStartsWith(shown, 1, "lectern: error: navigation.txt: the terminal type 'dumb' cannot place the cursor"))
         << joined(shown);
 }
 
@@ -1667,40 +1727,46 @@ std::string reversedText(const std::string& row) {
 TEST_F(TerminalTest, marksFoundTextUntilTheNextKey) {
     std::string document;
     for (int line = 1; line <= 100; ++line)
-        document += line == 40 ? "In line 40 the needle sits in the middle\n" : "Line " + std::to_string(line) + " of it\n";
+        document +=
+            line == 40 ? "In line 40 the needle sits in the middle\n" : "Line " + std::to_string(line) + " of it\n";
     writeDocument("found.txt", document);
     TmuxPane pane(showCommand(directory, "found.txt"), 80, 25);
     ASSERT_TRUE(pane.started());
     PaneText shown;
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
+    ASSERT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 1 of"); }, screenTimeout, shown));
     pane.sendKeys({"f"});
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); }, screenTimeout,
-                             shown));
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); },
+                             screenTimeout, shown));
     pane.type("needle");
     pane.sendKeys({"Enter"});
     PaneText coloured;
     // The text capture and the coloured one are taken one after the other: both must show the find.
-    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) {
-        coloured = pane.captureWithColours();
-        return rowStartsWith(text, 1, "In line 40 the needle") && coloured.size() > 1 &&
-               reversedText(coloured[1]) == "needle";
-    }, screenTimeout, shown))
+    EXPECT_TRUE(pane.waitFor(
+        [&](const PaneText& text) {
+            coloured = pane.captureWithColours();
+            return rowStartsWith(text, 1, "In line 40 the needle") && coloured.size() > 1 &&
+                   reversedText(coloured[1]) == "needle";
+        },
+        screenTimeout, shown))
         << (coloured.size() > 1 ? coloured[1] : std::string());
     for (size_t row = 0; row < coloured.size(); ++row)
         EXPECT_EQ(reversedText(coloured[row]), row == 1 ? "needle" : "") << "row " << row;
     EXPECT_TRUE(rowStartsWith(shown, 1, "In line 40 the needle")) << joined(shown);
 
     pane.sendKeys({"Down"});
-    EXPECT_TRUE(pane.waitFor([&](const PaneText& text) {
-        coloured = pane.captureWithColours();
-        return rowStartsWith(text, 1, "Line 41 of") && coloured.size() > 1 && reversedText(coloured[1]).empty() &&
-               reversedText(coloured[23]).empty();
-    }, screenTimeout, shown))
+    EXPECT_TRUE(pane.waitFor(
+        [&](const PaneText& text) {
+            coloured = pane.captureWithColours();
+            return rowStartsWith(text, 1, "Line 41 of") && coloured.size() > 1 && reversedText(coloured[1]).empty() &&
+                   reversedText(coloured[23]).empty();
+        },
+        screenTimeout, shown))
         << joined(shown);
 
     pane.sendKeys({"f"});
-    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); }, screenTimeout,
-                             shown));
+    ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 24, "Enter string:"); },
+                             screenTimeout, shown));
     pane.sendKeys({"Home"});
     pane.type("haystack");
     pane.sendKeys({"Enter"});
@@ -1709,9 +1775,11 @@ TEST_F(TerminalTest, marksFoundTextUntilTheNextKey) {
         << joined(shown);
     EXPECT_TRUE(rowStartsWith(shown, 1, "Line 41 of")) << "the view stays:\n" << joined(shown);
     pane.sendKeys({"Down"});
-    EXPECT_TRUE(pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 42 of") && footerRow(text) == 42; },
-                             screenTimeout, shown))
-        << "the footer is back:\n" << joined(shown);
+    EXPECT_TRUE(
+        pane.waitFor([](const PaneText& text) { return rowStartsWith(text, 1, "Line 42 of") && footerRow(text) == 42; },
+                     screenTimeout, shown))
+        << "the footer is back:\n"
+        << joined(shown);
 }
 
 // What show says about a text document is said before the screen opens, so it is what the shell's
@@ -1741,8 +1809,8 @@ TEST_F(TerminalTest, saysOnlyWhatChangesWhatTheReaderSees) {
         ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "Row=0001"); }, screenTimeout, shown))
             << joined(shown);
         pane.sendKeys({"Escape"});
-        ASSERT_TRUE(pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout,
-                                 shown))
+        ASSERT_TRUE(
+            pane.waitFor([](const PaneText& text) { return contains(text, "lectern-exit=0"); }, screenTimeout, shown))
             << joined(shown);
         EXPECT_TRUE(rowStartsWith(shown, 0, "before lectern")) << joined(shown);
         EXPECT_TRUE(rowStartsWith(shown, 1, testCase.lineAfterTheShell)) << joined(shown);
@@ -1809,17 +1877,22 @@ TEST_F(ScreenSizeTest, showsTheWindowAndFooterWithoutTheHeaderAt80x24) {
     std::unique_ptr<TmuxPane> pane = showAt(80, 24);
     PaneText expected = expectedScreen(document, "NAVIGATION", {});
     PaneText shown;
-    EXPECT_TRUE(pane->waitFor([&](const PaneText& text) { return paneRegion(text, {0, 0}, 24, 80) ==
-                                                                  PaneText(expected.begin() + 1, expected.end()); },
-                              screenTimeout, shown))
+    EXPECT_TRUE(pane->waitFor(
+        [&](const PaneText& text) {
+            return paneRegion(text, {0, 0}, 24, 80) == PaneText(expected.begin() + 1, expected.end());
+        },
+        screenTimeout, shown))
         << joined(shown);
     EXPECT_TRUE(rowStartsWith(shown, 0, "Line 1 of"));
     EXPECT_NE(shown[23].find("Row=0001"), std::string::npos) << joined(shown);
     EXPECT_EQ(pane->title(), "NAVIGATION");
     pane->sendKeys({"PgDn"});
-    EXPECT_TRUE(pane->waitFor([](const PaneText& text) {
-        return rowStartsWith(text, 0, "Line 24 of") && text.size() >= 24 && text[23].find("Row=0024") != std::string::npos;
-    }, screenTimeout, shown))
+    EXPECT_TRUE(pane->waitFor(
+        [](const PaneText& text) {
+            return rowStartsWith(text, 0, "Line 24 of") && text.size() >= 24 &&
+                   text[23].find("Row=0024") != std::string::npos;
+        },
+        screenTimeout, shown))
         << joined(shown);
 }
 
@@ -1833,7 +1906,8 @@ TEST_F(ScreenSizeTest, centresTheScreenAndFollowsEveryResize) {
         int screenRowsShown;
     };
     const std::vector<Size> sizes = {
-        {120, 40, {7, 20}, 25}, {80, 24, {0, 0}, 24}, {100, 30, {2, 10}, 25}, {80, 24, {0, 0}, 24}, {80, 25, {0, 0}, 25},
+        {120, 40, {7, 20}, 25}, {80, 24, {0, 0}, 24}, {100, 30, {2, 10}, 25},
+        {80, 24, {0, 0}, 24},   {80, 25, {0, 0}, 25},
     };
     std::unique_ptr<TmuxPane> pane = showAt(sizes[0].columns, sizes[0].rows);
     const PaneText expected = expectedScreen(document, "NAVIGATION", {});
@@ -1844,12 +1918,14 @@ TEST_F(ScreenSizeTest, centresTheScreenAndFollowsEveryResize) {
         const ScreenOnPane at = size.at;
         PaneText wanted(expected.begin() + firstScreenRow, expected.end());
         PaneText shown;
-        EXPECT_TRUE(pane->waitFor([&](const PaneText& text) {
-            return paneRegion(text, at, size.screenRowsShown, 80) == wanted &&
-                   paneRegion(text, {0, 0}, at.top, size.columns) == PaneText(static_cast<size_t>(at.top), "") &&
-                   paneRegion(text, {at.top, 0}, size.screenRowsShown, at.left) ==
-                       PaneText(static_cast<size_t>(size.screenRowsShown), "");
-        }, screenTimeout, shown))
+        EXPECT_TRUE(pane->waitFor(
+            [&](const PaneText& text) {
+                return paneRegion(text, at, size.screenRowsShown, 80) == wanted &&
+                       paneRegion(text, {0, 0}, at.top, size.columns) == PaneText(static_cast<size_t>(at.top), "") &&
+                       paneRegion(text, {at.top, 0}, size.screenRowsShown, at.left) ==
+                           PaneText(static_cast<size_t>(size.screenRowsShown), "");
+            },
+            screenTimeout, shown))
             << joined(shown);
     }
     // One-line moves scroll the window's rows of the centred screen, and the margins stay blank.
@@ -1862,12 +1938,15 @@ TEST_F(ScreenSizeTest, centresTheScreenAndFollowsEveryResize) {
         pane->sendKeys({key.tmuxName});
         const PaneText wanted = expectedScreen(document, "NAVIGATION", keys);
         PaneText shown;
-        EXPECT_TRUE(pane->waitFor([&](const PaneText& text) {
-            return paneRegion(text, {2, 10}, 25, 80) == wanted &&
-                   paneRegion(text, {2, 90}, 25, 10) == PaneText(25, "") &&
-                   paneRegion(text, {2, 0}, 25, 10) == PaneText(25, "");
-        }, screenTimeout, shown))
-            << "after " << keys.size() << " keys:\n" << joined(shown);
+        EXPECT_TRUE(pane->waitFor(
+            [&](const PaneText& text) {
+                return paneRegion(text, {2, 10}, 25, 80) == wanted &&
+                       paneRegion(text, {2, 90}, 25, 10) == PaneText(25, "") &&
+                       paneRegion(text, {2, 0}, 25, 10) == PaneText(25, "");
+            },
+            screenTimeout, shown))
+            << "after " << keys.size() << " keys:\n"
+            << joined(shown);
     }
 }
 
@@ -1897,9 +1976,14 @@ TEST_F(ScreenSizeTest, movesAWindowOntoTheScreenOnASmallTerminal) {
             wanted.push_back(utf8);
         }
         PaneText shown;
-        ASSERT_TRUE(pane->waitFor([&](const PaneText& text) { return paneRegion(text, {0, 0}, 20, 60) == wanted; },
-                                  screenTimeout, shown))
-            << "expected:\n" << joined(wanted) << "shown:\n" << joined(shown);
+        ASSERT_TRUE(pane->waitFor(
+            [&](const PaneText& text) {
+                return paneRegion(text, {0, 0}, 20, 60) == wanted;
+            },
+            screenTimeout, shown))
+            << "expected:\n"
+            << joined(wanted) << "shown:\n"
+            << joined(shown);
         for (int row = 0; row < 20; ++row) {
             std::u32string line = charactersOf(paneRegion(shown, {row, 0}, 1, 60)[0]);
             line.resize(60, U' ');
@@ -1915,8 +1999,8 @@ TEST_F(ScreenSizeTest, movesAWindowOntoTheScreenOnASmallTerminal) {
     // screen from its row 5.
     pane->sendKeys({"Down"});
     PaneText shown;
-    EXPECT_TRUE(pane->waitFor([](const PaneText& text) { return rowStartsWith(text, 0, "Line 6 of"); }, screenTimeout,
-                              shown))
+    EXPECT_TRUE(
+        pane->waitFor([](const PaneText& text) { return rowStartsWith(text, 0, "Line 6 of"); }, screenTimeout, shown))
         << joined(shown);
 }
 

@@ -2,17 +2,17 @@
 
 #include "tmux_pane.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 extern char** environ;
 

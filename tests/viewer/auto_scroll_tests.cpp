@@ -136,8 +136,10 @@ TEST(AutoScroll, FooterWaitsForTheEndOfTheScroll) {
     scenario.keys.press("Ctrl+S").at(60).press("Left");
     ScenarioRun run = runScenario(scenario);
     const auto& trace = run.machine().trace();
-    auto firstScroll = std::find_if(trace.begin(), trace.end(), [](const std::string& c) { return c.rfind("10.06", 0) == 0; });
-    auto lastScroll = std::find_if(trace.rbegin(), trace.rend(), [](const std::string& c) { return c.rfind("10.06", 0) == 0; });
+    auto firstScroll =
+        std::find_if(trace.begin(), trace.end(), [](const std::string& c) { return c.rfind("10.06", 0) == 0; });
+    auto lastScroll =
+        std::find_if(trace.rbegin(), trace.rend(), [](const std::string& c) { return c.rfind("10.06", 0) == 0; });
     ASSERT_NE(firstScroll, trace.end());
     // Between the first and the last step nothing is written on row 24.
     for (auto call = firstScroll; call != lastScroll.base(); ++call)

@@ -20,14 +20,16 @@ std::string withLine(int count, int at, const std::string& content) {
 
 size_t keyReads(const ScenarioRun& run) {
     const auto& trace = run.machine().trace();
-    return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [](const std::string& c) { return c.rfind("16.00", 0) == 0; }));
+    return static_cast<size_t>(
+        std::count_if(trace.begin(), trace.end(), [](const std::string& c) { return c.rfind("16.00", 0) == 0; }));
 }
 
 // The window clears a run made, as clearWindow asks the BIOS for them.
 size_t windowClears(const ScenarioRun& run) {
     const auto& trace = run.machine().trace();
     return static_cast<size_t>(std::count_if(trace.begin(), trace.end(), [](const std::string& call) {
-        return call.rfind("10.07 down 0 attr ", 0) == 0 && call.size() > 20 && call.compare(20, std::string::npos, " 1,0-23,79") == 0;
+        return call.rfind("10.07 down 0 attr ", 0) == 0 && call.size() > 20 &&
+               call.compare(20, std::string::npos, " 1,0-23,79") == 0;
     }));
 }
 
@@ -119,10 +121,9 @@ TEST(Commands, FooterTextReplacesTheKeyList) {
         std::string shown;  // the 80 columns of the footer
     };
     std::string tail = "Row=0001,Col=001 ";
-    for (const Case& example : std::vector<Case>{
-             {"Ten chars!", "Ten chars!" + std::string(53, ' ') + tail},
-             {std::string(70, 'f'), std::string(67, 'f') + "0001,Col=001 "},
-             {std::string(200, 'g'), std::string(67, 'g') + "0001ggggg001g"}}) {
+    for (const Case& example : std::vector<Case>{{"Ten chars!", "Ten chars!" + std::string(53, ' ') + tail},
+                                                 {std::string(70, 'f'), std::string(67, 'f') + "0001,Col=001 "},
+                                                 {std::string(200, 'g'), std::string(67, 'g') + "0001ggggg001g"}}) {
         Scenario scenario;
         scenario.document = "~/F{" + example.argument + "}x\n";
         ScenarioRun run = runScenario(scenario);
@@ -145,8 +146,8 @@ TEST(Commands, CommandsWithinTheColumnOffsetDoNotRun) {
         std::string shown;
         bool quits;
     };
-    for (const Case& example : std::vector<Case>{{"0123456789012345678~/Qab", "/Qab", false},
-                                                 {"01234567890123456789~/Qab", "ab", true}}) {
+    for (const Case& example :
+         std::vector<Case>{{"0123456789012345678~/Qab", "/Qab", false}, {"01234567890123456789~/Qab", "ab", true}}) {
         Scenario scenario;
         scenario.document = example.line + "\n";
         scenario.options.settings.columnOffset = 20;
@@ -181,9 +182,8 @@ TEST(Commands, SearchJumpRestsBelowItsOwnLine) {
     };
     // Line 80 holds "target here"; line 81 62 q's and an r, line 82 all 63 the field holds.
     const std::string q63(63, 'q');
-    for (const Case& example : std::vector<Case>{{"target", "TARGET", 80},
-                                                 {q63, std::string(63, 'Q'), 82},
-                                                 {q63 + "qqq", std::string(63, 'Q'), 82}}) {
+    for (const Case& example : std::vector<Case>{
+             {"target", "TARGET", 80}, {q63, std::string(63, 'Q'), 82}, {q63 + "qqq", std::string(63, 'Q'), 82}}) {
         Scenario scenario;
         scenario.document = withLine(80, 5, "jump ~/{" + example.argument + "}") + "target here\n" +
                             std::string(62, 'q') + "r\nx" + q63 + "\n";
@@ -220,10 +220,11 @@ TEST(Commands, RunCommandBuildsTheTailAndWaitsForAKey) {
         std::string argument;
         std::string tail;  // count byte, text, CR
     };
-    for (const Case& example : std::vector<Case>{{"{DIR}", "\x06/C DIR\r"},
-                                                 {"{}", "\x03/C \r"},
-                                                 {"{" + std::string(130, 'c') + "}", "\x7E/C " + std::string(123, 'c') + "\r"},
-                                                 {"{no brace", "\x0B/C no brace\r"}}) {
+    for (const Case& example :
+         std::vector<Case>{{"{DIR}", "\x06/C DIR\r"},
+                           {"{}", "\x03/C \r"},
+                           {"{" + std::string(130, 'c') + "}", "\x7E/C " + std::string(123, 'c') + "\r"},
+                           {"{no brace", "\x0B/C no brace\r"}}) {
         Scenario scenario;
         scenario.document = "~/X" + example.argument + "\nsecond\n";
         scenario.environment = {"PATH=C:\\", "XCOMSPEC=wrong", "COMSPEC=C:\\SHELL.COM", "COMSPEC=C:\\OTHER.COM"};
@@ -234,8 +235,7 @@ TEST(Commands, RunCommandBuildsTheTailAndWaitsForAKey) {
         EXPECT_EQ(exec.programPath, "wrong") << "the first COMSPEC= anywhere in the block decides";
         EXPECT_EQ(std::string(exec.commandTail.begin(), exec.commandTail.end()), example.tail);
         EXPECT_EQ(exec.parameterBlock[2], pc::programSegmentNumber);
-        EXPECT_EQ(run.machine().memoryBlockParagraphs(),
-                  (run.executable.size() - 0x40 + 0x100 + 0x0F) / 16);
+        EXPECT_EQ(run.machine().memoryBlockParagraphs(), (run.executable.size() - 0x40 + 0x100 + 0x0F) / 16);
     }
 }
 
@@ -252,8 +252,8 @@ TEST(Commands, RunCommandOwnsTheScreenThenTheViewReturnsToTheTop) {
             machine.teletype(static_cast<uint8_t>(c));
     };
     scenario.keys.press("N").type("20").press("Enter");
-    ScenarioRun waiting = runScenario(scenario);  // the script ends in the wait after the command
-    EXPECT_EQ(waiting.record().topLine, 19);       // the view returns to the top only after the key
+    ScenarioRun waiting = runScenario(scenario);    // the script ends in the wait after the command
+    EXPECT_EQ(waiting.record().topLine, 19);        // the view returns to the top only after the key
     EXPECT_EQ(waiting.row(0).substr(0, 3), "hi ");  // the command's output, then the message
     EXPECT_EQ(waiting.row(2).substr(0, 32), "Press any key to continue.......");
 
@@ -293,10 +293,10 @@ TEST(Commands, FiniteChainsOfMovesRunToTheirEnd) {
         const char* keys;
         int topLine;
     };
-    for (const Case& example : std::vector<Case>{
-             {"a down in every line", everyNthLine(300, 1, "~/D down"), "", 277},
-             {"a down in every tenth line", everyNthLine(300, 10, "~/D down"), "", 277},
-             {"an up in every line, after End", everyNthLine(150, 1, "~/U up"), "End", 0}}) {
+    for (const Case& example :
+         std::vector<Case>{{"a down in every line", everyNthLine(300, 1, "~/D down"), "", 277},
+                           {"a down in every tenth line", everyNthLine(300, 10, "~/D down"), "", 277},
+                           {"an up in every line, after End", everyNthLine(150, 1, "~/U up"), "End", 0}}) {
         Scenario scenario;
         scenario.document = example.document;
         if (*example.keys)
@@ -334,17 +334,18 @@ TEST_P(Runaway, StopsAndWaitsForAKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, Runaway,
-    ::testing::Values(RunawayCase{"TopOnTheTopPage", documentWith(40, {{3, "~/T"}}, "line"), 0, 0, 2},
-                      RunawayCase{"RunOnTheTopPage", documentWith(40, {{3, "~/X{DIR}"}}, "line"), 1, 0, 2},
-                      RunawayCase{"TopRequestOnTheTopPage", documentWith(40, {{3, "~/Z"}}, "line"), 0, 0, 2},
-                      RunawayCase{"SearchFindingOnlyItself", documentWith(40, {{3, "~/{alone}"}}, "line"), 0, 3, 2},
-                      RunawayCase{"BookmarkRequestOnItsMarker", documentWith(40, {{0, "~#3~/3"}}, "line"), 0, 0, 2},
-                      // Down in row 5 and up in row 20 of the top page: the view swings between 4 and 5.
-                      RunawayCase{"MovesThatUndoEachOther", documentWith(60, {{4, "~/D"}, {19, "~/U"}}, "line"), 0, 5, 9},
-                      // A down in row 1 brings a return to the top into row 23, which brings the down back.
-                      RunawayCase{"DownIntoAReturnToTheTop", documentWith(60, {{0, "~/D"}, {23, "~/T"}}, "line"), 0, 1, 3},
-                      // Without its argument the command runs nothing and waits for no key.
-                      RunawayCase{"RunWithoutItsArgumentAboveADown", documentWith(40, {{1, "~/X"}, {2, "~/D"}}, "line"), 0, 0, 2}),
+    ::testing::Values(
+        RunawayCase{"TopOnTheTopPage", documentWith(40, {{3, "~/T"}}, "line"), 0, 0, 2},
+        RunawayCase{"RunOnTheTopPage", documentWith(40, {{3, "~/X{DIR}"}}, "line"), 1, 0, 2},
+        RunawayCase{"TopRequestOnTheTopPage", documentWith(40, {{3, "~/Z"}}, "line"), 0, 0, 2},
+        RunawayCase{"SearchFindingOnlyItself", documentWith(40, {{3, "~/{alone}"}}, "line"), 0, 3, 2},
+        RunawayCase{"BookmarkRequestOnItsMarker", documentWith(40, {{0, "~#3~/3"}}, "line"), 0, 0, 2},
+        // Down in row 5 and up in row 20 of the top page: the view swings between 4 and 5.
+        RunawayCase{"MovesThatUndoEachOther", documentWith(60, {{4, "~/D"}, {19, "~/U"}}, "line"), 0, 5, 9},
+        // A down in row 1 brings a return to the top into row 23, which brings the down back.
+        RunawayCase{"DownIntoAReturnToTheTop", documentWith(60, {{0, "~/D"}, {23, "~/T"}}, "line"), 0, 1, 3},
+        // Without its argument the command runs nothing and waits for no key.
+        RunawayCase{"RunWithoutItsArgumentAboveADown", documentWith(40, {{1, "~/X"}, {2, "~/D"}}, "line"), 0, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // "~/X" on the top page runs its command once each time the view comes to the top, whatever brought
@@ -383,11 +384,11 @@ TEST(Commands, BookmarkRequestSurvivesAStoppedRepetition) {
         const char* name;
         LineReplacements repeating;
     };
-    for (const Case& example : std::vector<Case>{
-             {"a return to the top on the top page", {{3, "Back to top ~/T here"}}},
-             {"a request for the top on the top page", {{3, "Back to top ~/Z here"}}},
-             // Down in row 5 and up in row 20 of the top page: the view swings between 4 and 5.
-             {"moves that undo each other", {{4, "Down ~/D here"}, {19, "Up ~/U here"}}}}) {
+    for (const Case& example :
+         std::vector<Case>{{"a return to the top on the top page", {{3, "Back to top ~/T here"}}},
+                           {"a request for the top on the top page", {{3, "Back to top ~/Z here"}}},
+                           // Down in row 5 and up in row 20 of the top page: the view swings between 4 and 5.
+                           {"moves that undo each other", {{4, "Down ~/D here"}, {19, "Up ~/U here"}}}}) {
         LineReplacements lines = example.repeating;
         lines.push_back({1, "Jump ~/3 later"});
         lines.push_back({50, "~#3Three"});
@@ -428,10 +429,9 @@ TEST(Commands, StoppedSearchJumpDrawsWhatItDidNotRead) {
     std::string sixtyThree;
     for (int index = 0; index < 63; ++index)
         sixtyThree += static_cast<char>('a' + index % 26);
-    for (const Case& example : std::vector<Case>{
-             {"longer than the field", sixtyThree + "REST", "}shown", "REST}shown"},
-             {"as long as the field", sixtyThree, "}shown", "}shown"},
-             {"shorter than the field", "alone", "}shown", "shown"}}) {
+    for (const Case& example : std::vector<Case>{{"longer than the field", sixtyThree + "REST", "}shown", "REST}shown"},
+                                                 {"as long as the field", sixtyThree, "}shown", "}shown"},
+                                                 {"shorter than the field", "alone", "}shown", "shown"}}) {
         Scenario scenario;
         scenario.document = documentWith(40, {{0, "~/{" + example.text + example.after}}, "line");
         ScenarioRun run = runScenario(scenario);

@@ -13,15 +13,15 @@ namespace {
 
 size_t callsOf(const ScenarioRun& run, const std::string& prefix) {
     const auto& trace = run.machine().trace();
-    return static_cast<size_t>(std::count_if(trace.begin(), trace.end(),
-                                             [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+    return static_cast<size_t>(
+        std::count_if(trace.begin(), trace.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
 }
 
 // The calls made after the last key was read: what the last key drew.
 std::vector<std::string> callsAfterLastKey(const ScenarioRun& run) {
     const auto& trace = run.machine().trace();
-    auto last = std::find_if(trace.rbegin(), trace.rend(),
-                             [](const std::string& call) { return call.rfind("16.00", 0) == 0; });
+    auto last =
+        std::find_if(trace.rbegin(), trace.rend(), [](const std::string& call) { return call.rfind("16.00", 0) == 0; });
     return std::vector<std::string>(last.base(), trace.end());
 }
 
@@ -44,9 +44,8 @@ TEST_P(CommandKey, ReachesItsHandler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CommandKey,
-                         ::testing::Values(KeyCase{"Keypad2", 24, 0}, KeyCase{"Keypad9", 0, 0},
-                                           KeyCase{"Down", 24, 0}, KeyCase{"Right", 23, 20},
-                                           KeyCase{"Shift+F1", 23, 0}, KeyCase{"Ins", 23, 0},
+                         ::testing::Values(KeyCase{"Keypad2", 24, 0}, KeyCase{"Keypad9", 0, 0}, KeyCase{"Down", 24, 0},
+                                           KeyCase{"Right", 23, 20}, KeyCase{"Shift+F1", 23, 0}, KeyCase{"Ins", 23, 0},
                                            KeyCase{"Space", 23, 0}, KeyCase{"Enter", 23, 0}),
                          [](const auto& info) { return caseName(info.param.key); });
 
@@ -65,7 +64,7 @@ TEST(Cycle, RestrictedKeysLetOnlyFunctionKeysAndEscThrough) {
     scenario.options.settings.keysRestricted = true;
     scenario.keys.press("PgDn").press("Left").press("s").press("F2").press("T").press("Esc");
     ScenarioRun run = runScenario(scenario);
-    EXPECT_EQ(run.record().topLine, 61);  // F2 jumped; PgDn and T did nothing
+    EXPECT_EQ(run.record().topLine, 61);           // F2 jumped; PgDn and T did nothing
     EXPECT_EQ(run.record().flags.directVideo, 1);  // S still toggles
     EXPECT_EQ(run.machine().exitCode(), 0);
 }
@@ -78,7 +77,8 @@ TEST(Cycle, UpAndPgUpAtTheTopDrawNothing) {
         ScenarioRun run = runScenario(scenario);
         // Only the key reads between the first drawing and Down's own scroll.
         const auto& trace = run.machine().trace();
-        auto first = std::find_if(trace.begin(), trace.end(), [](const std::string& call) { return call.rfind("16.00", 0) == 0; });
+        auto first = std::find_if(trace.begin(), trace.end(),
+                                  [](const std::string& call) { return call.rfind("16.00", 0) == 0; });
         ASSERT_NE(first, trace.end());
         EXPECT_EQ((first + 1)->substr(0, 5), "16.00") << key << " drew " << *(first + 1);
     }

@@ -18,8 +18,8 @@ KeyScript goTo(int lineNumber) {
 struct SearchCase {
     const char* name;
     std::vector<std::pair<int, std::string>> lines;
-    int startLineNumber;   // go to this line first (1-based)
-    const char* keys;      // "F" then text and Enter, "C", or "R" for Right
+    int startLineNumber;  // go to this line first (1-based)
+    const char* keys;     // "F" then text and Enter, "C", or "R" for Right
     const char* text;
     int topLine;
 };
@@ -125,20 +125,21 @@ TEST_P(Bookmark, JumpsToTheMarker) {
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, Bookmark,
-    ::testing::Values(BookmarkCase{"AtTheStartOfALine", {{40, "~#3 here"}}, "F3", 40, 0},
-                      BookmarkCase{"AgainGoesToTheNext", {{40, "~#3 a"}, {45, "~#3 b"}}, "F3 F3", 45, 0},
-                      BookmarkCase{"AfterTheLastWraps", {{40, "~#3 a"}, {45, "~#3 b"}}, "F3 F3 F3", 40, 0},
-                      BookmarkCase{"OnlyOneStays", {{40, "~#3 a"}}, "F3 F3", 40, 0},
-                      BookmarkCase{"WrapReachesTheStartLineBeforeTheStart", {{40, "~#3 a ~#3 b"}}, "F3 F3 F3", 40, 0},
-                      BookmarkCase{"SidewaysViewStartsInsideAnEscapedTilde", {{0, std::string(20, 'x') + "~~#3 here"}},
-                                   "Right F3", 0, 21},
-                      BookmarkCase{"InsideALine", {{40, "twelve bytes~#3 x"}}, "F3", 40, 12},
-                      BookmarkCase{"EscapedTildeIsNoMarker", {{20, "~~#3"}, {30, "~~~#3"}}, "F3", 30, 2},
-                      BookmarkCase{"SecondTildeOfTwoMarks", {{20, "~#~#3"}}, "F3", 20, 2},
-                      BookmarkCase{"LineEndAfterNumberSign", {{20, "~#"}, {21, "3 ~#3"}}, "F3", 21, 2},
-                      BookmarkCase{"TenLooksForZero", {{20, "~#1"}, {33, "~#0"}}, "F10", 33, 0},
-                      BookmarkCase{"NoneChangesNothing", {{20, "~#4"}}, "F3", 0, 0},
-                      BookmarkCase{"InsideACommandArgument", {{25, "~/H{~#5}"}}, "F5", 25, 4}),
+    ::testing::Values(
+        BookmarkCase{"AtTheStartOfALine", {{40, "~#3 here"}}, "F3", 40, 0},
+        BookmarkCase{"AgainGoesToTheNext", {{40, "~#3 a"}, {45, "~#3 b"}}, "F3 F3", 45, 0},
+        BookmarkCase{"AfterTheLastWraps", {{40, "~#3 a"}, {45, "~#3 b"}}, "F3 F3 F3", 40, 0},
+        BookmarkCase{"OnlyOneStays", {{40, "~#3 a"}}, "F3 F3", 40, 0},
+        BookmarkCase{"WrapReachesTheStartLineBeforeTheStart", {{40, "~#3 a ~#3 b"}}, "F3 F3 F3", 40, 0},
+        BookmarkCase{
+            "SidewaysViewStartsInsideAnEscapedTilde", {{0, std::string(20, 'x') + "~~#3 here"}}, "Right F3", 0, 21},
+        BookmarkCase{"InsideALine", {{40, "twelve bytes~#3 x"}}, "F3", 40, 12},
+        BookmarkCase{"EscapedTildeIsNoMarker", {{20, "~~#3"}, {30, "~~~#3"}}, "F3", 30, 2},
+        BookmarkCase{"SecondTildeOfTwoMarks", {{20, "~#~#3"}}, "F3", 20, 2},
+        BookmarkCase{"LineEndAfterNumberSign", {{20, "~#"}, {21, "3 ~#3"}}, "F3", 21, 2},
+        BookmarkCase{"TenLooksForZero", {{20, "~#1"}, {33, "~#0"}}, "F10", 33, 0},
+        BookmarkCase{"NoneChangesNothing", {{20, "~#4"}}, "F3", 0, 0},
+        BookmarkCase{"InsideACommandArgument", {{25, "~/H{~#5}"}}, "F5", 25, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bookmark, ShiftsEveryRowAndTheFooter) {
@@ -167,15 +168,16 @@ TEST_P(GoToLine, ReadsTheNumberPositionByPosition) {
     EXPECT_EQ(run.record().columnOffset, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grammar, GoToLine,
-    ::testing::Values(LineNumberCase{"12", 11}, LineNumberCase{"  12", 11}, LineNumberCase{" 1 2", 0},
-                      LineNumberCase{"0012", 11}, LineNumberCase{"   7", 6}, LineNumberCase{"0", 0},
-                      LineNumberCase{"1", 0}, LineNumberCase{"291", 290}, LineNumberCase{"292", 291},
-                      LineNumberCase{"293", -1}, LineNumberCase{"9999", -1}, LineNumberCase{"12 x", 11},
-                      LineNumberCase{"1a", -1}, LineNumberCase{" 1a", -1}, LineNumberCase{"a", -1},
-                      LineNumberCase{" ", -1}, LineNumberCase{"    ", -1}, LineNumberCase{"", -1}),
-    [](const auto& info) { return "Field" + caseName(info.param.text); });
+INSTANTIATE_TEST_SUITE_P(Grammar, GoToLine,
+                         ::testing::Values(LineNumberCase{"12", 11}, LineNumberCase{"  12", 11},
+                                           LineNumberCase{" 1 2", 0}, LineNumberCase{"0012", 11},
+                                           LineNumberCase{"   7", 6}, LineNumberCase{"0", 0}, LineNumberCase{"1", 0},
+                                           LineNumberCase{"291", 290}, LineNumberCase{"292", 291},
+                                           LineNumberCase{"293", -1}, LineNumberCase{"9999", -1},
+                                           LineNumberCase{"12 x", 11}, LineNumberCase{"1a", -1},
+                                           LineNumberCase{" 1a", -1}, LineNumberCase{"a", -1}, LineNumberCase{" ", -1},
+                                           LineNumberCase{"    ", -1}, LineNumberCase{"", -1}),
+                         [](const auto& info) { return "Field" + caseName(info.param.text); });
 
 TEST(GoToLine, KeepsTheColumnOffsetAndOffersTheLastEntry) {
     Scenario scenario;

@@ -78,7 +78,7 @@ struct LargeViewCase {
     const char* name;
     const char* keys;  // "E" End, "F" the search for the last line's word, "N" go to line 5000, "H" Home after
     int topLine;
-    const char* row;   // the footer's Row
+    const char* row;  // the footer's Row
 };
 
 class LargeView : public ::testing::TestWithParam<LargeViewCase> {};
@@ -202,7 +202,8 @@ TEST(LargeDocument, AShortDocumentOfLongLinesStaysAtTheTop) {
     for (const char* keys : {"Down", "PgDn", "End", "Right Down"}) {
         SCOPED_TRACE(keys);
         Scenario scenario;
-        scenario.document = std::string(30000, 'x') + "\n~/D" + std::string(30000, 'y') + "\n" + std::string(30000, 'z') + "\n";
+        scenario.document =
+            std::string(30000, 'x') + "\n~/D" + std::string(30000, 'y') + "\n" + std::string(30000, 'z') + "\n";
         scenario.keys = scriptOf(keys);
         ScenarioRun run = runScenario(scenario);
         EXPECT_EQ(run.record().topLine, 0);
@@ -214,7 +215,8 @@ TEST(LargeDocument, AShortDocumentOfLongLinesStaysAtTheTop) {
 TEST(LargeDocument, WriteSendsTheWholeTextToAFileAndToThePrinter) {
     Scenario scenario;
     scenario.document = largeDocument();
-    std::vector<uint8_t> expected = normaliseLineEnds(std::vector<uint8_t>(scenario.document.begin(), scenario.document.end()));
+    std::vector<uint8_t> expected =
+        normaliseLineEnds(std::vector<uint8_t>(scenario.document.begin(), scenario.document.end()));
     scenario.keys.press("T").type("ALL.TXT").press("Enter");
     ScenarioRun toFile = runScenario(scenario);
     ASSERT_EQ(toFile.machine().virtualFiles().files.count("ALL.TXT"), 1u);
@@ -276,18 +278,18 @@ TEST_P(MostLines, ReachEveryLine) {
     EXPECT_EQ(run.row(1).substr(0, 5), hexLine(GetParam().topLine + 1) + " ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MostLines,
-    ::testing::Values(MostLinesCase{"EndShowsTheLastLine", "End", 65534 - 23, "65512"},
-                      MostLinesCase{"UpFromTheEnd", "End Up", 65534 - 24, "65511"},
-                      MostLinesCase{"PgUpFromTheEnd", "End PgUp", 65534 - 46, "65489"},
-                      MostLinesCase{"GoToLine65000", "N65000", 64999, "65000"},
-                      MostLinesCase{"GoToTheLastLine", "N65534", 65533, "65534"},
-                      MostLinesCase{"PgDnFromTheLastLineStaysOnTheLastPage", "N65534 PgDn", 65534 - 23, "65512"},
-                      MostLinesCase{"PgUpNearTheStartStopsAtTheTop", "N10 PgUp", 0, "00001"},
-                      MostLinesCase{"DownPastTheSignedLimit", "N32767 Down", 32767, "32768"},
-                      MostLinesCase{"SearchWrapsFromTheEnd", "End F 0 0 0 3 Enter", 2, "00003"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, MostLines,
+                         ::testing::Values(MostLinesCase{"EndShowsTheLastLine", "End", 65534 - 23, "65512"},
+                                           MostLinesCase{"UpFromTheEnd", "End Up", 65534 - 24, "65511"},
+                                           MostLinesCase{"PgUpFromTheEnd", "End PgUp", 65534 - 46, "65489"},
+                                           MostLinesCase{"GoToLine65000", "N65000", 64999, "65000"},
+                                           MostLinesCase{"GoToTheLastLine", "N65534", 65533, "65534"},
+                                           MostLinesCase{"PgDnFromTheLastLineStaysOnTheLastPage", "N65534 PgDn",
+                                                         65534 - 23, "65512"},
+                                           MostLinesCase{"PgUpNearTheStartStopsAtTheTop", "N10 PgUp", 0, "00001"},
+                                           MostLinesCase{"DownPastTheSignedLimit", "N32767 Down", 32767, "32768"},
+                                           MostLinesCase{"SearchWrapsFromTheEnd", "End F 0 0 0 3 Enter", 2, "00003"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ManyLines, GoToLinePastTheLastOrOfSixDigitsLeavesTheView) {
     Scenario scenario;
@@ -310,7 +312,8 @@ TEST(LargeDocument, AnImageGivenTooLittleMemorySaysHowMuchItNeeds) {
     const uint16_t tooMany = pc::largestProgramBlock + 1;
     executable[directory + offsetof(ChunkDirectory, programParagraphs)] = static_cast<uint8_t>(tooMany);
     executable[directory + offsetof(ChunkDirectory, programParagraphs) + 1] = static_cast<uint8_t>(tooMany >> 8);
-    const char* stored = reinterpret_cast<const char*>(&executable[directory + offsetof(ChunkDirectory, memoryMessage)]);
+    const char* stored =
+        reinterpret_cast<const char*>(&executable[directory + offsetof(ChunkDirectory, memoryMessage)]);
     const std::string message(stored, std::string(stored, memoryMessageSize).find('$'));
     EXPECT_NE(message.find("Not enough memory: this document needs "), std::string::npos) << message;
 

@@ -68,19 +68,19 @@ TEST_P(MarkupScanner, SaysWhatTheViewerShows) {
 }
 
 const MarkupCase markupCases[] = {
-    {"a~~b", "a~b", "1F1F1F"},              // a literal tilde
-    {"~~~1Ex", "~x", "1F1E"},               // tilde, then a colour
-    {"~4eA~4EB", "AB", "4E4E"},             // digits in either case
-    {"~1Gx", "1Gx", "1F1F1F"},              // one digit: the tilde goes
-    {"~G1", "~G1", "1F1F1F"},               // no digit: the tilde shows
-    {"a~#3b", "ab", "1F1F"},                // a marker takes no column
-    {"~{x}", "{x}", "1F1F1F"},              // an escaped brace
-    {"ab~", "ab~", "1F1F1F"},               // a tilde before the line end
-    {"a~/hb", "ab", "1F1F"},                // a command shows nothing
-    {"a~/H{T}b", "ab", "1F1F"},             // nor one that draws the header
-    {"a~/F{x}b", "ab", "1F1F"},             // or the footer
+    {"a~~b", "a~b", "1F1F1F"},                   // a literal tilde
+    {"~~~1Ex", "~x", "1F1E"},                    // tilde, then a colour
+    {"~4eA~4EB", "AB", "4E4E"},                  // digits in either case
+    {"~1Gx", "1Gx", "1F1F1F"},                   // one digit: the tilde goes
+    {"~G1", "~G1", "1F1F1F"},                    // no digit: the tilde shows
+    {"a~#3b", "ab", "1F1F"},                     // a marker takes no column
+    {"~{x}", "{x}", "1F1F1F"},                   // an escaped brace
+    {"ab~", "ab~", "1F1F1F"},                    // a tilde before the line end
+    {"a~/hb", "ab", "1F1F"},                     // a command shows nothing
+    {"a~/H{T}b", "ab", "1F1F"},                  // nor one that draws the header
+    {"a~/F{x}b", "ab", "1F1F"},                  // or the footer
     {"\x7F\x01\tz", "\x7F\x01\tz", "1F1F1F1F"},  // control bytes are glyphs
-    {"x~#", "x", "1F"},                     // a marker swallows the CR's place
+    {"x~#", "x", "1F"},                          // a marker swallows the CR's place
 };
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Markup, ::testing::ValuesIn(markupCases),

@@ -12,8 +12,8 @@ namespace lectern::testing {
 namespace {
 
 struct MoveCase {
-    int lines;            // text lines of the document
-    const char* keys;     // key names separated by blanks; "N281" types a go-to-line
+    int lines;         // text lines of the document
+    const char* keys;  // key names separated by blanks; "N281" types a go-to-line
     int topLine;
     int columnOffset;
 };
@@ -31,19 +31,16 @@ TEST_P(Move, LeavesTheViewportAt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Move,
-    ::testing::Values(MoveCase{291, "End", 268, 0}, MoveCase{291, "N261 PgDn", 268, 0},
-                      MoveCase{291, "PgDn PgUp", 0, 0}, MoveCase{291, "N11 PgUp", 0, 0},
-                      MoveCase{20, "End", 0, 0}, MoveCase{20, "PgDn", 0, 0}, MoveCase{20, "Down", 0, 0},
-                      MoveCase{21, "End", 0, 0}, MoveCase{21, "PgDn", 0, 0}, MoveCase{22, "End", 0, 0},
-                      MoveCase{22, "PgDn", 0, 0}, MoveCase{22, "Down", 0, 0}, MoveCase{23, "End", 0, 0},
-                      MoveCase{23, "PgDn", 0, 0},
-                      MoveCase{23, "Down End PgDn", 0, 0}, MoveCase{24, "Down Down", 1, 0},
-                      MoveCase{291, "N281 Down", 280, 0}, MoveCase{291, "N281 Up", 279, 0},
-                      MoveCase{291, "N281 PgDn", 268, 0}, MoveCase{291, "N281 End", 268, 0},
-                      MoveCase{291, "End Down", 268, 0}, MoveCase{5, "Right*51", 0, 1020},
-                      MoveCase{5, "Right*52", 0, 1020}, MoveCase{5, "Right*51 Left", 0, 1000},
-                      MoveCase{5, "Left", 0, 0}, MoveCase{291, "Right Right End", 268, 0},
-                      MoveCase{291, "Right PgDn Down Home", 0, 0}, MoveCase{291, "Right PgDn Down", 24, 20}),
+    ::testing::Values(
+        MoveCase{291, "End", 268, 0}, MoveCase{291, "N261 PgDn", 268, 0}, MoveCase{291, "PgDn PgUp", 0, 0},
+        MoveCase{291, "N11 PgUp", 0, 0}, MoveCase{20, "End", 0, 0}, MoveCase{20, "PgDn", 0, 0},
+        MoveCase{20, "Down", 0, 0}, MoveCase{21, "End", 0, 0}, MoveCase{21, "PgDn", 0, 0}, MoveCase{22, "End", 0, 0},
+        MoveCase{22, "PgDn", 0, 0}, MoveCase{22, "Down", 0, 0}, MoveCase{23, "End", 0, 0}, MoveCase{23, "PgDn", 0, 0},
+        MoveCase{23, "Down End PgDn", 0, 0}, MoveCase{24, "Down Down", 1, 0}, MoveCase{291, "N281 Down", 280, 0},
+        MoveCase{291, "N281 Up", 279, 0}, MoveCase{291, "N281 PgDn", 268, 0}, MoveCase{291, "N281 End", 268, 0},
+        MoveCase{291, "End Down", 268, 0}, MoveCase{5, "Right*51", 0, 1020}, MoveCase{5, "Right*52", 0, 1020},
+        MoveCase{5, "Right*51 Left", 0, 1000}, MoveCase{5, "Left", 0, 0}, MoveCase{291, "Right Right End", 268, 0},
+        MoveCase{291, "Right PgDn Down Home", 0, 0}, MoveCase{291, "Right PgDn Down", 24, 20}),
     [](const auto& info) { return "Lines" + std::to_string(info.param.lines) + "_" + caseName(info.param.keys); });
 
 TEST(Navigation, EndShowsTheLastPageWithRowInTheFooter) {
@@ -63,8 +60,10 @@ TEST(Navigation, OneLineMoveScrollsTheWindowAndDrawsOneRow) {
     ScenarioRun run = runScenario(scenario);
     const auto& trace = run.machine().trace();
     // Between the two key reads: one BIOS scroll of rows 1 to 23, one row of cells, the footer.
-    auto firstKey = std::find_if(trace.begin(), trace.end(), [](const std::string& c) { return c.rfind("16.00", 0) == 0; });
-    auto secondKey = std::find_if(firstKey + 1, trace.end(), [](const std::string& c) { return c.rfind("16.00", 0) == 0; });
+    auto firstKey =
+        std::find_if(trace.begin(), trace.end(), [](const std::string& c) { return c.rfind("16.00", 0) == 0; });
+    auto secondKey =
+        std::find_if(firstKey + 1, trace.end(), [](const std::string& c) { return c.rfind("16.00", 0) == 0; });
     ASSERT_NE(secondKey, trace.end());
     size_t scrolls = std::count_if(firstKey, secondKey, [](const std::string& c) { return c.rfind("10.06", 0) == 0; });
     size_t writes = std::count_if(firstKey, secondKey, [](const std::string& c) { return c.rfind("10.09", 0) == 0; });

@@ -115,7 +115,9 @@ const OverstrikeCase overstrikeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(PlainText, Overstrike, ::testing::ValuesIn(overstrikeCases),
-                         [](const ::testing::TestParamInfo<OverstrikeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OverstrikeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace lectern::testing

@@ -58,27 +58,32 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"InsertShiftsRight", "OLD", [](KeyScript& k) { k.type("ab"); }, "abOLD", true},
         EditCase{"InsTogglesInsert", "OLD", [](KeyScript& k) { k.press("Ins").type("ab"); }, "abOLD", false},
         EditCase{"InsTogglesInsertOff", "OLD", [](KeyScript& k) { k.press("Ins").type("ab"); }, "abD", true},
-        EditCase{"InsertAtFullCapacityDropsTheLast", std::string(64, 'x'),
-                 [](KeyScript& k) { k.type("a"); }, "a" + std::string(63, 'x'), true},
+        EditCase{"InsertAtFullCapacityDropsTheLast", std::string(64, 'x'), [](KeyScript& k) { k.type("a"); },
+                 "a" + std::string(63, 'x'), true},
         EditCase{"FullCapacityIgnoresMore", "", [](KeyScript& k) { k.type(std::string(70, 'y')); },
                  std::string(64, 'y'), false},
         EditCase{"RightAtTheEndAddsABlank", "ab", [](KeyScript& k) { k.press("Right", 3); }, "ab ", false},
         EditCase{"RightStopsAtTheLastPosition", "ab", [](KeyScript& k) { k.press("Right", 70); },
                  "ab" + std::string(62, ' '), false},
         EditCase{"LeftTakesTheBlankAgain", "ab", [](KeyScript& k) { k.press("Right", 3).press("Left"); }, "ab", false},
-        EditCase{"BackspaceClosesTheGap", "abcd", [](KeyScript& k) { k.press("Right", 2).press("Backspace"); }, "acd", false},
+        EditCase{"BackspaceClosesTheGap", "abcd", [](KeyScript& k) { k.press("Right", 2).press("Backspace"); }, "acd",
+                 false},
         EditCase{"DelClosesTheGap", "abcd", [](KeyScript& k) { k.press("Right").press("Del"); }, "acd", false},
-        EditCase{"DelAtTheEndChangesNothing", "ab", [](KeyScript& k) { k.press("Right", 2).press("Del"); }, "ab", false},
+        EditCase{"DelAtTheEndChangesNothing", "ab", [](KeyScript& k) { k.press("Right", 2).press("Del"); }, "ab",
+                 false},
         EditCase{"HomeEmptiesTheField", "abc", [](KeyScript& k) { k.press("Home"); }, "", false},
         EditCase{"EndEmptiesTheFieldToo", "abc", [](KeyScript& k) { k.press("Right").press("End"); }, "", false},
-        EditCase{"DelInAFullFieldPullsInTheTerminator", std::string(63, 'x') + "z", [](KeyScript& k) { k.press("Del"); },
-                 std::string(62, 'x') + "z", false},
+        EditCase{"DelInAFullFieldPullsInTheTerminator", std::string(63, 'x') + "z",
+                 [](KeyScript& k) { k.press("Del"); }, std::string(62, 'x') + "z", false},
         EditCase{"KeypadSevenActsAsHome", "abc", [](KeyScript& k) { k.press("Keypad7"); }, "", false},
         EditCase{"HighCharactersAreIgnored", "",
-                 [](KeyScript& k) { k.press(Keystroke{0x82, 0x00}).press(Keystroke{0xFF, 0x00}).type("z"); }, "z", false},
-        EditCase{"LowControlsFrom1CAreStored", "",
-                 [](KeyScript& k) { k.press(Keystroke{0x1C, 0x2B}).press(Keystroke{0x7F, 0x0E}).press(Keystroke{0x1B - 1, 0x1A}); },
-                 "\x1C\x7F", false}),
+                 [](KeyScript& k) { k.press(Keystroke{0x82, 0x00}).press(Keystroke{0xFF, 0x00}).type("z"); }, "z",
+                 false},
+        EditCase{
+            "LowControlsFrom1CAreStored", "",
+            [](KeyScript&
+                   k) { k.press(Keystroke{0x1C, 0x2B}).press(Keystroke{0x7F, 0x0E}).press(Keystroke{0x1B - 1, 0x1A}); },
+            "\x1C\x7F", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldEditing, ACarriageReturnEndsTheTextThatIsShown) {
@@ -113,7 +118,9 @@ TEST(WriteDocument, WritesTheDocumentBytesAndAgainUnderTheLastName) {
     Scenario scenario;
     scenario.document = "first ~4Eline\nsecond\n";
     scenario.keys.press("T").type("OUT.TXT").press("Enter");
-    scenario.prepareFiles = [](pc::VirtualFileSystem& files) { files.files["OUT.TXT"] = std::vector<uint8_t>(100, 'z'); };
+    scenario.prepareFiles = [](pc::VirtualFileSystem& files) {
+        files.files["OUT.TXT"] = std::vector<uint8_t>(100, 'z');
+    };
     ScenarioRun run = runScenario(scenario);
     std::string expected = "first ~4Eline\r\nsecond\r\n";
     EXPECT_EQ(run.machine().virtualFiles().files.at("OUT.TXT"), std::vector<uint8_t>(expected.begin(), expected.end()));
@@ -122,7 +129,8 @@ TEST(WriteDocument, WritesTheDocumentBytesAndAgainUnderTheLastName) {
     scenario.keys.press("T").press("Enter");  // the field offers the same name
     scenario.prepareFiles = nullptr;
     ScenarioRun again = runScenario(scenario);
-    EXPECT_EQ(again.machine().virtualFiles().files.at("OUT.TXT"), std::vector<uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(again.machine().virtualFiles().files.at("OUT.TXT"),
+              std::vector<uint8_t>(expected.begin(), expected.end()));
 }
 
 TEST(WriteDocument, OpenAfterARefusedCreateWritesOverTheStart) {
@@ -135,7 +143,8 @@ TEST(WriteDocument, OpenAfterARefusedCreateWritesOverTheStart) {
     };
     ScenarioRun run = runScenario(scenario);
     std::string expected = "abc\r\n-----";
-    EXPECT_EQ(run.machine().virtualFiles().files.at("KEEP.TXT"), std::vector<uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(run.machine().virtualFiles().files.at("KEEP.TXT"),
+              std::vector<uint8_t>(expected.begin(), expected.end()));
 }
 
 TEST(WriteDocument, DevicesAndRefusalsAndEsc) {
@@ -149,7 +158,7 @@ TEST(WriteDocument, DevicesAndRefusalsAndEsc) {
     EXPECT_EQ(run.machine().virtualFiles().openHandleCount(), 0u);
     EXPECT_EQ(run.machine().virtualFiles().files.size(), 0u);
     EXPECT_EQ(run.record().fileNameField.text[0], 0);  // Esc emptied the field
-    EXPECT_EQ(run.row(1).substr(0, 8), "print me");     // and the view came back each time
+    EXPECT_EQ(run.row(1).substr(0, 8), "print me");    // and the view came back each time
 }
 
 }  // namespace

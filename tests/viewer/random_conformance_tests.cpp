@@ -38,14 +38,17 @@ public:
     uint32_t between(uint32_t low, uint32_t high) { return low + below(high - low + 1); }
     bool percent(uint32_t chance) { return below(100) < chance; }
     template <typename Item>
-    const Item& pick(const std::vector<Item>& items) { return items[below(static_cast<uint32_t>(items.size()))]; }
+    const Item& pick(const std::vector<Item>& items) {
+        return items[below(static_cast<uint32_t>(items.size()))];
+    }
 
 private:
     uint64_t state_;
 };
 
-const std::vector<std::string> words = {"alpha", "Beta", "gamma", "DELTA", "needle", "x", "tilde", "line",
-                                        "0123456789", "the end", "Find", "e\x82t\xE9", "\x01\x02\x1A", "\xB3\xC4"};
+const std::vector<std::string> words = {"alpha", "Beta",       "gamma",        "DELTA",      "needle",
+                                        "x",     "tilde",      "line",         "0123456789", "the end",
+                                        "Find",  "e\x82t\xE9", "\x01\x02\x1A", "\xB3\xC4"};
 
 char hexDigit(Random& random) { return "0123456789ABCDEFabcdef"[random.below(22)]; }
 
@@ -108,7 +111,9 @@ std::string line(Random& random, uint32_t commandPercent) {
         return "";
     std::string text;
     // Mostly short lines: a row costs a service call or two per shown column under both targets.
-    int pieces = random.percent(8) ? random.between(20, 60) : random.percent(25) ? random.between(5, 10) : random.between(1, 4);
+    int pieces = random.percent(8)    ? random.between(20, 60)
+                 : random.percent(25) ? random.between(5, 10)
+                                      : random.between(1, 4);
     for (int piece = 0; piece < pieces; ++piece) {
         if (random.percent(commandPercent))
             text += command(random);
@@ -174,8 +179,9 @@ void promptText(Random& random, KeyScript& keys, const std::string& text) {
 }
 
 void keyScript(Random& random, int longest, KeyScript& keys) {
-    static const std::vector<std::string> commandKeys = {"Up", "Down", "PgUp", "PgDn", "Home", "End", "Left", "Right",
-                                                         "C", "S", "s", "F1", "F3", "F5", "F10", "Space", "x"};
+    static const std::vector<std::string> commandKeys = {"Up",   "Down",  "PgUp", "PgDn",  "Home", "End",
+                                                         "Left", "Right", "C",    "S",     "s",    "F1",
+                                                         "F3",   "F5",    "F10",  "Space", "x"};
     int count = random.between(1, longest);
     for (int index = 0; index < count; ++index) {
         if (random.percent(30))
@@ -228,7 +234,8 @@ std::string describe(uint64_t seed, const Scenario& scenario) {
          << scenario.options.settings.directVideo << "\ndocument: " << pc::quoted(scenario.document) << "\nkeys:";
     for (const pc::ScriptedKey& key : scenario.keys.keys()) {
         char entry[32];
-        std::snprintf(entry, sizeof entry, " %02X%02X@%u", key.keystroke.scanCode, key.keystroke.character, key.dueTick);
+        std::snprintf(entry, sizeof entry, " %02X%02X@%u", key.keystroke.scanCode, key.keystroke.character,
+                      key.dueTick);
         text << entry;
     }
     return text.str();

@@ -66,8 +66,8 @@ TEST_P(FooterColumn, ShowsTheOffsetPlusOneModuloAThousand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, FooterColumn,
-                         ::testing::Values(ColumnCase{1, 0, "021"}, ColumnCase{51, 0, "021"},
-                                           ColumnCase{51, 1, "001"}, ColumnCase{52, 0, "021"}),
+                         ::testing::Values(ColumnCase{1, 0, "021"}, ColumnCase{51, 0, "021"}, ColumnCase{51, 1, "001"},
+                                           ColumnCase{52, 0, "021"}),
                          [](const auto& info) {
                              return "Right" + std::to_string(info.param.rightPresses) + "Left" +
                                     std::to_string(info.param.leftPresses);
@@ -152,7 +152,8 @@ TEST(Screen, SToggleRedrawsNothing) {
         ScenarioRun run = runScenario(scenario);
         EXPECT_EQ(run.record().flags.directVideo, presses % 2) << presses << " presses";
         const auto& trace = run.machine().trace();
-        auto firstKey = std::find_if(trace.begin(), trace.end(), [](const std::string& call) { return call.rfind("16.00", 0) == 0; });
+        auto firstKey = std::find_if(trace.begin(), trace.end(),
+                                     [](const std::string& call) { return call.rfind("16.00", 0) == 0; });
         ASSERT_NE(firstKey, trace.end());
         for (auto call = firstKey; call != trace.end(); ++call)
             EXPECT_EQ(call->substr(0, 5), "16.00") << "drawn after the toggle: " << *call;

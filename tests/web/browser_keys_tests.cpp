@@ -40,10 +40,10 @@ TEST(BrowserKeys, giveThePcKeystrokeForEachKey) {
         {"KeyS", "\xC3\x9F", altBit, 0x1F00},  // Alt+S gives "ß" on some systems: the key counts
         {"Digit1", "1", altBit, 0x7800},
         {"Space", " ", 0, 0x3920},
-        {"Numpad4", "4", 0, 0x4B34},           // NumLock on: the digit
-        {"Numpad4", "ArrowLeft", 0, 0x4B00},   // NumLock off: the cursor key
+        {"Numpad4", "4", 0, 0x4B34},          // NumLock on: the digit
+        {"Numpad4", "ArrowLeft", 0, 0x4B00},  // NumLock off: the cursor key
         {"NumpadEnter", "Enter", 0, 0x1C0D},
-        {"KeyE", "\xC3\xA9", 0, 0x0082},        // é, typed by its code page 437 code
+        {"KeyE", "\xC3\xA9", 0, 0x0082},  // é, typed by its code page 437 code
         {"F11", "F11", 0, std::nullopt},
         {"ArrowUp", "ArrowUp", controlBit, std::nullopt},
         {"ShiftLeft", "Shift", shiftBit, std::nullopt},

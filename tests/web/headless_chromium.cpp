@@ -2,15 +2,15 @@
 
 #include "headless_chromium.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -161,7 +161,8 @@ bool HeadlessChromium::readMessage(std::chrono::steady_clock::time_point deadlin
             received_.erase(0, end + 1);
             return true;
         }
-        auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto remaining =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (remaining.count() <= 0)
             return false;
         pollfd watched{replyPipe_, POLLIN, 0};

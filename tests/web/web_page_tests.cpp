@@ -5,24 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <png.h>
 #include <set>
 #include <thread>
 
 #include "browser_tab.h"
-#include "frontend/font/pc_font.h"
+#include "frontend/common/found_text.h"
 #include "frontend/common/glyphs.h"
 #include "frontend/common/palette.h"
+#include "frontend/font/pc_font.h"
 #include "headless_chromium.h"
-#include "frontend/common/found_text.h"
 #include "image/reader.h"
-#include "platform/pc/machine.h"
 #include "platform/native/run.h"
-#include "support/key_script.h"
+#include "platform/pc/machine.h"
 #include "support/documents.h"
+#include "support/key_script.h"
 #include "tests/cli/lectern_process.h"
 
 namespace lectern::testing {
@@ -250,10 +250,12 @@ TEST_F(WebPageTest, scrollsByItselfUntilSpacePausesIt) {
     ASSERT_TRUE(waitForIdle(tab));
     tab.press(controlS.browser);
     // Row 1 no longer shows line 1.
-    ASSERT_TRUE(tab.waitUntil("String.fromCharCode(...lecternPage.cells().slice(2 * 80, 2 * 80 + 16)"
-                              ".filter((_, i) => i % 2 === 0)) !== 'Line 1 o'",
-                              screenTimeout))
-        << "the view did not scroll by itself:\n" << screenText(pageCells(tab));
+    ASSERT_TRUE(
+        tab.waitUntil("String.fromCharCode(...lecternPage.cells().slice(2 * 80, 2 * 80 + 16)"
+                      ".filter((_, i) => i % 2 === 0)) !== 'Line 1 o'",
+                      screenTimeout))
+        << "the view did not scroll by itself:\n"
+        << screenText(pageCells(tab));
     tab.press(spaceKey.browser);
     // The viewer looks at the keys before each wait, so the step under way when Space came is still
     // made (one period, 0.44 s at the start speed); the pause then waits for a key.
@@ -261,14 +263,18 @@ TEST_F(WebPageTest, scrollsByItselfUntilSpacePausesIt) {
     std::vector<uint8_t> stopped = pageCells(tab);
     std::this_thread::sleep_for(stillScreenPause);
     std::vector<uint8_t> later = pageCells(tab);
-    EXPECT_EQ(later, stopped) << "the view still moves after Space:\n" << screenText(stopped) << "later:\n" << screenText(later);
+    EXPECT_EQ(later, stopped) << "the view still moves after Space:\n"
+                              << screenText(stopped) << "later:\n"
+                              << screenText(later);
     // The paused viewer polls the keyboard while it waits; each poll must give the browser its turn,
     // or the key never arrives and the tab hangs.
     tab.press(homeKey.browser);
-    EXPECT_TRUE(tab.waitUntil("String.fromCharCode(...lecternPage.cells().slice(2 * 80, 2 * 80 + 16)"
-                              ".filter((_, i) => i % 2 === 0)) === 'Line 1 o'",
-                              screenTimeout))
-        << "Home after the pause did not reach the viewer:\n" << screenText(pageCells(tab));
+    EXPECT_TRUE(
+        tab.waitUntil("String.fromCharCode(...lecternPage.cells().slice(2 * 80, 2 * 80 + 16)"
+                      ".filter((_, i) => i % 2 === 0)) === 'Line 1 o'",
+                      screenTimeout))
+        << "Home after the pause did not reach the viewer:\n"
+        << screenText(pageCells(tab));
 }
 
 // While the viewer waits for a key, at its command keys or in the auto-scroll's pause, the page
@@ -277,10 +283,11 @@ TEST_F(WebPageTest, runsNoTimerWhileTheViewerWaitsForAKey) {
     // Every timer and frame callback counts itself when it runs, whenever it was set.
     auto countTimers = [](HeadlessChromium& chromium, const std::string& session) {
         chromium.call("Page.addScriptToEvaluateOnNewDocument",
-                      {{"source", "window.timersRun = 0; for (const name of ['setTimeout', 'setInterval', "
-                                  "'requestAnimationFrame']) { const original = window[name]; window[name] = "
-                                  "function (callback, ...rest) { return original.call(window, function (...given) "
-                                  "{ ++window.timersRun; return callback(...given); }, ...rest); }; }"}},
+                      {{"source",
+                        "window.timersRun = 0; for (const name of ['setTimeout', 'setInterval', "
+                        "'requestAnimationFrame']) { const original = window[name]; window[name] = "
+                        "function (callback, ...rest) { return original.call(window, function (...given) "
+                        "{ ++window.timersRun; return callback(...given); }, ...rest); }; }"}},
                       session);
     };
     BrowserTab tab(*browser, pageOf(navigationDocument()), countTimers);
@@ -312,8 +319,9 @@ TEST_F(WebPageTest, pastesIntoThePromptWhole) {
     KeyScript script;
     ASSERT_TRUE(waitForIdle(tab));
     pressAndCompare(tab, script, findKey);
-    tab.evaluate("(() => { const data = new DataTransfer(); data.setData('text/plain', 'the needle we search');"
-                 " document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data})); })()");
+    tab.evaluate(
+        "(() => { const data = new DataTransfer(); data.setData('text/plain', 'the needle we search');"
+        " document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data})); })()");
     script.after(20).type("the needle we search");
     expectSameScreen(tab, script);
     pressAndCompare(tab, script, enterKey);
@@ -327,8 +335,8 @@ TEST_F(WebPageTest, takesTheOnScreenKeysAndTheTouchKeyboard) {
     // A touch screen: its coarse pointer shows the row of keys.
     ASSERT_TRUE(browser->call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 1}},
                               tab.sessionId()));
-    ASSERT_TRUE(tab.waitUntil("getComputedStyle(document.getElementById('touch-keys')).display === 'flex'",
-                              screenTimeout));
+    ASSERT_TRUE(
+        tab.waitUntil("getComputedStyle(document.getElementById('touch-keys')).display === 'flex'", screenTimeout));
     ASSERT_TRUE(waitForIdle(tab));
     auto tap = [&tab](const std::string& label) {
         tab.evaluate("[...document.querySelectorAll('#touch-keys button')].find(b => b.textContent === '" + label +
@@ -358,8 +366,9 @@ TEST_F(WebPageTest, drawsAMonochromeDisplayInGreys) {
     BrowserTab tab(*browser, pageOf("~0FIntense~07 and ~70reverse~07 text\n", {"--mono"}));
     ASSERT_EQ(tab.failure(), "");
     ASSERT_TRUE(waitForIdle(tab));
-    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                              " return [r.left, r.top, r.width, r.height]; })()");
+    Json place = tab.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height]; })()");
     ASSERT_TRUE(place.is_array());
     std::optional<Picture> picture = decodePng(tab.screenshot());
     ASSERT_TRUE(picture);
@@ -464,8 +473,9 @@ TEST_F(WebPageTest, drawsThePcColoursAndGlyphs) {
     BrowserTab tab(*browser, pageOf("Pixels\n"));
     ASSERT_EQ(tab.failure(), "");
     ASSERT_TRUE(waitForIdle(tab));
-    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                              " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
+    Json place = tab.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
     ASSERT_TRUE(place.is_array());
     ASSERT_EQ(place[2].get<double>(), 720.0) << "the test expects one pixel per PC pixel";
     ASSERT_EQ(place[3].get<double>(), 1.0);
@@ -497,7 +507,8 @@ TEST_F(WebPageTest, drawsThePcColoursAndGlyphs) {
 // The pixel in a cell's ninth column, top row: its background for every character but the line
 // drawing ones, and the text colour in reverse video.
 Rgb ninthColumnPixel(const Picture& picture, int left, int top, int cell) {
-    return picture.at(left + (cell % pc::screenColumns) * cellWidth + cellWidth - 1, top + cell / pc::screenColumns * cellHeight);
+    return picture.at(left + (cell % pc::screenColumns) * cellWidth + cellWidth - 1,
+                      top + cell / pc::screenColumns * cellHeight);
 }
 
 // After a search, exactly the found text's cells in the window's first row are drawn in reverse
@@ -507,11 +518,13 @@ Rgb ninthColumnPixel(const Picture& picture, int left, int top, int cell) {
 TEST_F(WebPageTest, marksTheFoundTextUntilTheNextKey) {
     std::string document;
     for (int line = 1; line <= 60; ++line)
-        document += line == 40 ? "Here the Quarry sits, and quarry again\n" : "Line " + std::to_string(line) + " of plain text\n";
+        document += line == 40 ? "Here the Quarry sits, and quarry again\n"
+                               : "Line " + std::to_string(line) + " of plain text\n";
     BrowserTab tab(*browser, pageOf(document));
     ASSERT_EQ(tab.failure(), "");
-    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                              " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
+    Json place = tab.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
     ASSERT_TRUE(place.is_array());
     ASSERT_EQ(place[2].get<double>(), 720.0) << "the test expects one pixel per PC pixel";
     ASSERT_EQ(place[3].get<double>(), 1.0);
@@ -526,8 +539,8 @@ TEST_F(WebPageTest, marksTheFoundTextUntilTheNextKey) {
         ASSERT_TRUE(picture);
         std::vector<uint8_t> cells = pageCells(tab);
         for (int cell = pc::screenColumns; cell < 2 * pc::screenColumns; ++cell) {
-            common::CellStyle style =
-                common::styleOf(cells[static_cast<size_t>(cell) * 2 + 1], common::Display::colour, common::ColourDepth::direct);
+            common::CellStyle style = common::styleOf(cells[static_cast<size_t>(cell) * 2 + 1], common::Display::colour,
+                                                      common::ColourDepth::direct);
             bool marked = std::find(markedCells.begin(), markedCells.end(), cell) != markedCells.end();
             EXPECT_EQ(ninthColumnPixel(*picture, left, top, cell), rgbOf(marked ? style.foreground : style.background))
                 << when << ": cell " << cell % pc::screenColumns << (marked ? " is not reversed" : " is reversed");
@@ -809,8 +822,9 @@ struct CellPlace {
 };
 
 CellPlace screenPlace(BrowserTab& tab) {
-    Json place = tab.evaluate("(() => { const r = document.getElementById('screen-box').getBoundingClientRect();"
-                              " return [r.left, r.top, r.width / 80, r.height / 25]; })()");
+    Json place = tab.evaluate(
+        "(() => { const r = document.getElementById('screen-box').getBoundingClientRect();"
+        " return [r.left, r.top, r.width / 80, r.height / 25]; })()");
     if (!place.is_array())
         return CellPlace{};
     return CellPlace{place[0].get<double>(), place[1].get<double>(), place[2].get<double>(), place[3].get<double>()};
@@ -840,7 +854,8 @@ std::string windowRowsText(const std::vector<uint8_t>& cells) {
 std::string longDocument() {
     std::string text;
     for (int line = 1; line <= 400; ++line)
-        text += line == 300 ? "Line 300 holds the word quixotic\n" : "Line " + std::to_string(line) + " of the long document\n";
+        text += line == 300 ? "Line 300 holds the word quixotic\n"
+                            : "Line " + std::to_string(line) + " of the long document\n";
     return text;
 }
 
@@ -1111,28 +1126,35 @@ TEST_F(WebPageTest, fitsAPhoneOnItsSideAndUpright) {
     };
     for (const Phone& phone : {Phone{844, 390, "landscapePrimary"}, Phone{390, 844, "portraitPrimary"}}) {
         auto asPhone = [&phone](HeadlessChromium& chromium, const std::string& session) {
-            chromium.call("Emulation.setDeviceMetricsOverride",
-                          {{"width", phone.width}, {"height", phone.height}, {"deviceScaleFactor", 3}, {"mobile", true},
-                           {"screenOrientation", {{"type", phone.orientation}, {"angle", phone.width > phone.height ? 90 : 0}}}},
-                          session);
+            chromium.call(
+                "Emulation.setDeviceMetricsOverride",
+                {{"width", phone.width},
+                 {"height", phone.height},
+                 {"deviceScaleFactor", 3},
+                 {"mobile", true},
+                 {"screenOrientation", {{"type", phone.orientation}, {"angle", phone.width > phone.height ? 90 : 0}}}},
+                session);
             chromium.call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 5}}, session);
         };
         BrowserTab tab(*browser, url, asPhone);
         ASSERT_EQ(tab.failure(), "");
         ASSERT_TRUE(waitForIdle(tab));
         CellPlace cell = screenPlace(tab);
-        Json keys = tab.evaluate("(() => { const r = document.getElementById('touch-keys').getBoundingClientRect();"
-                                 " return [r.top, r.bottom, innerHeight, Math.min(...[...document.querySelectorAll("
-                                 "'#touch-keys button')].map(b => b.getBoundingClientRect().height))]; })()");
+        Json keys = tab.evaluate(
+            "(() => { const r = document.getElementById('touch-keys').getBoundingClientRect();"
+            " return [r.top, r.bottom, innerHeight, Math.min(...[...document.querySelectorAll("
+            "'#touch-keys button')].map(b => b.getBoundingClientRect().height))]; })()");
         ASSERT_TRUE(keys.is_array());
         EXPECT_LE(keys[1].get<double>(), keys[2].get<double>()) << phone.orientation << ": the keys are off the screen";
         EXPECT_GE(keys[3].get<double>(), 24.0) << phone.orientation << ": keys too small to tap";
-        bool hinted = tab.evaluate("getComputedStyle(document.getElementById('turn-hint')).display !== 'none'") == Json(true);
+        bool hinted =
+            tab.evaluate("getComputedStyle(document.getElementById('turn-hint')).display !== 'none'") == Json(true);
         if (phone.width > phone.height) {
             EXPECT_GE(cell.height, 9.0) << "cells of " << cell.height << " CSS pixels";
             EXPECT_FALSE(hinted);
         } else {
-            EXPECT_NEAR(cell.width * 80, phone.width, 1.0) << "the screen fits the width "
+            EXPECT_NEAR(cell.width * 80, phone.width, 1.0)
+                << "the screen fits the width "
                 << tab.evaluate("[innerWidth, document.documentElement.scrollWidth, devicePixelRatio]");
             EXPECT_TRUE(hinted);
         }
@@ -1142,11 +1164,13 @@ TEST_F(WebPageTest, fitsAPhoneOnItsSideAndUpright) {
 // A page of a document built for code page 866 draws its bytes with that page's glyphs: the first
 // letters of the text pixel for pixel as the Cyrillic font has them.
 TEST_F(WebPageTest, drawsTheGlyphsOfTheImagesCodePage) {
-    BrowserTab tab(*browser, pageOf("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n", {}, {"--code-page", "866"}));  // "Привет"
+    BrowserTab tab(*browser, pageOf("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n", {},
+                                    {"--code-page", "866"}));  // "Привет"
     ASSERT_EQ(tab.failure(), "");
     ASSERT_TRUE(waitForIdle(tab));
-    Json place = tab.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-                              " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
+    Json place = tab.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
     ASSERT_TRUE(place.is_array());
     ASSERT_EQ(place[2].get<double>(), 720.0) << "the test expects one pixel per PC pixel";
     int left = static_cast<int>(place[0].get<double>());
@@ -1161,7 +1185,8 @@ TEST_F(WebPageTest, drawsTheGlyphsOfTheImagesCodePage) {
     for (int column = 0; column < 3; ++column) {
         size_t cell = (pc::screenColumns + column) * 2u;
         ASSERT_EQ(cells[cell], letters[column]);
-        common::CellStyle style = common::styleOf(cells[cell + 1], common::Display::colour, common::ColourDepth::direct);
+        common::CellStyle style =
+            common::styleOf(cells[cell + 1], common::Display::colour, common::ColourDepth::direct);
         for (int y = 0; y < cellHeight; ++y)
             for (int x = 0; x < 8; ++x) {
                 bool lit = cyrillic.value().isLit(letters[column], static_cast<unsigned>(x), static_cast<unsigned>(y));

@@ -31,7 +31,8 @@ TEST(WebPageWriter, escapesJsonStringsSoThatNoTagCanEndTheScript) {
 }
 
 std::string shownTextOf(const std::string& document) {
-    Result<BuiltImage, BuildError> built = buildImage(std::vector<uint8_t>(document.begin(), document.end()), BuildOptions{});
+    Result<BuiltImage, BuildError> built =
+        buildImage(std::vector<uint8_t>(document.begin(), document.end()), BuildOptions{});
     EXPECT_TRUE(built) << (built ? "" : built.error().fault);
     if (!built)
         return "";
@@ -64,7 +65,11 @@ TEST(DocumentText, summarisesTheStartInWholeWords) {
     EXPECT_EQ(summaryOf("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n\xE2\x95\x91 Framed \xE2\x95\x91\n", 160), "Framed")
         << "box drawing is no part of a summary";
     EXPECT_EQ(summaryOf("one two three four", 12), "one two…");
-    EXPECT_EQ(summaryOf("caf\xC3\xA9" "caf\xC3\xA9", 4), "caf…") << "a character is never split";
+    EXPECT_EQ(summaryOf("caf\xC3\xA9"
+                        "caf\xC3\xA9",
+                        4),
+              "caf…")
+        << "a character is never split";
     EXPECT_EQ(summaryOf("", 10), "");
 }
 

@@ -78,14 +78,16 @@ TEST_P(X86TextMode, DrawsTheHeaderAndTheDocumentThenQuitsOnEscape) {
     EXPECT_LE(result.lowestStackPointer, stackTop);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, X86TextMode,
-    ::testing::Values(TextModeCase{"Mode2Bios", 2, VideoOutput::bios}, TextModeCase{"Mode3Bios", 3, VideoOutput::bios},
-                      TextModeCase{"Mode7Bios", 7, VideoOutput::bios},
-                      TextModeCase{"Mode2Direct", 2, VideoOutput::direct},
-                      TextModeCase{"Mode3Direct", 3, VideoOutput::direct},
-                      TextModeCase{"Mode7Direct", 7, VideoOutput::direct}),
-    [](const ::testing::TestParamInfo<TextModeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, X86TextMode,
+                         ::testing::Values(TextModeCase{"Mode2Bios", 2, VideoOutput::bios},
+                                           TextModeCase{"Mode3Bios", 3, VideoOutput::bios},
+                                           TextModeCase{"Mode7Bios", 7, VideoOutput::bios},
+                                           TextModeCase{"Mode2Direct", 2, VideoOutput::direct},
+                                           TextModeCase{"Mode3Direct", 3, VideoOutput::direct},
+                                           TextModeCase{"Mode7Direct", 7, VideoOutput::direct}),
+                         [](const ::testing::TestParamInfo<TextModeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(X86Viewer, EndsTheRunWhenTheKeyScriptIsSpent) {
     pc::Machine machine;

@@ -58,7 +58,9 @@ struct HeaderCase {
 };
 
 // A segment of the header as the loader makes it: relative to the load segment, PSP + 10h.
-std::string loadedSegment(uint16_t relative) { return bareHexWord(static_cast<uint16_t>(programSegment + 0x10 + relative)); }
+std::string loadedSegment(uint16_t relative) {
+    return bareHexWord(static_cast<uint16_t>(programSegment + 0x10 + relative));
+}
 const std::string atThePsp = " lies outside the 64 KiB at the PSP " + assemblerHexWord(programSegment);
 
 class X86HeaderRefusal : public ::testing::TestWithParam<HeaderCase> {};
@@ -78,16 +80,15 @@ TEST_P(X86HeaderRefusal, EndsTheRunBeforeAnyInstructionAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, X86HeaderRefusal,
-    ::testing::Values(
-        HeaderCase{"NoSignature", 0x00, 0x5958, "no MZ signature"},
-        HeaderCase{"EntryOutsideTheSegment", codeSegmentField, 0x2000,
-                   "the entry point " + loadedSegment(0x2000) + ":0016" + atThePsp},
-        HeaderCase{"StackOutsideTheSegment", stackSegmentField, 0x1000,
-                   "the initial stack " + loadedSegment(0x1000) + ":0200" + atThePsp},
-        // The PSP's 10h paragraphs and the module's 6 are all that e_minalloc 0 asks for.
-        HeaderCase{"StackBeyondTheMinimumAllocation", minimumExtraField, 0x0000,
-                   "the initial stack " + loadedSegment(0x0100) +
-                       ":0200 lies beyond the 0016h paragraphs the header asks for at least"}),
+    ::testing::Values(HeaderCase{"NoSignature", 0x00, 0x5958, "no MZ signature"},
+                      HeaderCase{"EntryOutsideTheSegment", codeSegmentField, 0x2000,
+                                 "the entry point " + loadedSegment(0x2000) + ":0016" + atThePsp},
+                      HeaderCase{"StackOutsideTheSegment", stackSegmentField, 0x1000,
+                                 "the initial stack " + loadedSegment(0x1000) + ":0200" + atThePsp},
+                      // The PSP's 10h paragraphs and the module's 6 are all that e_minalloc 0 asks for.
+                      HeaderCase{"StackBeyondTheMinimumAllocation", minimumExtraField, 0x0000,
+                                 "the initial stack " + loadedSegment(0x0100) +
+                                     ":0200 lies beyond the 0016h paragraphs the header asks for at least"}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
 // ---- The services: the program and the same calls made on a machine directly.
@@ -224,10 +225,10 @@ TEST(X86Exec, RunsTheCommandAndLeavesNoRegisterButCsAndIp) {
     EXPECT_EQ(machine.execs()[0].programPath, "C:\\COMMAND.COM");
     EXPECT_EQ(machine.execs()[0].commandText(), "/C DIR");
     for (const RegisterSlot& slot : execRegisters) {
-        uint32_t before = slot.wide ? longAt(machine, registersBefore + slot.offset)
-                                    : wordAt(machine, registersBefore + slot.offset);
-        uint32_t after = slot.wide ? longAt(machine, registersAfter + slot.offset)
-                                   : wordAt(machine, registersAfter + slot.offset);
+        uint32_t before =
+            slot.wide ? longAt(machine, registersBefore + slot.offset) : wordAt(machine, registersBefore + slot.offset);
+        uint32_t after =
+            slot.wide ? longAt(machine, registersAfter + slot.offset) : wordAt(machine, registersAfter + slot.offset);
         EXPECT_NE(before, after) << slot.name << " survived EXEC";
     }
 }
@@ -272,8 +273,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Site::programSegment},
         FaultCase{"UnservedFunction", 1, "INT 21h function 30h is not served by the emulated PC, issued at",
                   Site::programSegment},
-        FaultCase{"UnmappedRead", 2, "memory fault: 2-byte read at linear address 0D0010h, where the emulated PC has "
-                  "no memory, at", Site::programSegment},
+        FaultCase{"UnmappedRead", 2,
+                  "memory fault: 2-byte read at linear address 0D0010h, where the emulated PC has "
+                  "no memory, at",
+                  Site::programSegment},
         FaultCase{"UnmappedJump", 3, "memory fault: 1-byte instruction fetch at linear address 0D0000h", Site::none},
         FaultCase{"EndlessLoop", 4, "the instruction budget of 100000 is spent", Site::none},
         FaultCase{"RunawayRecursion", 5, "the stack left its area 0800h to 0900h: SP is 07FEh at",
@@ -285,8 +288,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Halt", 8, "the program stopped without ending its run", Site::none},
         FaultCase{"InvalidInstruction", 9, "an invalid instruction at", Site::programSegment},
         FaultCase{"DivisionByZero", 10, "processor exception 00h at", Site::programSegment},
-        FaultCase{"JumpBelowTheProgram", 11, "memory fault: 1-byte instruction fetch at linear address " +
-                  assemblerHexLinear(pc::programSegmentNumber * 16u - 0x10) + ", where the emulated PC has no memory",
+        FaultCase{"JumpBelowTheProgram", 11,
+                  "memory fault: 1-byte instruction fetch at linear address " +
+                      assemblerHexLinear(pc::programSegmentNumber * 16u - 0x10) +
+                      ", where the emulated PC has no memory",
                   Site::none}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 

@@ -17,7 +17,8 @@ enum class NamedKey : uint8_t {
     // clang-format on
     keypadBegin,  // the middle key with NumLock off
     // The mouse wheel, as a terminal reports it when asked to.
-    wheelUp, wheelDown,
+    wheelUp,
+    wheelDown,
 };
 constexpr int namedKeyCount = static_cast<int>(NamedKey::wheelDown) + 1;
 
@@ -35,8 +36,8 @@ struct TerminalKey {
     enum class Kind : uint8_t { character, named };
 
     Kind kind = Kind::character;
-    char32_t character = 0;          // for Kind::character: a Unicode character or a control code
-    NamedKey named = NamedKey::up;   // for Kind::named
+    char32_t character = 0;         // for Kind::character: a Unicode character or a control code
+    NamedKey named = NamedKey::up;  // for Kind::named
     Modifiers modifiers;
 
     static TerminalKey ofCharacter(char32_t character, Modifiers modifiers = {}) {

@@ -11,8 +11,7 @@ Runner runnerFor(const ImageFile& image, Runner asked) {
     return image.matchesEmbeddedFixedPart ? asked : Runner::emulated;
 }
 
-ViewerEnding runViewer(pc::Machine& machine, const ImageFile& image, Runner runner,
-                       const EmulatedRunWatch& watch) {
+ViewerEnding runViewer(pc::Machine& machine, const ImageFile& image, Runner runner, const EmulatedRunWatch& watch) {
     if (runner == Runner::native) {
         pc::RunOutcome outcome = pc::runNative(machine, image.fileBytes);
         return ViewerEnding{outcome.end, outcome.faultReason};

@@ -32,7 +32,6 @@ struct ViewerEnding {
     std::string faultReason;  // when a fault
 };
 
-ViewerEnding runViewer(pc::Machine& machine, const ImageFile& image, Runner runner,
-                       const EmulatedRunWatch& watch = {});
+ViewerEnding runViewer(pc::Machine& machine, const ImageFile& image, Runner runner, const EmulatedRunWatch& watch = {});
 
 }  // namespace lectern::common

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "frontend/font/psf_font.h"
-#include "frontend/common/code_page_glyphs.h"
 #include "base/hex_text.h"
+#include "frontend/common/code_page_glyphs.h"
+#include "frontend/font/psf_font.h"
 
 namespace lectern::font {
 namespace {
@@ -64,9 +64,10 @@ Result<PcFont> PcFont::load(const std::filesystem::path& directory, DosCodePage 
         char32_t codePoint = codePoints[character];
         std::optional<Glyph> glyph = findGlyph(fonts, codePoint);
         if (!glyph)
-            return Error{"has no console font with the glyph of " + hexByte(static_cast<uint8_t>(character)) +
-                         (page == DosCodePage::cp437 ? std::string() : " in code page " + std::to_string(factsOf(page).number)) +
-                         " (install the console-setup-linux package)"};
+            return Error{
+                "has no console font with the glyph of " + hexByte(static_cast<uint8_t>(character)) +
+                (page == DosCodePage::cp437 ? std::string() : " in code page " + std::to_string(factsOf(page).number)) +
+                " (install the console-setup-linux package)"};
         composed.glyphs[character] = *glyph;
     }
     return composed;

@@ -12,7 +12,7 @@ namespace {
 
 common::Rgb rgbOf(int direct) {
     return common::Rgb{static_cast<uint8_t>(direct >> 16), static_cast<uint8_t>(direct >> 8),
-                         static_cast<uint8_t>(direct)};
+                       static_cast<uint8_t>(direct)};
 }
 
 }  // namespace

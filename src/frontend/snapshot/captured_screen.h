@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "frontend/common/palette.h"
-#include "shared/viewer_facts.h"
 #include "image/dos_code_page.h"
+#include "shared/viewer_facts.h"
 
 namespace lectern::snapshot {
 

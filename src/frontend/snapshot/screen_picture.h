@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "frontend/font/pc_font.h"
 #include "frontend/snapshot/captured_screen.h"
-#include "base/result.h"
 
 namespace lectern::snapshot {
 

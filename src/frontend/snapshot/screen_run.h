@@ -9,17 +9,16 @@
 #include <chrono>
 #include <vector>
 
+#include "base/result.h"
 #include "console/services.h"
 #include "frontend/snapshot/captured_screen.h"
 #include "image/reader.h"
-#include "base/result.h"
 
 namespace lectern::snapshot {
 
 constexpr std::chrono::seconds defaultTimeLimit{5};
 
 Result<CapturedScreen> captureScreen(const ImageFile& image, const std::vector<Keystroke>& keys,
-                                     common::Display display,
-                                     std::chrono::milliseconds timeLimit = defaultTimeLimit);
+                                     common::Display display, std::chrono::milliseconds timeLimit = defaultTimeLimit);
 
 }  // namespace lectern::snapshot

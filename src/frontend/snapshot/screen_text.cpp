@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "frontend/snapshot/screen_picture.h"
 #include "frontend/common/code_page_glyphs.h"
 #include "frontend/common/glyphs.h"
+#include "frontend/snapshot/screen_picture.h"
 
 namespace lectern::snapshot {
 namespace {
@@ -37,10 +37,14 @@ std::string spanStart(const CellColours& colours) {
 
 std::string htmlCharacter(char32_t glyph) {
     switch (glyph) {
-    case U'&': return "&amp;";
-    case U'<': return "&lt;";
-    case U'>': return "&gt;";
-    default: return common::utf8Of(glyph);
+    case U'&':
+        return "&amp;";
+    case U'<':
+        return "&lt;";
+    case U'>':
+        return "&gt;";
+    default:
+        return common::utf8Of(glyph);
     }
 }
 
@@ -70,8 +74,7 @@ std::string rowsAsRuns(const CapturedScreen& screen, Start start, const char* en
 }  // namespace
 
 std::string ansiTextOf(const CapturedScreen& screen) {
-    return rowsAsRuns(screen, ansiColours, "\x1b[0m",
-                      [](char32_t glyph) { return common::utf8Of(glyph); });
+    return rowsAsRuns(screen, ansiColours, "\x1b[0m", [](char32_t glyph) { return common::utf8Of(glyph); });
 }
 
 std::string htmlOf(const CapturedScreen& screen) {

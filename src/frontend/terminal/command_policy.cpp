@@ -2,10 +2,10 @@
 
 #include "frontend/terminal/command_policy.h"
 
-#include <cerrno>
-#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cerrno>
+#include <csignal>
 
 #include "frontend/terminal/signal_watch.h"
 #include "frontend/terminal/terminal_screen.h"
@@ -48,14 +48,15 @@ void runInShell(const std::string& commandLine, SignalWatch& signals) {
 
 void showRefusedCommand(pc::Machine& machine, const std::string& commandLine) {
     common::showRefusedCommand(machine, commandLine,
-                                 "It was not run. Documents run commands only when lectern show is started with\r\n"
-                                 "--allow-commands.\r\n");
+                               "It was not run. Documents run commands only when lectern show is started with\r\n"
+                               "--allow-commands.\r\n");
 }
 
 std::function<void(pc::Machine&, const pc::ExecRecord&)> execHandlerFor(CommandPolicy policy, TerminalScreen& screen,
                                                                         SignalWatch& signals) {
     if (policy == CommandPolicy::refuse)
-        return [](pc::Machine& machine, const pc::ExecRecord& exec) { showRefusedCommand(machine, commandLineOf(exec)); };
+        return
+            [](pc::Machine& machine, const pc::ExecRecord& exec) { showRefusedCommand(machine, commandLineOf(exec)); };
     return [&screen, &signals](pc::Machine& machine, const pc::ExecRecord& exec) {
         screen.handOver();
         runInShell(commandLineOf(exec), signals);

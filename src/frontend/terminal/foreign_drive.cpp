@@ -2,9 +2,9 @@
 
 #include "frontend/terminal/foreign_drive.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "frontend/terminal/host_printer.h"
 #include "platform/pc/trace.h"

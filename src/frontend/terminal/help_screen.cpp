@@ -78,15 +78,9 @@ const std::vector<KeyHelp>& viewerKeyHelp() {
 const std::vector<KeyHelp>& pagerKeyHelp() {
     static const std::vector<KeyHelp> list = {
         // keys, what they do
-        {"/ ?", "find forward, back"},
-        {"n N", "again, the other way"},
-        {"g < G >", "the top, the end"},
-        {"50g", "go to line 50"},
-        {"j e k y", "a line down, up"},
-        {"f Space b", "a page down, up"},
-        {"d u", "half a page"},
-        {"ma 'a", "mark a line, go to it"},
-        {"''", "back before the jump"},
+        {"/ ?", "find forward, back"},  {"n N", "again, the other way"},    {"g < G >", "the top, the end"},
+        {"50g", "go to line 50"},       {"j e k y", "a line down, up"},     {"f Space b", "a page down, up"},
+        {"d u", "half a page"},         {"ma 'a", "mark a line, go to it"}, {"''", "back before the jump"},
         {"q Q, h", "leave, this help"},
     };
     return list;

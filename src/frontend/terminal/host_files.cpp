@@ -3,13 +3,13 @@
 
 #include "frontend/terminal/host_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "frontend/terminal/host_printer.h"
 #include "platform/pc/trace.h"
@@ -161,7 +161,8 @@ int openBeneath(int from, const std::string& path) {
 }  // namespace
 
 HostFileSystem::HostFileSystem(std::string printCommand, FileAccess access, const std::string& directory)
-    : printCommand_(std::move(printCommand)), access_(access),
+    : printCommand_(std::move(printCommand)),
+      access_(access),
       directory_(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 HostFileSystem::~HostFileSystem() {
@@ -251,7 +252,10 @@ std::optional<HostFileSystem::Refusal> HostFileSystem::clearedForWriting(const s
         return std::nullopt;
     if (asked_)
         concerns = Concerns{};
-    if (!ask(questionAbout(name, concerns, link ? Existing::link : exists ? Existing::file : Existing::none,
+    if (!ask(questionAbout(name, concerns,
+                           link     ? Existing::link
+                           : exists ? Existing::file
+                                    : Existing::none,
                            purpose == Purpose::open, access_)))
         return declined(name);
     if (link) {
@@ -315,8 +319,8 @@ pc::DosResult HostFileSystem::openName(const std::string& givenName, Purpose pur
         int flags = purpose == Purpose::open ? O_RDWR : exists ? O_WRONLY | O_TRUNC : O_WRONLY | O_CREAT | O_EXCL;
         // The look above found a regular file or nothing; O_NOFOLLOW refuses a link that appeared
         // since, and O_NONBLOCK keeps a pipe that appeared since from holding the open.
-        descriptor = ::openat(place.directory, place.last.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                              newFileMode);
+        descriptor =
+            ::openat(place.directory, place.last.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, newFileMode);
         error = errno;
     }
     if (place.directory != directory_)
@@ -352,8 +356,8 @@ size_t HostFileSystem::room(size_t wanted) const {
 }
 
 void HostFileSystem::noteRefusal(const std::string& name, const std::string& why) {
-    std::string outcome = (name.empty() ? std::string("nothing was written") : "nothing was written to " + toldName(name)) +
-                          ": " + why;
+    std::string outcome =
+        (name.empty() ? std::string("nothing was written") : "nothing was written to " + toldName(name)) + ": " + why;
     if (lastRefused_ == name && !outcomes_.empty()) {
         outcomes_.back() = outcome;
     } else if (outcomes_.size() >= outcomesListed) {

@@ -72,12 +72,12 @@ public:
 
 private:
     struct OpenFile {
-        int descriptor = -1;           // a host file
-        bool printer = false;          // or a printer job, printed on close
+        int descriptor = -1;   // a host file
+        bool printer = false;  // or a printer job, printed on close
         std::vector<uint8_t> printed;
-        std::string name;              // as the program gave it
-        uint64_t written = 0;          // bytes written through the handle
-        std::optional<int> writeError; // the errno of a write that failed
+        std::string name;               // as the program gave it
+        uint64_t written = 0;           // bytes written through the handle
+        std::optional<int> writeError;  // the errno of a write that failed
     };
     enum class Purpose : uint8_t { create, open };
     // DOS gives each program 20 handles; 0 to 4 are the standard devices.
@@ -122,8 +122,8 @@ private:
     bool foreignPrinting_ = false;
     PrintWaitEnd printWaitEnds_;
     pc::DriveLimits limits_;
-    size_t filesMade_ = 0;      // by foreign code
-    size_t bytesWritten_ = 0;   // by foreign code, to files and printers
+    size_t filesMade_ = 0;     // by foreign code
+    size_t bytesWritten_ = 0;  // by foreign code, to files and printers
     uint64_t refusalsUnlisted_ = 0;
     // A create the reader declined: the open that DOS programs try next on the same name is refused
     // without asking again.

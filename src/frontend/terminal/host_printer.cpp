@@ -3,15 +3,15 @@
 
 #include "frontend/terminal/host_printer.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -74,8 +74,8 @@ std::vector<std::string> printOptionsFor(JobType type) {
 std::optional<std::string> printJob(const std::string& printCommand, const std::vector<uint8_t>& bytes, JobType type,
                                     const PrintWaitEnd& waitEnds) {
     const char* temporaryDirectory = std::getenv("TMPDIR");
-    std::string path = std::string(temporaryDirectory && *temporaryDirectory ? temporaryDirectory : "/tmp") +
-                       "/lectern-print-XXXXXX";
+    std::string path =
+        std::string(temporaryDirectory && *temporaryDirectory ? temporaryDirectory : "/tmp") + "/lectern-print-XXXXXX";
     int descriptor = ::mkstemp(path.data());
     if (descriptor < 0)
         return std::string("no temporary file for the job: ") + std::strerror(errno);

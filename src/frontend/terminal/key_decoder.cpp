@@ -59,8 +59,8 @@ constexpr auto numberKeys = tableOf<NumberKey>({
 });
 
 // The Linux console's F1 to F5: "ESC [ [ A" to "ESC [ [ E".
-constexpr auto consoleFunctionKeys = tableOf<NamedKey>({NamedKey::f1, NamedKey::f2, NamedKey::f3, NamedKey::f4,
-                                                         NamedKey::f5});
+constexpr auto consoleFunctionKeys =
+    tableOf<NamedKey>({NamedKey::f1, NamedKey::f2, NamedKey::f3, NamedKey::f4, NamedKey::f5});
 
 template <typename Table>
 const LetterKey* findLetter(const Table& table, char letter) {
@@ -268,7 +268,8 @@ KeyDecoder::Step KeyDecoder::decodeCsi(size_t start) const {
     if (!parameters.empty() && parameters[0] == '<') {
         int button = parametersOf(parameters.substr(1))[0] & ~0x1C;
         if (final == 'M' && (button == 64 || button == 65))
-            return Step{Step::Kind::key, length, TerminalKey::ofNamed(button == 64 ? NamedKey::wheelUp : NamedKey::wheelDown)};
+            return Step{Step::Kind::key, length,
+                        TerminalKey::ofNamed(button == 64 ? NamedKey::wheelUp : NamedKey::wheelDown)};
         return Step{Step::Kind::skip, length, {}};
     }
     // Parameters that start with "<", "=", ">" or "?" belong to the terminal's replies, not to keys.

@@ -16,8 +16,8 @@ namespace lectern::terminal {
 
 using common::Modifiers;
 using common::NamedKey;
-using common::TerminalKey;
 using common::namedKeyCount;
+using common::TerminalKey;
 
 // How long an Esc waits for the rest of a sequence: terminals send a sequence in one write, and a
 // person cannot type Esc and the next key this close together.

@@ -35,41 +35,33 @@ bool isMarkLetter(uint8_t character) {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
 }
 
-std::vector<Keystroke> repeated(Keystroke key, int times) { return std::vector<Keystroke>(static_cast<size_t>(times), key); }
+std::vector<Keystroke> repeated(Keystroke key, int times) {
+    return std::vector<Keystroke>(static_cast<size_t>(times), key);
+}
 
 }  // namespace
 
 const std::vector<PagerKey>& pagerKeyTable() {
     static const std::vector<PagerKey> table = {
         // typed, what it does
-        {'q', PagerAction::quit},
-        {'Q', PagerAction::quit},
-        {'/', PagerAction::searchForward},
-        {'?', PagerAction::searchBackward},
-        {'n', PagerAction::repeatSearch},
-        {'N', PagerAction::repeatSearchReversed},
-        {'g', PagerAction::top},
-        {'<', PagerAction::top},
-        {'G', PagerAction::end},
-        {'>', PagerAction::end},
-        {'j', PagerAction::lineDown},
-        {'e', PagerAction::lineDown},
-        {'\r', PagerAction::lineDown},
-        {'k', PagerAction::lineUp},
-        {'y', PagerAction::lineUp},
-        {'f', PagerAction::pageDown},
-        {' ', PagerAction::pageDown},
-        {'b', PagerAction::pageUp},
-        {'d', PagerAction::halfPageDown},
-        {'u', PagerAction::halfPageUp},
-        {'h', PagerAction::help},
-        {'m', PagerAction::setMark},
+        {'q', PagerAction::quit},          {'Q', PagerAction::quit},
+        {'/', PagerAction::searchForward}, {'?', PagerAction::searchBackward},
+        {'n', PagerAction::repeatSearch},  {'N', PagerAction::repeatSearchReversed},
+        {'g', PagerAction::top},           {'<', PagerAction::top},
+        {'G', PagerAction::end},           {'>', PagerAction::end},
+        {'j', PagerAction::lineDown},      {'e', PagerAction::lineDown},
+        {'\r', PagerAction::lineDown},     {'k', PagerAction::lineUp},
+        {'y', PagerAction::lineUp},        {'f', PagerAction::pageDown},
+        {' ', PagerAction::pageDown},      {'b', PagerAction::pageUp},
+        {'d', PagerAction::halfPageDown},  {'u', PagerAction::halfPageUp},
+        {'h', PagerAction::help},          {'m', PagerAction::setMark},
         {'\'', PagerAction::goToMark},
     };
     return table;
 }
 
-std::optional<PagerResponse> PagerKeys::take(Keystroke typed, std::optional<int> topLine, const std::string& viewerText) {
+std::optional<PagerResponse> PagerKeys::take(Keystroke typed, std::optional<int> topLine,
+                                             const std::string& viewerText) {
     if (pending_ != Pending::none)
         return markKey(typed, topLine);
     if (typed.character >= '0' && typed.character <= '9') {
@@ -89,14 +81,30 @@ std::optional<PagerResponse> PagerKeys::act(PagerAction action, int count, std::
     const int times = count > 0 ? count : 1;
     PagerResponse response;
     switch (action) {
-    case PagerAction::quit: response.keys = {escapeKey}; break;
-    case PagerAction::lineDown: response.keys = repeated(downKey, times); break;
-    case PagerAction::lineUp: response.keys = repeated(upKey, times); break;
-    case PagerAction::pageDown: response.keys = {pageDownKey}; break;
-    case PagerAction::pageUp: response.keys = {pageUpKey}; break;
-    case PagerAction::halfPageDown: response.keys = repeated(downKey, halfPage); break;
-    case PagerAction::halfPageUp: response.keys = repeated(upKey, halfPage); break;
-    case PagerAction::help: response.host = PagerResponse::Host::help; break;
+    case PagerAction::quit:
+        response.keys = {escapeKey};
+        break;
+    case PagerAction::lineDown:
+        response.keys = repeated(downKey, times);
+        break;
+    case PagerAction::lineUp:
+        response.keys = repeated(upKey, times);
+        break;
+    case PagerAction::pageDown:
+        response.keys = {pageDownKey};
+        break;
+    case PagerAction::pageUp:
+        response.keys = {pageUpKey};
+        break;
+    case PagerAction::halfPageDown:
+        response.keys = repeated(downKey, halfPage);
+        break;
+    case PagerAction::halfPageUp:
+        response.keys = repeated(upKey, halfPage);
+        break;
+    case PagerAction::help:
+        response.host = PagerResponse::Host::help;
+        break;
     case PagerAction::top:
     case PagerAction::end:
         if (count >= 0 && topLine)
@@ -133,8 +141,12 @@ std::optional<PagerResponse> PagerKeys::act(PagerAction action, int count, std::
             return PagerResponse{};
         return hostSearch(text, way, way == Way::forward ? *topLine + 1 : *topLine - 1, *topLine);
     }
-    case PagerAction::setMark: pending_ = Pending::markToSet; break;
-    case PagerAction::goToMark: pending_ = Pending::markToGoTo; break;
+    case PagerAction::setMark:
+        pending_ = Pending::markToSet;
+        break;
+    case PagerAction::goToMark:
+        pending_ = Pending::markToGoTo;
+        break;
     }
     return response;
 }
@@ -194,7 +206,8 @@ PagerResponse PagerKeys::jumpTo(int line, int fromLine) {
     int typedLine = std::min(line, largestTypedLine - 1);
     response.keys = {goToLineKey, homeKey};
     for (char digit : std::to_string(typedLine + 1))
-        response.keys.push_back(Keystroke{static_cast<uint8_t>(digit), digitScanCodes[static_cast<size_t>(digit - '0')]});
+        response.keys.push_back(
+            Keystroke{static_cast<uint8_t>(digit), digitScanCodes[static_cast<size_t>(digit - '0')]});
     response.keys.push_back(enterKey);
     for (int more = typedLine; more < line; ++more)
         response.keys.push_back(downKey);

@@ -31,8 +31,8 @@ enum class PagerAction : uint8_t {
     halfPageDown,
     halfPageUp,
     help,
-    setMark,               // the next key names the mark
-    goToMark,              // the next key names the mark, or ' for where the last jump came from
+    setMark,   // the next key names the mark
+    goToMark,  // the next key names the mark, or ' for where the last jump came from
 };
 
 // A row of the pager's key table, as the help lists it.
@@ -45,9 +45,9 @@ const std::vector<PagerKey>& pagerKeyTable();
 // What the host does for a key.
 struct PagerResponse {
     enum class Host : uint8_t { none, help, backwardSearchPrompt, notFound };
-    std::vector<Keystroke> keys;        // for the viewer, in this order
+    std::vector<Keystroke> keys;  // for the viewer, in this order
     Host host = Host::none;
-    std::optional<std::string> found;   // the host's search found this folded text
+    std::optional<std::string> found;  // the host's search found this folded text
 };
 
 class PagerKeys {

@@ -29,8 +29,8 @@ Span centredOrPanned(int screenExtent, int terminalExtent, int pan) {
 
 bool ScreenPlacement::operator==(const ScreenPlacement& other) const {
     return firstRow == other.firstRow && firstColumn == other.firstColumn && rows == other.rows &&
-           columns == other.columns && top == other.top && left == other.left &&
-           terminalRows == other.terminalRows && terminalColumns == other.terminalColumns;
+           columns == other.columns && top == other.top && left == other.left && terminalRows == other.terminalRows &&
+           terminalColumns == other.terminalColumns;
 }
 
 std::optional<ScreenPlacement> placementFor(int terminalColumns, int terminalRows, PanPosition pan) {

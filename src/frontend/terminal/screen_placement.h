@@ -26,7 +26,7 @@ struct ScreenPlacement {
     int firstColumn = 0;  // and its first column
     int rows = 25;        // how many rows and columns of the PC screen are shown
     int columns = 80;
-    int top = 0;          // the terminal's row and column where that first cell shows
+    int top = 0;  // the terminal's row and column where that first cell shows
     int left = 0;
     int terminalRows = 25;
     int terminalColumns = 80;

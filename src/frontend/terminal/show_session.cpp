@@ -2,11 +2,11 @@
 
 #include "frontend/terminal/show_session.h"
 
+#include <unistd.h>
 #include <csignal>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 #include "frontend/common/viewer_machine.h"
 #include "frontend/terminal/host_files.h"

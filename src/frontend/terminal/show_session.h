@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "frontend/common/display.h"
 #include "frontend/common/viewer_session.h"
 #include "frontend/terminal/command_policy.h"
 #include "frontend/terminal/foreign_drive.h"
 #include "frontend/terminal/reader_keys.h"
 #include "image/reader.h"
-#include "base/result.h"
 
 namespace lectern::terminal {
 

@@ -3,13 +3,13 @@
 
 #include "frontend/terminal/signal_watch.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "base/table_of.h"
 
@@ -39,8 +39,8 @@ void noteSignal(int signalNumber) {
     if (signalNumber != SIGWINCH && signalNumber != SIGCONT)
         endingSignalCame = 1;
     auto byte = static_cast<unsigned char>(signalNumber);
-    if (writeEnd >= 0)
-        [[maybe_unused]] ssize_t written = ::write(writeEnd, &byte, 1);
+    if (writeEnd >= 0) [[maybe_unused]]
+        ssize_t written = ::write(writeEnd, &byte, 1);
     errno = savedErrno;
 }
 
@@ -48,7 +48,8 @@ void restoreAndDie(int signalNumber) {
     if (emergency.armed) {
         emergency.armed = 0;
         ::tcsetattr(STDIN_FILENO, TCSANOW, &emergency.shellModes);
-        [[maybe_unused]] ssize_t written = ::write(STDOUT_FILENO, emergency.leaveSequence.data(), emergency.leaveLength);
+        [[maybe_unused]] ssize_t written =
+            ::write(STDOUT_FILENO, emergency.leaveSequence.data(), emergency.leaveLength);
     }
     ::signal(signalNumber, SIG_DFL);
     ::raise(signalNumber);

@@ -4,9 +4,9 @@
 // input waits on, so they are handled between service calls like keys. Fatal ones (SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL, SIGABRT) put the terminal back as it was before the process dies of them.
 
+#include <termios.h>
 #include <csignal>
 #include <string>
-#include <termios.h>
 #include <vector>
 
 namespace lectern::terminal {

@@ -2,16 +2,16 @@
 
 #include "frontend/terminal/terminal_input.h"
 
+#include <poll.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <poll.h>
-#include <unistd.h>
 
-#include "frontend/terminal/help_screen.h"
 #include "frontend/common/key_table.h"
+#include "frontend/terminal/help_screen.h"
 
 namespace lectern::terminal {
 namespace {
@@ -49,9 +49,14 @@ std::chrono::milliseconds escapeDelayFromEnvironment() {
 
 TerminalInput::TerminalInput(TerminalScreen& screen, SignalWatch& signals, const pc::Machine& machine,
                              ReaderKeySettings readerKeys, common::SearchWatch* searchWatch, PagerKeys* pagerKeys)
-    : screen_(screen), signals_(signals), machine_(machine), readerKeys_(readerKeys), searchWatch_(searchWatch),
+    : screen_(screen),
+      signals_(signals),
+      machine_(machine),
+      readerKeys_(readerKeys),
+      searchWatch_(searchWatch),
       pagerKeys_(pagerKeys),
-      escapeDelay_(escapeDelayFromEnvironment()), lastKeyboardLook_(std::chrono::steady_clock::now()) {
+      escapeDelay_(escapeDelayFromEnvironment()),
+      lastKeyboardLook_(std::chrono::steady_clock::now()) {
     screen_.addTerminalKeys(decoder_);
     lastTick_ = clock_.ticksNow();
 }
@@ -338,11 +343,16 @@ std::optional<std::pair<int, int>> windowStepOf(const TerminalKey& key) {
     if (key.kind != TerminalKey::Kind::named || key.modifiers.control || !(key.modifiers.alt || key.modifiers.shift))
         return std::nullopt;
     switch (key.named) {
-    case NamedKey::up: return std::make_pair(-1, 0);
-    case NamedKey::down: return std::make_pair(1, 0);
-    case NamedKey::left: return std::make_pair(0, -1);
-    case NamedKey::right: return std::make_pair(0, 1);
-    default: return std::nullopt;
+    case NamedKey::up:
+        return std::make_pair(-1, 0);
+    case NamedKey::down:
+        return std::make_pair(1, 0);
+    case NamedKey::left:
+        return std::make_pair(0, -1);
+    case NamedKey::right:
+        return std::make_pair(0, 1);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -360,8 +370,8 @@ void TerminalInput::queueKeys(const std::vector<TerminalKey>& keys) {
                      (key.named == NamedKey::wheelUp || key.named == NamedKey::wheelDown);
         if (wheel) {
             if (readerKeys_.mouseWheel)
-                keys_.push_back(QueuedKey{key.named == NamedKey::wheelUp ? QueuedKey::Kind::wheelUp
-                                                                          : QueuedKey::Kind::wheelDown, {0, 0}});
+                keys_.push_back(QueuedKey{
+                    key.named == NamedKey::wheelUp ? QueuedKey::Kind::wheelUp : QueuedKey::Kind::wheelDown, {0, 0}});
             continue;
         }
         std::optional<Keystroke> keystroke = pcKeystrokeOf(key);

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "frontend/common/found_text.h"
+#include "frontend/common/tick_clock.h"
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/pager_keys.h"
 #include "frontend/terminal/reader_keys.h"
 #include "frontend/terminal/signal_watch.h"
 #include "frontend/terminal/terminal_screen.h"
-#include "frontend/common/tick_clock.h"
 #include "platform/pc/input_source.h"
 #include "platform/pc/machine.h"
 
@@ -126,7 +126,7 @@ private:
     int emptyChecks_ = 0;
     TimePoint lastKeyboardLook_{};
     CursorUse cursorUse_ = CursorUse::hidden;  // as the screen was last drawn while waiting
-    bool escapeUnseen_ = false;  // Esc was typed since the program last looked at the keyboard
+    bool escapeUnseen_ = false;                // Esc was typed since the program last looked at the keyboard
     std::optional<int> endingSignal_;
     bool terminalClosed_ = false;
 };

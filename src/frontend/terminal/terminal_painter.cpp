@@ -5,13 +5,13 @@
 
 #include "frontend/terminal/signal_watch.h"
 
+#include <termios.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <termios.h>
-#include <unistd.h>
 #include <vector>
 
 #include <curses.h>
@@ -319,7 +319,8 @@ void TerminalPainter::clearScreen() {
 std::optional<TerminalPainter::Scroll> TerminalPainter::plannedScroll() const {
     if (scrollRegion_.empty() || scrollForward_.empty() || scrollReverse_.empty())
         return std::nullopt;
-    Scroll scroll{std::max<int>(firstWindowRow, placement_.firstRow), std::min<int>(lastWindowRow, lastShownRow()), true};
+    Scroll scroll{std::max<int>(firstWindowRow, placement_.firstRow), std::min<int>(lastWindowRow, lastShownRow()),
+                  true};
     if (scroll.last - scroll.first < 1)
         return std::nullopt;
     auto rowMatches = [&](int newRow, int shownRow) {
@@ -452,8 +453,8 @@ void TerminalPainter::paintRow(int row) {
 void TerminalPainter::writeCell(Cell cell, int row, int column) {
     int terminalRowNumber = terminalRow(row);
     int terminalColumnNumber = terminalColumn(column);
-    bool lastCell = terminalRowNumber == placement_.terminalRows - 1 &&
-                    terminalColumnNumber == placement_.terminalColumns - 1;
+    bool lastCell =
+        terminalRowNumber == placement_.terminalRows - 1 && terminalColumnNumber == placement_.terminalColumns - 1;
     if (lastCell && !lastCellIsSafe_) {
         // Writing there would scroll the whole screen; the cell is left as it is.
         shown_[row * columnCount + column] = cell;

@@ -129,13 +129,13 @@ private:
     const std::string& formatted(const std::string& capability, int first, int second = 0);
 
     // Capabilities.
-    std::string cursorAddress_, columnAddress_, rowAddress_, clearScreen_, clearToEnd_, scrollRegion_,
-        scrollForward_, scrollReverse_, attributesOff_, bold_, underline_, reverse_, foreground_, background_,
-        cursorInvisible_, cursorNormal_, cursorUp_, cursorDown_, cursorLeft_, titleStart_, titleEnd_, titleOff_;
+    std::string cursorAddress_, columnAddress_, rowAddress_, clearScreen_, clearToEnd_, scrollRegion_, scrollForward_,
+        scrollReverse_, attributesOff_, bold_, underline_, reverse_, foreground_, background_, cursorInvisible_,
+        cursorNormal_, cursorUp_, cursorDown_, cursorLeft_, titleStart_, titleEnd_, titleOff_;
     bool erasesInBackground_ = false;
-    bool lastCellIsSafe_ = true;     // writing the bottom-right cell does not scroll the screen
-    bool lineFeedReturns_ = true;    // the terminal driver sends a line feed as CR LF
-    bool titlePushed_ = false;       // the title was saved on the terminal's title stack
+    bool lastCellIsSafe_ = true;   // writing the bottom-right cell does not scroll the screen
+    bool lineFeedReturns_ = true;  // the terminal driver sends a line feed as CR LF
+    bool titlePushed_ = false;     // the title was saved on the terminal's title stack
     ColourDepth depth_ = ColourDepth::none;
 
     ScreenPlacement placement_;
@@ -146,13 +146,13 @@ private:
     std::array<std::optional<CellStyle>, 512> styles_{};
     std::array<Cell, pc::screenCells> shown_{};
     bool known_ = false;
-    std::optional<StyleKey> style_;           // the style the terminal draws in; none: its own colours
+    std::optional<StyleKey> style_;  // the style the terminal draws in; none: its own colours
     // A place on the terminal, which may be larger than any PC screen.
     struct Place {
         int row = 0;
         int column = 0;
     };
-    std::optional<Place> position_;  // where the terminal's cursor is; none: not known
+    std::optional<Place> position_;              // where the terminal's cursor is; none: not known
     std::optional<std::pair<int, int>> region_;  // the scroll region set, terminal rows; none: not known
     std::optional<bool> cursorShown_;
     std::string title_;

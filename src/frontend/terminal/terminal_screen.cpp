@@ -4,18 +4,18 @@
 
 #include "frontend/terminal/terminal_screen.h"
 
-#include <algorithm>
-#include <array>
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <cerrno>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <curses.h>
 #include <term.h>
@@ -42,7 +42,7 @@ constexpr Modifiers withAlt{false, true, false};
 constexpr Modifiers withControl{false, false, true};
 
 const auto functionKeys = tableOf<NamedKey>({NamedKey::f1, NamedKey::f2, NamedKey::f3, NamedKey::f4, NamedKey::f5,
-                                               NamedKey::f6, NamedKey::f7, NamedKey::f8, NamedKey::f9, NamedKey::f10});
+                                             NamedKey::f6, NamedKey::f7, NamedKey::f8, NamedKey::f9, NamedKey::f10});
 
 std::vector<CapabilityKey> capabilityKeys() {
     std::vector<CapabilityKey> keys = {
@@ -120,7 +120,8 @@ Result<Nothing> useTheTerminal() {
     int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0)
         return Error{std::string("standard input or output is not a terminal, and there is no terminal to show it "
-                                 "on (/dev/tty: ") + std::strerror(errno) + ")"};
+                                 "on (/dev/tty: ") +
+                     std::strerror(errno) + ")"};
     for (int standard : {STDIN_FILENO, STDOUT_FILENO})
         if (!isatty(standard))
             ::dup2(terminal, standard);

@@ -14,18 +14,18 @@
 // between, what the program writes on its screen is echoed as plain lines below the command's output,
 // as it would appear on a PC after the command.
 
+#include <termios.h>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <termios.h>
 #include <utility>
 
-#include "frontend/terminal/key_decoder.h"
-#include "frontend/common/palette.h"
 #include "base/result.h"
+#include "frontend/common/palette.h"
+#include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/screen_placement.h"
 #include "frontend/terminal/terminal_painter.h"
 #include "platform/pc/machine.h"

@@ -26,11 +26,15 @@ std::vector<uint8_t> lineBytes(const ImageFile& image, uint16_t line) {
 // The byte a piece shows, if it shows one.
 std::optional<uint8_t> shownByte(const MarkupPiece& piece, const std::vector<uint8_t>& bytes) {
     switch (piece.kind) {
-    case PieceKind::character: return bytes[piece.start];
+    case PieceKind::character:
+        return bytes[piece.start];
     case PieceKind::literalTilde:
-    case PieceKind::shownTilde: return static_cast<uint8_t>('~');
-    case PieceKind::brace: return static_cast<uint8_t>('{');
-    default: return std::nullopt;
+    case PieceKind::shownTilde:
+        return static_cast<uint8_t>('~');
+    case PieceKind::brace:
+        return static_cast<uint8_t>('{');
+    default:
+        return std::nullopt;
     }
 }
 

@@ -21,10 +21,8 @@ std::string_view between(const char* start, const char* end) {
 
 const PageAssets& pageAssets() {
     static const PageAssets assets = {
-        between(lecternPageTemplate, lecternPageTemplateEnd),
-        between(lecternPageStyle, lecternPageStyleEnd),
-        between(lecternPageScript, lecternPageScriptEnd),
-        between(lecternEngineLoader, lecternEngineLoaderEnd),
+        between(lecternPageTemplate, lecternPageTemplateEnd), between(lecternPageStyle, lecternPageStyleEnd),
+        between(lecternPageScript, lecternPageScriptEnd),     between(lecternEngineLoader, lecternEngineLoaderEnd),
         between(lecternEngineWasm, lecternEngineWasmEnd),
     };
     return assets;

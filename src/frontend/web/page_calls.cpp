@@ -10,9 +10,8 @@ namespace {
 EM_JS(void, jsPresentScreen, (const uint8_t* cells, int cursorRow, int cursorColumn),
       { Module.page.present(cells, cursorRow, cursorColumn); });
 
-EM_JS(void, jsMarkSearchOutcome, (const int* cells, size_t count, const char* notice), {
-    Module.page.markSearchOutcome(HEAPU32.slice(cells >> 2, (cells >> 2) + count), UTF8ToString(notice));
-});
+EM_JS(void, jsMarkSearchOutcome, (const int* cells, size_t count, const char* notice),
+      { Module.page.markSearchOutcome(HEAPU32.slice(cells >> 2, (cells >> 2) + count), UTF8ToString(notice)); });
 
 // Asyncify unwinds the program here and rewinds it when the promise settles.
 EM_ASYNC_JS(void, jsWaitForPage, (double milliseconds), { await Module.page.waitForEvent(milliseconds); });
@@ -26,7 +25,9 @@ EM_JS(void, jsPrintText, (const char* text), { Module.page.printText(UTF8ToStrin
 
 namespace lectern::web {
 
-void presentScreen(const uint8_t* cells, int cursorRow, int cursorColumn) { jsPresentScreen(cells, cursorRow, cursorColumn); }
+void presentScreen(const uint8_t* cells, int cursorRow, int cursorColumn) {
+    jsPresentScreen(cells, cursorRow, cursorColumn);
+}
 
 void markSearchOutcome(const std::vector<int>& cells, const char* notice) {
     jsMarkSearchOutcome(cells.data(), cells.size(), notice);

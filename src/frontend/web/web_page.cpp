@@ -26,11 +26,21 @@ std::string htmlTextOf(const std::string& text) {
     std::string escaped;
     for (char character : text) {
         switch (character) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += character; break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += character;
+            break;
         }
     }
     return escaped;
@@ -81,18 +91,18 @@ std::string glyphTable(const ImageFile& image) {
 std::string dataOf(const ImageFile& image, const font::PcFont& font, common::Display display) {
     const std::vector<uint8_t> glyphs = fontBytes(font);
     std::string_view wasm = pageAssets().engineWasm;
-    return std::string("{\"title\":") + jsonStringOf(titleOf(image)) +
-           ",\"columns\":" + std::to_string(screenWidth) + ",\"rows\":" + std::to_string(screenHeight) +
-           ",\"glyphs\":" + jsonStringOf(glyphTable(image)) +
-           ",\"monochrome\":" + (display == common::Display::monochrome ? "true" : "false") +
-           ",\"image\":\"" + base64Of(image.fileBytes.data(), image.fileBytes.size()) + "\"" +
-           ",\"font\":\"" + base64Of(glyphs.data(), glyphs.size()) + "\"" +
-           ",\"engine\":\"" + base64Of(reinterpret_cast<const uint8_t*>(wasm.data()), wasm.size()) + "\"}";
+    return std::string("{\"title\":") + jsonStringOf(titleOf(image)) + ",\"columns\":" + std::to_string(screenWidth) +
+           ",\"rows\":" + std::to_string(screenHeight) + ",\"glyphs\":" + jsonStringOf(glyphTable(image)) +
+           ",\"monochrome\":" + (display == common::Display::monochrome ? "true" : "false") + ",\"image\":\"" +
+           base64Of(image.fileBytes.data(), image.fileBytes.size()) + "\"" + ",\"font\":\"" +
+           base64Of(glyphs.data(), glyphs.size()) + "\"" + ",\"engine\":\"" +
+           base64Of(reinterpret_cast<const uint8_t*>(wasm.data()), wasm.size()) + "\"}";
 }
 
 // Puts `value` where the template says @NAME@, once, in one pass, so that no value is searched
 // for the markers of the others.
-std::string filledIn(std::string_view pageTemplate, const std::array<std::pair<std::string_view, std::string>, 8>& fields) {
+std::string filledIn(std::string_view pageTemplate,
+                     const std::array<std::pair<std::string_view, std::string>, 8>& fields) {
     std::string page;
     size_t at = 0;
     while (at < pageTemplate.size()) {
@@ -158,15 +168,15 @@ std::string webPage(const ImageFile& image, const font::PcFont& font, common::Di
     const PageAssets& assets = pageAssets();
     const std::string text = shownDocumentText(image);
     return filledIn(assets.pageTemplate, {{
-        {"VERSION", LECTERN_VERSION},
-        {"TITLE", htmlTextOf(titleOf(image))},
-        {"DESCRIPTION", htmlTextOf(summaryOf(text, descriptionLength))},
-        {"TEXT", htmlTextOf(text)},
-        {"STYLE", std::string(assets.style)},
-        {"DATA", dataOf(image, font, display)},
-        {"ENGINE", scriptTextOf(assets.engineLoader)},
-        {"VIEWER", scriptTextOf(assets.script)},
-    }});
+                                             {"VERSION", LECTERN_VERSION},
+                                             {"TITLE", htmlTextOf(titleOf(image))},
+                                             {"DESCRIPTION", htmlTextOf(summaryOf(text, descriptionLength))},
+                                             {"TEXT", htmlTextOf(text)},
+                                             {"STYLE", std::string(assets.style)},
+                                             {"DATA", dataOf(image, font, display)},
+                                             {"ENGINE", scriptTextOf(assets.engineLoader)},
+                                             {"VIEWER", scriptTextOf(assets.script)},
+                                         }});
 }
 
 }  // namespace lectern::web

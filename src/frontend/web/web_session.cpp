@@ -115,9 +115,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lecternRun(const uint8_t* image, size_t size
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lecternFault() { return web::lastFault.c_str(); }
 
 // The colours of attribute bytes, three words each (text, background, underline), for the page.
-extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t* lecternCellColours() {
-    return &web::cellColours[0].foreground;
-}
+extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t* lecternCellColours() { return &web::cellColours[0].foreground; }
 
 // A key pressed in the page: 1 when it gives the PC a keystroke (the page then keeps it from the
 // browser), 0 otherwise.

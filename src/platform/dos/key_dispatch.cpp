@@ -1,8 +1,8 @@
 // Key dispatch on DOS: KeyHandlerTable in the image holds 16-bit code offsets, and in the flat
 // segment of the image a code offset is the handler's address.
 
-#include "shared/key_handlers.h"
 #include "image/segment.h"
+#include "shared/key_handlers.h"
 
 namespace lectern {
 

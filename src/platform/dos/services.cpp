@@ -14,14 +14,13 @@
 namespace lectern {
 namespace {
 
-#define SERVICE_CALL(number)                                                                              \
-    "pushw %%ds\n\tpushw %%es\n\tpushw %%bp\n\tint $" number "\n\tpopw %%bp\n\tpopw %%es\n\tpopw %%ds\n\t" \
+#define SERVICE_CALL(number)                                 \
+    "pushw %%ds\n\tpushw %%es\n\tpushw %%bp\n\tint $" number \
+    "\n\tpopw %%bp\n\tpopw %%es\n\tpopw %%ds\n\t"            \
     "cld"
 
 // A function number in AH and a byte in AL.
-constexpr uint16_t functionWith(uint8_t function, uint8_t low) {
-    return static_cast<uint16_t>(function << 8 | low);
-}
+constexpr uint16_t functionWith(uint8_t function, uint8_t low) { return static_cast<uint16_t>(function << 8 | low); }
 
 // The parameters come in the order -mregparm=3 passes them (EAX, EDX, ECX, then the stack), so the
 // first three need no moves.
@@ -94,10 +93,7 @@ bool checkKey(Keystroke& waiting) {
     uint16_t ax = functionWith(0x01, 0);
     bool none;
     // The zero flag starts set (cmp), so a BIOS that does nothing reports no key.
-    asm volatile("cmpb %%ah, %%ah\n\t" SERVICE_CALL("0x16")
-                 : "=@ccz"(none), "+a"(ax)
-                 :
-                 : "bx", "cx", "dx", "si", "di");
+    asm volatile("cmpb %%ah, %%ah\n\t" SERVICE_CALL("0x16") : "=@ccz"(none), "+a"(ax) : : "bx", "cx", "dx", "si", "di");
     if (none)
         return false;
     waiting = Keystroke{static_cast<uint8_t>(ax), static_cast<uint8_t>(ax >> 8)};
@@ -119,13 +115,15 @@ uint8_t readPort(uint16_t port) {
 void disableInterrupts() { asm volatile("cli" ::: "memory"); }
 void enableInterrupts() { asm volatile("sti" ::: "memory"); }
 
-void writeString(uint16_t textOffset) {
-    dosService(functionWith(0x09, 0), 0, 0, textOffset);
+void writeString(uint16_t textOffset) { dosService(functionWith(0x09, 0), 0, 0, textOffset); }
+
+bool createFile(uint16_t nameOffset, uint16_t& handle) {
+    return openedHandle(functionWith(0x3C, 0), nameOffset, handle);
 }
 
-bool createFile(uint16_t nameOffset, uint16_t& handle) { return openedHandle(functionWith(0x3C, 0), nameOffset, handle); }
-
-bool openFile(uint16_t nameOffset, uint16_t& handle) { return openedHandle(functionWith(0x3D, 0x02), nameOffset, handle); }
+bool openFile(uint16_t nameOffset, uint16_t& handle) {
+    return openedHandle(functionWith(0x3D, 0x02), nameOffset, handle);
+}
 
 void writeFile(uint16_t handle, uint16_t bufferOffset, uint16_t byteCount) {
     dosService(functionWith(0x40, 0), handle, byteCount, bufferOffset);
@@ -141,14 +139,10 @@ void writeFileFrom(uint16_t handle, uint16_t segment, uint16_t bufferOffset, uin
                  : "di", "cc", "memory");
 }
 
-void closeFile(uint16_t handle) {
-    dosService(functionWith(0x3E, 0), handle, 0, 0);
-}
+void closeFile(uint16_t handle) { dosService(functionWith(0x3E, 0), handle, 0, 0); }
 
 // ES is the program's segment, whose block begins at the PSP.
-void resizeMemory(uint16_t paragraphs) {
-    dosService(functionWith(0x4A, 0), paragraphs, 0, 0);
-}
+void resizeMemory(uint16_t paragraphs) { dosService(functionWith(0x4A, 0), paragraphs, 0, 0); }
 
 void executeProgram(uint16_t pathSegment, uint16_t pathOffset) { execDoor(pathSegment, pathOffset); }
 

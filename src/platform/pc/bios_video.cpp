@@ -97,18 +97,14 @@ CursorPosition Machine::readCursor() {
 void Machine::scrollUp(const ScrollRequest& request) {
     if (!beginCall(kindOf(request)))
         return;
-    record([&] {
-        return "10.06 up " + scrollText(request);
-    });
+    record([&] { return "10.06 up " + scrollText(request); });
     scrollRectangle(request, true);
 }
 
 void Machine::scrollDown(const ScrollRequest& request) {
     if (!beginCall(kindOf(request)))
         return;
-    record([&] {
-        return "10.07 down " + scrollText(request);
-    });
+    record([&] { return "10.07 down " + scrollText(request); });
     scrollRectangle(request, false);
 }
 
@@ -116,7 +112,8 @@ void Machine::writeCharacter(uint8_t character, uint8_t attribute, uint16_t coun
     if (!beginCall())
         return;
     record([&] {
-        return "10.09 char " + bareHexByte(character) + " attr " + bareHexByte(attribute) + " x" + std::to_string(count);
+        return "10.09 char " + bareHexByte(character) + " attr " + bareHexByte(attribute) + " x" +
+               std::to_string(count);
     });
     // The count runs on along the row and onto the rows below, as far as the screen goes.
     int start = cellOf(cursor_.row, cursor_.column);

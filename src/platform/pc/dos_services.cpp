@@ -40,7 +40,8 @@ void Machine::writeString(uint16_t segment, uint16_t offset) {
     std::vector<uint8_t> text;
     for (uint32_t index = 0;; ++index) {
         if (index > 0xFFFF) {
-            fail("string output at " + bareHexWord(segment) + ":" + bareHexWord(offset) + " has no \"$\" in its segment");
+            fail("string output at " + bareHexWord(segment) + ":" + bareHexWord(offset) +
+                 " has no \"$\" in its segment");
             return;
         }
         uint8_t byte = readFar(segment, static_cast<uint16_t>(offset + index));
@@ -79,9 +80,8 @@ DosResult Machine::openFile(uint16_t segment, uint16_t nameOffset, uint8_t acces
     }
     std::optional<std::string> name = readName(segment, nameOffset);
     DosResult result = name ? fileSystem_->open(*name) : DosResult::failure(DosError::fileNotFound);
-    record([&] {
-        return "21.3D open " + (name ? quoted(*name) : std::string("(no NUL)")) + " -> " + resultText(result);
-    });
+    record(
+        [&] { return "21.3D open " + (name ? quoted(*name) : std::string("(no NUL)")) + " -> " + resultText(result); });
     return result;
 }
 
@@ -105,9 +105,8 @@ DosResult Machine::closeFile(uint16_t handle) {
     if (!beginCall())
         return DosResult::failure(DosError::invalidHandle);
     DosResult result = fileSystem_->close(handle);
-    record([&] {
-        return "21.3E close " + std::to_string(handle) + " -> " + (result.ok() ? "ok" : resultText(result));
-    });
+    record(
+        [&] { return "21.3E close " + std::to_string(handle) + " -> " + (result.ok() ? "ok" : resultText(result)); });
     return result;
 }
 

@@ -105,7 +105,7 @@ public:
 
 private:
     struct OpenFile {
-        std::string name;    // canonical
+        std::string name;  // canonical
         bool device = false;
         size_t position = 0;
     };

@@ -20,18 +20,15 @@ struct NamedKeystroke {
 
 constexpr auto namedKeystrokes = tableOf<NamedKeystroke>({
     // name, character code, scan code
-    {"Esc", 0x1B, 0x01},       {"Enter", 0x0D, 0x1C},     {"Backspace", 0x08, 0x0E},
-    {"Tab", 0x09, 0x0F},       {"Space", 0x20, 0x39},     {"Up", 0x00, 0x48},
-    {"Down", 0x00, 0x50},      {"Left", 0x00, 0x4B},      {"Right", 0x00, 0x4D},
-    {"PgUp", 0x00, 0x49},      {"PgDn", 0x00, 0x51},      {"Home", 0x00, 0x47},
-    {"End", 0x00, 0x4F},       {"Ins", 0x00, 0x52},       {"Del", 0x00, 0x53},
-    {"F1", 0x00, 0x3B},        {"F2", 0x00, 0x3C},        {"F3", 0x00, 0x3D},
-    {"F4", 0x00, 0x3E},        {"F5", 0x00, 0x3F},        {"F6", 0x00, 0x40},
-    {"F7", 0x00, 0x41},        {"F8", 0x00, 0x42},        {"F9", 0x00, 0x43},
-    {"F10", 0x00, 0x44},       {"Shift+F1", 0x00, 0x54},  {"Ctrl+S", 0x13, 0x1F},
-    {"Alt+S", 0x00, 0x1F},     {"Ctrl+U", 0x15, 0x16},    {"Alt+U", 0x00, 0x16},
-    {"Keypad2", '2', 0x50},    {"Keypad9", '9', 0x49},    {"Keypad0", '0', 0x52},
-    {"KeypadPoint", '.', 0x53}, {"Keypad4", '4', 0x4B},   {"Keypad7", '7', 0x47},
+    {"Esc", 0x1B, 0x01},    {"Enter", 0x0D, 0x1C},      {"Backspace", 0x08, 0x0E}, {"Tab", 0x09, 0x0F},
+    {"Space", 0x20, 0x39},  {"Up", 0x00, 0x48},         {"Down", 0x00, 0x50},      {"Left", 0x00, 0x4B},
+    {"Right", 0x00, 0x4D},  {"PgUp", 0x00, 0x49},       {"PgDn", 0x00, 0x51},      {"Home", 0x00, 0x47},
+    {"End", 0x00, 0x4F},    {"Ins", 0x00, 0x52},        {"Del", 0x00, 0x53},       {"F1", 0x00, 0x3B},
+    {"F2", 0x00, 0x3C},     {"F3", 0x00, 0x3D},         {"F4", 0x00, 0x3E},        {"F5", 0x00, 0x3F},
+    {"F6", 0x00, 0x40},     {"F7", 0x00, 0x41},         {"F8", 0x00, 0x42},        {"F9", 0x00, 0x43},
+    {"F10", 0x00, 0x44},    {"Shift+F1", 0x00, 0x54},   {"Ctrl+S", 0x13, 0x1F},    {"Alt+S", 0x00, 0x1F},
+    {"Ctrl+U", 0x15, 0x16}, {"Alt+U", 0x00, 0x16},      {"Keypad2", '2', 0x50},    {"Keypad9", '9', 0x49},
+    {"Keypad0", '0', 0x52}, {"KeypadPoint", '.', 0x53}, {"Keypad4", '4', 0x4B},    {"Keypad7", '7', 0x47},
 });
 
 // What keys are also called, on other keyboards and in other programs, for suggestions: each is
@@ -111,7 +108,8 @@ Result<std::vector<Keystroke>> keystrokesOf(std::string_view text) {
             keystrokes.push_back(*key);
             continue;
         }
-        if (std::any_of(word.begin(), word.end(), [](char character) { return !std::isprint(static_cast<unsigned char>(character)); }))
+        if (std::any_of(word.begin(), word.end(),
+                        [](char character) { return !std::isprint(static_cast<unsigned char>(character)); }))
             return Error{"'" + std::string(word) + "' is neither a key name nor printable text"};
         std::string fault = "'" + std::string(word) + "' is no key name";
         if (std::optional<std::string> nearest = nearestKeyName(word))

@@ -38,7 +38,7 @@ constexpr uint32_t memoryPageSize = 0x1000;
 // (bench/store_cost.cpp prices a store by its page).
 constexpr uint16_t programSegmentNumber =
     static_cast<uint16_t>(0x1000 - (imageDataEnd + 15) / 16);  // 0F5Ch: the record ends by linear 10000h
-constexpr uint16_t environmentSegmentNumber = 0x0E00;  // the page below the program's
+constexpr uint16_t environmentSegmentNumber = 0x0E00;          // the page below the program's
 constexpr int environmentSize = 0x1000;
 constexpr uint16_t colourVideoSegment = 0xB800;
 constexpr uint16_t monoVideoSegment = 0xB000;
@@ -159,20 +159,20 @@ public:
     void writeFarWord(uint16_t segment, uint16_t offset, uint16_t value);
 
     // ---- BIOS video, INT 10h, page 0 of an 80 by 25 screen.
-    uint8_t readVideoMode();                                   // 0Fh
-    uint8_t videoColumns() const;                              // what 0Fh reports in AH
-    void setCursor(uint8_t row, uint8_t column);               // 02h
-    CursorPosition readCursor();                               // 03h
-    void scrollUp(const ScrollRequest& request);               // 06h
-    void scrollDown(const ScrollRequest& request);             // 07h
+    uint8_t readVideoMode();                                                    // 0Fh
+    uint8_t videoColumns() const;                                               // what 0Fh reports in AH
+    void setCursor(uint8_t row, uint8_t column);                                // 02h
+    CursorPosition readCursor();                                                // 03h
+    void scrollUp(const ScrollRequest& request);                                // 06h
+    void scrollDown(const ScrollRequest& request);                              // 07h
     void writeCharacter(uint8_t character, uint8_t attribute, uint16_t count);  // 09h
-    void teletype(uint8_t character);                          // 0Eh
+    void teletype(uint8_t character);                                           // 0Eh
 
     // ---- BIOS keyboard (INT 16h) and clock (INT 1Ah). Empty: the input has ended, and so has the run
     // (checkKey is also empty when no key is waiting: runEnd() tells the two apart).
-    std::optional<Keystroke> readKey();                        // 16h 00h
-    std::optional<Keystroke> checkKey();                       // 16h 01h
-    uint32_t readTickCount();                                  // 1Ah 00h
+    std::optional<Keystroke> readKey();   // 16h 00h
+    std::optional<Keystroke> checkKey();  // 16h 01h
+    uint32_t readTickCount();             // 1Ah 00h
     // Ticks of the scripted clock since the start of the run.
     uint32_t currentTick() const { return script_.elapsedTicks(); }
 
@@ -180,16 +180,16 @@ public:
     uint8_t readPort(uint16_t port);
 
     // ---- DOS, INT 21h and INT 20h. Texts, names and buffers are read at segment:offset.
-    void writeString(uint16_t segment, uint16_t offset);                    // 09h
-    DosResult createFile(uint16_t segment, uint16_t nameOffset);            // 3Ch, attributes 0
+    void writeString(uint16_t segment, uint16_t offset);                            // 09h
+    DosResult createFile(uint16_t segment, uint16_t nameOffset);                    // 3Ch, attributes 0
     DosResult openFile(uint16_t segment, uint16_t nameOffset, uint8_t accessMode);  // 3Dh
     DosResult writeFile(uint16_t handle, uint16_t segment, uint16_t bufferOffset, uint16_t byteCount);  // 40h
-    DosResult closeFile(uint16_t handle);                                   // 3Eh
-    DosResult resizeMemory(uint16_t blockSegment, uint16_t paragraphs);     // 4Ah
+    DosResult closeFile(uint16_t handle);                                                               // 3Eh
+    DosResult resizeMemory(uint16_t blockSegment, uint16_t paragraphs);                                 // 4Ah
     // 4Bh 00h: the path at pathSegment:pathOffset, the parameter block at blockSegment:blockOffset.
     DosResult execute(uint16_t pathSegment, uint16_t pathOffset, uint16_t blockSegment, uint16_t blockOffset);
-    void exit(uint8_t code);                                                // 4Ch
-    void terminate();                                                       // INT 20h
+    void exit(uint8_t code);  // 4Ch
+    void terminate();         // INT 20h
 
     // ---- Results.
     RunEnd runEnd() const { return runEnd_; }

@@ -60,7 +60,7 @@ void writeProgramSegmentPrefix(Machine& machine, uint16_t blockParagraphs) {
     memory[pspDosCall + 2] = 0xCB;
     writeBlankFcb(memory, pspFirstFcb);
     writeBlankFcb(memory, pspSecondFcb);
-    memory[pspCommandTail + 0] = 0;     // no command line: count 0, then CR
+    memory[pspCommandTail + 0] = 0;  // no command line: count 0, then CR
     memory[pspCommandTail + 1] = 0x0D;
 }
 
@@ -105,8 +105,8 @@ Result<LoadedProgram> loadExecutable(Machine& machine, const std::vector<uint8_t
                      number(largestProgramBlock) + " are free"};
     // DOS gives the program as much as its maximum asks for, as far as memory goes.
     uint32_t wantedParagraphs = pspParagraphs + paragraphsFor(moduleSize) + header.maximumExtraParagraphs;
-    auto blockParagraphs = static_cast<uint16_t>(
-        std::min<uint32_t>(std::max(wantedParagraphs, neededParagraphs), largestProgramBlock));
+    auto blockParagraphs =
+        static_cast<uint16_t>(std::min<uint32_t>(std::max(wantedParagraphs, neededParagraphs), largestProgramBlock));
 
     auto& memory = machine.programMemory();
     memory.fill(unloadedMemoryByte);

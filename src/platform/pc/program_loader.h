@@ -19,14 +19,14 @@ struct LoadedProgram {
     uint16_t instructionPointer = 0;
     uint16_t stackSegment = 0;
     uint16_t stackPointer = 0;
-    uint32_t loadModuleSize = 0;    // bytes, placed from offset 0100h of the PSP's segment
-    uint16_t blockParagraphs = 0;   // the memory block DOS gives it, from the PSP up
+    uint32_t loadModuleSize = 0;   // bytes, placed from offset 0100h of the PSP's segment
+    uint16_t blockParagraphs = 0;  // the memory block DOS gives it, from the PSP up
 };
 
 // Program segment prefix fields that DOS fills in.
-constexpr uint16_t pspMemoryTop = 0x0002;      // the first segment past the program's block
-constexpr uint16_t pspHandleTable = 0x0018;    // 20 handle entries
-constexpr uint16_t pspDosCall = 0x0050;        // INT 21h, RETF
+constexpr uint16_t pspMemoryTop = 0x0002;    // the first segment past the program's block
+constexpr uint16_t pspHandleTable = 0x0018;  // 20 handle entries
+constexpr uint16_t pspDosCall = 0x0050;      // INT 21h, RETF
 constexpr uint16_t pspCommandTail = 0x0080;
 // What memory beyond the load module holds: DOS does not clear it, and a fixed non-zero byte makes a
 // program that counts on zeroed memory fail the same way on every run.

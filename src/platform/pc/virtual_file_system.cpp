@@ -198,7 +198,8 @@ DosResult VirtualFileSystem::write(uint16_t handle, const std::vector<uint8_t>& 
         return DosResult::success(0);
     }
     // Bytes written over the file's own count nothing more; only those past its end take room.
-    size_t overwritten = contents.size() > openFile.position ? std::min(bytes.size(), contents.size() - openFile.position) : 0;
+    size_t overwritten =
+        contents.size() > openFile.position ? std::min(bytes.size(), contents.size() - openFile.position) : 0;
     size_t count = overwritten + room(bytes.size() - overwritten);
     if (contents.size() < openFile.position + count)
         contents.resize(openFile.position + count);

@@ -35,7 +35,8 @@ Result<Nothing> checkEntry(const pc::LoadedProgram& program, uint16_t minimumExt
     if (stack > linear(program.pspSegment, guaranteedParagraphs * paragraphBytes))
         return Error{"the initial stack " + farAddress(program.stackSegment, program.stackPointer) +
                      " lies beyond the " + assemblerHexWord(static_cast<uint16_t>(guaranteedParagraphs)) +
-                     " paragraphs the header asks for at least (e_minalloc " + assemblerHexWord(minimumExtraParagraphs) + ")"};
+                     " paragraphs the header asks for at least (e_minalloc " +
+                     assemblerHexWord(minimumExtraParagraphs) + ")"};
     return Nothing{};
 }
 

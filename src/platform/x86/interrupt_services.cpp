@@ -30,8 +30,8 @@ Result<Nothing> unserved(uint8_t number, uint8_t function) {
 Result<Nothing> requirePageZero(uint8_t function, const CpuRegisters& registers) {
     if (highByte(registers.ebx) == 0)
         return Nothing{};
-    return Error{serviceName(videoInterrupt, function) + " names display page " + assemblerHexByte(highByte(registers.ebx)) +
-                 "; only page 0 is modelled"};
+    return Error{serviceName(videoInterrupt, function) + " names display page " +
+                 assemblerHexByte(highByte(registers.ebx)) + "; only page 0 is modelled"};
 }
 
 void setCarry(CpuRegisters& registers, bool on) { setFlag(registers.eflags, carryFlag, on); }
@@ -96,14 +96,22 @@ Result<Nothing> teletype(pc::Machine& machine, CpuRegisters& registers) {
 Result<Nothing> serveVideo(pc::Machine& machine, CpuRegisters& registers) {
     uint8_t function = highByte(registers.eax);
     switch (function) {
-    case 0x02: return setCursor(machine, registers);
-    case 0x03: return readCursor(machine, registers);
-    case 0x06: return scrollUp(machine, registers);
-    case 0x07: return scrollDown(machine, registers);
-    case 0x09: return writeCharacter(machine, registers);
-    case 0x0E: return teletype(machine, registers);
-    case 0x0F: return readVideoMode(machine, registers);
-    default: return unserved(videoInterrupt, function);
+    case 0x02:
+        return setCursor(machine, registers);
+    case 0x03:
+        return readCursor(machine, registers);
+    case 0x06:
+        return scrollUp(machine, registers);
+    case 0x07:
+        return scrollDown(machine, registers);
+    case 0x09:
+        return writeCharacter(machine, registers);
+    case 0x0E:
+        return teletype(machine, registers);
+    case 0x0F:
+        return readVideoMode(machine, registers);
+    default:
+        return unserved(videoInterrupt, function);
     }
 }
 
@@ -132,9 +140,12 @@ Result<Nothing> checkKey(pc::Machine& machine, CpuRegisters& registers) {
 Result<Nothing> serveKeyboard(pc::Machine& machine, CpuRegisters& registers) {
     uint8_t function = highByte(registers.eax);
     switch (function) {
-    case 0x00: return readKey(machine, registers);
-    case 0x01: return checkKey(machine, registers);
-    default: return unserved(keyboardInterrupt, function);
+    case 0x00:
+        return readKey(machine, registers);
+    case 0x01:
+        return checkKey(machine, registers);
+    default:
+        return unserved(keyboardInterrupt, function);
     }
 }
 
@@ -215,8 +226,8 @@ void scrambleAfterExecute(CpuRegisters& registers, const pc::DosResult& result) 
     registers.gs = 0x5400;
     // Every arithmetic flag set, the direction flag too; the trap flag stays clear and the interrupt
     // flag as it was.
-    registers.eflags = (registers.eflags & interruptFlag) | (realModeFlags & ~(trapFlag | interruptFlag)) |
-                       alwaysSetFlag;
+    registers.eflags =
+        (registers.eflags & interruptFlag) | (realModeFlags & ~(trapFlag | interruptFlag)) | alwaysSetFlag;
     setCarry(registers, !result.ok());
 }
 
@@ -237,15 +248,24 @@ Result<Nothing> exitProgram(pc::Machine& machine, CpuRegisters& registers) {
 Result<Nothing> serveDos(pc::Machine& machine, CpuRegisters& registers) {
     uint8_t function = highByte(registers.eax);
     switch (function) {
-    case 0x09: return writeString(machine, registers);
-    case 0x3C: return createFile(machine, registers);
-    case 0x3D: return openFile(machine, registers);
-    case 0x3E: return closeFile(machine, registers);
-    case 0x40: return writeFile(machine, registers);
-    case 0x4A: return resizeMemory(machine, registers);
-    case 0x4B: return execute(machine, registers);
-    case 0x4C: return exitProgram(machine, registers);
-    default: return unserved(dosInterrupt, function);
+    case 0x09:
+        return writeString(machine, registers);
+    case 0x3C:
+        return createFile(machine, registers);
+    case 0x3D:
+        return openFile(machine, registers);
+    case 0x3E:
+        return closeFile(machine, registers);
+    case 0x40:
+        return writeFile(machine, registers);
+    case 0x4A:
+        return resizeMemory(machine, registers);
+    case 0x4B:
+        return execute(machine, registers);
+    case 0x4C:
+        return exitProgram(machine, registers);
+    default:
+        return unserved(dosInterrupt, function);
     }
 }
 
@@ -262,13 +282,19 @@ Result<Nothing> terminate(pc::Machine& machine, CpuRegisters& registers) {
 
 Result<Nothing> serveInterrupt(pc::Machine& machine, uint8_t number, CpuRegisters& registers) {
     switch (number) {
-    case videoInterrupt: return serveVideo(machine, registers);
-    case keyboardInterrupt: return serveKeyboard(machine, registers);
-    case clockInterrupt: return serveClock(machine, registers);
-    case terminateInterrupt: return terminate(machine, registers);
-    case dosInterrupt: return serveDos(machine, registers);
-    default: return Error{"INT " + assemblerHexByte(number) + " (AH = " + assemblerHexByte(highByte(registers.eax)) +
-                          ") is not served by the emulated PC"};
+    case videoInterrupt:
+        return serveVideo(machine, registers);
+    case keyboardInterrupt:
+        return serveKeyboard(machine, registers);
+    case clockInterrupt:
+        return serveClock(machine, registers);
+    case terminateInterrupt:
+        return terminate(machine, registers);
+    case dosInterrupt:
+        return serveDos(machine, registers);
+    default:
+        return Error{"INT " + assemblerHexByte(number) + " (AH = " + assemblerHexByte(highByte(registers.eax)) +
+                     ") is not served by the emulated PC"};
     }
 }
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/hex_text.h"
 #include "image/mz_header.h"
 #include "platform/pc/program_loader.h"
 #include "platform/x86/cpu_registers.h"
 #include "platform/x86/entry_checks.h"
 #include "platform/x86/guest_registers.h"
-#include "base/hex_text.h"
 #include "platform/x86/interrupt_services.h"
 
 namespace lectern::x86 {
@@ -174,9 +174,8 @@ bool Session::addHooks() {
     uc_hook hook = 0;
     bool everyInstruction = options_.granularity == Granularity::instructions;
     uc_err errors[] = {
-        everyInstruction
-            ? uc_hook_add(engine, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(onInstruction), this, 1, 0)
-            : uc_hook_add(engine, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(onBlock), this, 1, 0),
+        everyInstruction ? uc_hook_add(engine, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(onInstruction), this, 1, 0)
+                         : uc_hook_add(engine, &hook, UC_HOOK_BLOCK, reinterpret_cast<void*>(onBlock), this, 1, 0),
         uc_hook_add(engine, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(onInterrupt), this, 1, 0),
         uc_hook_add(engine, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(onPortInput), this, 1, 0, UC_X86_INS_IN),
         uc_hook_add(engine, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(onPortOutput), this, 1, 0, UC_X86_INS_OUT),
@@ -289,7 +288,8 @@ uint32_t Session::onPortInput(uc_engine*, uint32_t port, int size, void* session
 
 void Session::onPortOutput(uc_engine*, uint32_t port, int, uint32_t value, void* session) {
     sessionOf(session)->failWithinBlock("output of " + assemblerHexWord(static_cast<uint16_t>(value)) + " to port " +
-                                        assemblerHexWord(static_cast<uint16_t>(port)) + " is not served by the emulated PC");
+                                        assemblerHexWord(static_cast<uint16_t>(port)) +
+                                        " is not served by the emulated PC");
 }
 
 bool Session::onInvalidMemory(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t, void* session) {
@@ -388,8 +388,8 @@ void Session::watchStack() {
     if (inside)
         stackWatchArmed_ = true;
     else if (stackWatchArmed_ && machine_.running())
-        fail("the stack left its area " + assemblerHexWord(area.lowest) + " to " + assemblerHexWord(area.top) + ": SP is " +
-             assemblerHexWord(pointer));
+        fail("the stack left its area " + assemblerHexWord(area.lowest) + " to " + assemblerHexWord(area.top) +
+             ": SP is " + assemblerHexWord(pointer));
 }
 
 void Session::serve(uint8_t number) {

@@ -68,7 +68,6 @@ struct RunResult {
 // Loads `executable` into the machine as DOS does (program segment prefix at
 // pc::programSegmentNumber) and runs it from its entry point until the run ends. A file that cannot
 // be loaded ends the run as a fault that says why, before any instruction runs.
-RunResult runExecutable(pc::Machine& machine, const std::vector<uint8_t>& executable,
-                        const RunOptions& options = {});
+RunResult runExecutable(pc::Machine& machine, const std::vector<uint8_t>& executable, const RunOptions& options = {});
 
 }  // namespace lectern::x86

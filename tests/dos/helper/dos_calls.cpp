@@ -32,9 +32,7 @@ BiosRegisters call(uint8_t number, BiosRegisters registers) {
     return registers;
 }
 
-uint16_t nearOffset(const void* pointer) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
-}
+uint16_t nearOffset(const void* pointer) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer)); }
 
 bool succeeded(const BiosRegisters& result) { return (result.flags & carryFlag) == 0; }
 

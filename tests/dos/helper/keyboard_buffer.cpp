@@ -57,8 +57,6 @@ bool stuffKeys(const uint16_t* keys, uint8_t count) {
     return true;
 }
 
-bool keyboardBufferEmpty() {
-    return farWord(biosDataSegment, headPointer) == farWord(biosDataSegment, tailPointer);
-}
+bool keyboardBufferEmpty() { return farWord(biosDataSegment, headPointer) == farWord(biosDataSegment, tailPointer); }
 
 }  // namespace lectern::helper

@@ -24,11 +24,11 @@ struct HookState {
     FarAddress previousHandler;   // where every call goes on to
     uint32_t callerStackPointer;  // the caller's ESP and SS while the hook runs on its own stack
     uint16_t callerStackSegment;
-    uint8_t busy;                 // set while the hook works; a nested call goes straight on
-    uint8_t emptyTicks;           // ticks in a row in which a check found the buffer empty
-    uint16_t lastEmptyTick;       // the low word of the tick count at the last of them
+    uint8_t busy;            // set while the hook works; a nested call goes straight on
+    uint8_t emptyTicks;      // ticks in a row in which a check found the buffer empty
+    uint16_t lastEmptyTick;  // the low word of the tick count at the last of them
     uint8_t snapshotCount;
-    uint8_t digitIndex;           // where the snapshot's number goes in snapshotPath
+    uint8_t digitIndex;  // where the snapshot's number goes in snapshotPath
     FarAddress inDosFlag;
     char snapshotPath[snapshotPathCapacity];
 };

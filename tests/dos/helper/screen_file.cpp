@@ -33,9 +33,9 @@ bool saveScreen(const char* fileName) {
     uint16_t handle = 0;
     if (!createFile(fileName, handle))
         return false;
-    bool written = writeFile(handle, videoSegment, 0, savedScreenBytes) &&
-                   writeFile(handle, programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(state)),
-                             sizeof state);
+    bool written =
+        writeFile(handle, videoSegment, 0, savedScreenBytes) &&
+        writeFile(handle, programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(state)), sizeof state);
     bool closed = closeFile(handle);
     return written && closed;
 }

@@ -8,9 +8,7 @@
 
 namespace lectern {
 
-inline uint8_t* segmentAddress(uint16_t offset) {
-    return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(offset));
-}
+inline uint8_t* segmentAddress(uint16_t offset) { return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(offset)); }
 
 inline uint16_t imageWord(uint16_t offset) { return *reinterpret_cast<uint16_t*>(segmentAddress(offset)); }
 inline void setImageWord(uint16_t offset, uint16_t value) {

@@ -19,8 +19,8 @@ extern NativeSegment nativeSegment;
 inline uint8_t* segmentAddress(uint16_t offset) { return nativeSegment.bytes + offset; }
 
 inline uint16_t imageWord(uint16_t offset) {
-    return static_cast<uint16_t>(nativeSegment.bytes[offset] |
-                                 nativeSegment.bytes[static_cast<uint16_t>(offset + 1)] << 8);
+    return static_cast<uint16_t>(nativeSegment.bytes[offset] | nativeSegment.bytes[static_cast<uint16_t>(offset + 1)]
+                                                                   << 8);
 }
 inline void setImageWord(uint16_t offset, uint16_t value) {
     nativeSegment.bytes[offset] = static_cast<uint8_t>(value);
@@ -40,7 +40,9 @@ inline bool documentInChunks() { return nativeSegment.documentInChunks; }
 inline void selectDocumentSegment(uint16_t segment) { nativeSegment.documentSegment = segment; }
 inline uint16_t documentSegment() { return nativeSegment.documentSegment; }
 inline uint8_t documentByte(uint16_t offset) {
-    uint32_t at = static_cast<uint32_t>(static_cast<uint16_t>(nativeSegment.documentSegment - nativeSegment.segment)) * 16 + offset;
+    uint32_t at =
+        static_cast<uint32_t>(static_cast<uint16_t>(nativeSegment.documentSegment - nativeSegment.segment)) * 16 +
+        offset;
     return at < nativeSegment.memorySize ? nativeSegment.bytes[at] : 0xFF;
 }
 inline uint16_t documentWord(uint16_t offset) {
