@@ -20,7 +20,7 @@ MUTANTS_DIR ?= build-mutants
 MUTANT_JOBS ?= 2
 PACKAGES := g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libncurses-dev libunicorn-dev dosbox tmux \
     clang libclang-rt-14-dev zlib1g-dev libpng-dev console-setup-linux emscripten node-acorn chromium \
-    nlohmann-json3-dev python3 man-db bsdextrautils libuchardet-dev
+    nlohmann-json3-dev python3 man-db bsdextrautils libuchardet-dev clang-format
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_WORKERS ?= $(JOBS)
