@@ -630,53 +630,77 @@ TEST_F(TerminalTest, keepsForeignFilesOffTheHostUnlessGivenADirectory) {
     }
 }
 
-// Foreground and background of the cell at `column` of a row captured with its colours, as the SGR
-// parameters that set them ("" for the terminal's own).
-std::pair<std::string, std::string> coloursAt(const std::string& row, int column) {
+// How tmux shows a cell: its colours as the 256-colour SGR parameters that set them ("5;N;", the
+// basic colours 30-37, 90-97, 40-47 and 100-107 read as their numbers; "" for the terminal's own)
+// and whether it is in reverse video.
+struct CellLook {
     std::string foreground;
     std::string background;
-    int at = 0;
-    for (size_t index = 0; index < row.size();) {
-        if (row[index] == '\x1b' && index + 1 < row.size() && row[index + 1] == '[') {
-            size_t end = row.find_first_of("ABCDEFGHJKSTfmhl", index + 2);
-            if (end == std::string::npos)
-                break;
-            if (row[end] == 'm') {
-                std::vector<std::string> parameters;
-                std::stringstream list(row.substr(index + 2, end - index - 2));
-                for (std::string parameter; std::getline(list, parameter, ';');)
-                    parameters.push_back(parameter);
-                for (size_t p = 0; p < parameters.size(); ++p) {
-                    int value = parameters[p].empty() ? 0 : std::atoi(parameters[p].c_str());
-                    std::string* target = (value >= 30 && value <= 39) || (value >= 90 && value <= 97)     ? &foreground
-                                          : (value >= 40 && value <= 49) || (value >= 100 && value <= 107) ? &background
-                                                                                                           : nullptr;
-                    if (value == 0) {
-                        foreground.clear();
-                        background.clear();
-                    } else if ((value == 38 || value == 48) && p + 1 < parameters.size()) {
-                        size_t count = parameters[p + 1] == "5" ? 2 : 4;
-                        std::string colour;
-                        for (size_t q = p + 1; q <= p + count && q < parameters.size(); ++q)
-                            colour += parameters[q] + ";";
-                        (value == 38 ? foreground : background) = colour;
-                        p += count;
-                    } else if (target) {
-                        *target = value % 10 == 9 ? "" : std::to_string(value % 10 + (value >= 90 ? 8 : 0));
+    bool reverse = false;
+    bool operator==(const CellLook& other) const {
+        return foreground == other.foreground && background == other.background && reverse == other.reverse;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const CellLook& look) {
+    return out << "{fg " << look.foreground << ", bg " << look.background << (look.reverse ? ", reverse}" : "}");
+}
+
+// The look of every cell a capture with colours holds, row by row. tmux writes only the changes, and
+// carries the rendition from the end of one row into the next; the blanks it drops at the end of a
+// row are not there.
+std::string paletteColour(int number) { return "5;" + std::to_string(number) + ";"; }
+
+std::vector<std::vector<CellLook>> cellLooks(const PaneText& coloured) {
+    std::vector<std::vector<CellLook>> looks;
+    CellLook look;
+    for (const std::string& row : coloured) {
+        looks.emplace_back();
+        for (size_t index = 0; index < row.size();) {
+            if (row[index] == '\x1b' && index + 1 < row.size() && row[index + 1] == '[') {
+                size_t end = row.find_first_not_of("0123456789;:", index + 2);
+                if (end == std::string::npos)
+                    break;
+                if (row[end] == 'm') {
+                    std::vector<std::string> parameters;
+                    std::stringstream list(row.substr(index + 2, end - index - 2));
+                    for (std::string parameter; std::getline(list, parameter, ';');)
+                        parameters.push_back(parameter);
+                    if (parameters.empty())
+                        parameters.push_back("0");
+                    for (size_t p = 0; p < parameters.size(); ++p) {
+                        int value = parameters[p].empty() ? 0 : std::atoi(parameters[p].c_str());
+                        if (value == 0) {
+                            look = CellLook{};
+                        } else if (value == 7 || value == 27) {
+                            look.reverse = value == 7;
+                        } else if ((value == 38 || value == 48) && p + 1 < parameters.size()) {
+                            size_t count = parameters[p + 1] == "5" ? 2 : 4;
+                            std::string colour;
+                            for (size_t q = p + 1; q <= p + count && q < parameters.size(); ++q)
+                                colour += parameters[q] + ";";
+                            (value == 38 ? look.foreground : look.background) = colour;
+                            p += count;
+                        } else if (value == 39) {
+                            look.foreground.clear();
+                        } else if (value == 49) {
+                            look.background.clear();
+                        } else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97)) {
+                            look.foreground = paletteColour(value % 10 + (value >= 90 ? 8 : 0));
+                        } else if ((value >= 40 && value <= 47) || (value >= 100 && value <= 107)) {
+                            look.background = paletteColour(value % 10 + (value >= 100 ? 8 : 0));
+                        }
                     }
                 }
+                index = end + 1;
+                continue;
             }
-            index = end + 1;
-            continue;
+            if ((static_cast<unsigned char>(row[index]) & 0xC0) != 0x80)
+                looks.back().push_back(look);
+            ++index;
         }
-        if ((static_cast<unsigned char>(row[index]) & 0xC0) != 0x80) {
-            if (at == column)
-                return {foreground, background};
-            ++at;
-        }
-        ++index;
     }
-    return {foreground, background};
+    return looks;
 }
 
 // A program that blacks out the prompt row before the question cannot hide it, a key typed as soon
@@ -704,8 +728,8 @@ TEST_F(TerminalTest, asksForeignCodesQuestionLegiblyAndTakesNoHastyAnswer) {
     pane->sendKeys({"y"});
     PaneText coloured = pane->captureWithColours();
     ASSERT_GE(coloured.size(), 25u);
-    auto [foreground, background] = coloursAt(coloured[24], 4);
-    EXPECT_NE(foreground, background) << "the question is legible: " << coloured[24];
+    const CellLook look = cellLooks(coloured)[24].at(4);
+    EXPECT_NE(look.foreground, look.background) << "the question is legible: " << coloured[24];
     std::this_thread::sleep_for(questionReadingTime + milliseconds(400));
     EXPECT_TRUE(rowStartsWith(pane->capture(), 24, question)) << "the hasty Y answered nothing";
     answerQuestion(*pane, "Escape");
@@ -1055,76 +1079,6 @@ TEST_F(TerminalTest, handsTheWholeScreenBackScrollableAfterEveryMove) {
     }
 }
 
-// How tmux shows a cell: its colours as the SGR parameters that set them ("" for the terminal's own)
-// and whether it is in reverse video.
-struct CellLook {
-    std::string foreground;
-    std::string background;
-    bool reverse = false;
-    bool operator==(const CellLook& other) const {
-        return foreground == other.foreground && background == other.background && reverse == other.reverse;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const CellLook& look) {
-    return out << "{fg " << look.foreground << ", bg " << look.background << (look.reverse ? ", reverse}" : "}");
-}
-
-// The look of every cell a capture with colours holds, row by row. tmux writes only the changes, and
-// carries the rendition from the end of one row into the next; the blanks it drops at the end of a
-// row are not there.
-std::vector<std::vector<CellLook>> cellLooks(const PaneText& coloured) {
-    std::vector<std::vector<CellLook>> looks;
-    CellLook look;
-    for (const std::string& row : coloured) {
-        looks.emplace_back();
-        for (size_t index = 0; index < row.size();) {
-            if (row[index] == '\x1b' && index + 1 < row.size() && row[index + 1] == '[') {
-                size_t end = row.find_first_not_of("0123456789;:", index + 2);
-                if (end == std::string::npos)
-                    break;
-                if (row[end] == 'm') {
-                    std::vector<std::string> parameters;
-                    std::stringstream list(row.substr(index + 2, end - index - 2));
-                    for (std::string parameter; std::getline(list, parameter, ';');)
-                        parameters.push_back(parameter);
-                    if (parameters.empty())
-                        parameters.push_back("0");
-                    for (size_t p = 0; p < parameters.size(); ++p) {
-                        int value = parameters[p].empty() ? 0 : std::atoi(parameters[p].c_str());
-                        if (value == 0) {
-                            look = CellLook{};
-                        } else if (value == 7 || value == 27) {
-                            look.reverse = value == 7;
-                        } else if ((value == 38 || value == 48) && p + 1 < parameters.size()) {
-                            size_t count = parameters[p + 1] == "5" ? 2 : 4;
-                            std::string colour;
-                            for (size_t q = p + 1; q <= p + count && q < parameters.size(); ++q)
-                                colour += parameters[q] + ";";
-                            (value == 38 ? look.foreground : look.background) = colour;
-                            p += count;
-                        } else if (value == 39) {
-                            look.foreground.clear();
-                        } else if (value == 49) {
-                            look.background.clear();
-                        } else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97)) {
-                            look.foreground = std::to_string(value);
-                        } else if ((value >= 40 && value <= 47) || (value >= 100 && value <= 107)) {
-                            look.background = std::to_string(value);
-                        }
-                    }
-                }
-                index = end + 1;
-                continue;
-            }
-            if ((static_cast<unsigned char>(row[index]) & 0xC0) != 0x80)
-                looks.back().push_back(look);
-            ++index;
-        }
-    }
-    return looks;
-}
-
 // A document of 150 lines whose colour changes from line to line and within each line, beyond the
 // sideways step as well. The odd lines begin in the bars' colours and reach past the last column,
 // so that a row a one-line move brings in cannot be erased in its colours and starts in the colours
@@ -1161,8 +1115,7 @@ TEST_F(TerminalTest, paintsEveryCellInItsOwnColoursAfterEveryMove) {
     auto lookOf = [](uint8_t attribute) {
         using namespace common;
         const CellStyle style = styleOf(attribute, Display::colour, ColourDepth::palette256);
-        return CellLook{"5;" + std::to_string(style.foreground) + ";", "5;" + std::to_string(style.background) + ";",
-                        style.reverse};
+        return CellLook{paletteColour(style.foreground), paletteColour(style.background), style.reverse};
     };
     // Checks every cell tmux shows against the look of the attribute the viewer gave it; `marked` is
     // the found text's first column and length in row 1.
