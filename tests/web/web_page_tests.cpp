@@ -990,6 +990,11 @@ TEST_F(WebPageTest, findsTextAnywhereInTheDocumentAndShowsItsLine) {
     ASSERT_EQ(tab.failure(), "");
     ASSERT_TRUE(waitForIdle(tab));
     ASSERT_TRUE(tab.waitUntil("document.getElementById('findable') !== null", screenTimeout));
+    // Counted by a listener behind the page's own, so that a count past the one before a scroll says
+    // that the page has seen the scroll: a view that must stay put is looked at only after that.
+    tab.evaluate(
+        "window.scrollsSeen = 0; document.getElementById('findable').addEventListener('scroll', () => "
+        "++window.scrollsSeen)");
     // A match on the window's last row leaves the view; one on the line below brings that line to
     // the top, and so does one far away.
     struct Case {
@@ -997,12 +1002,15 @@ TEST_F(WebPageTest, findsTextAnywhereInTheDocumentAndShowsItsLine) {
         int topLine;
     };
     for (const Case& match : {Case{22, 0}, Case{23, 23}, Case{299, 299}}) {
+        const std::string seenBefore = tab.evaluate("window.scrollsSeen").dump();
         tab.evaluate(
             "(() => { const text = document.getElementById('findable');"
             " text.scrollTop = " +
             std::to_string(match.line) + " * 20 + 10 - text.clientHeight / 2; })()");
-        EXPECT_TRUE(tab.waitUntil("lecternPage.idle() && lecternPage.topLine() === " + std::to_string(match.topLine),
-                                  screenTimeout))
+        EXPECT_TRUE(
+            tab.waitUntil("window.scrollsSeen > " + seenBefore +
+                              " && lecternPage.idle() && lecternPage.topLine() === " + std::to_string(match.topLine),
+                          screenTimeout))
             << "a match on line " << match.line + 1 << ":\n"
             << screenText(pageCells(tab));
     }
