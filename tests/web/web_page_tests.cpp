@@ -467,20 +467,32 @@ TEST_F(WebPageTest, keepsTheScreenDosLeavesAndStartsAgain) {
         << "the page still says it is closed";
 }
 
+// Where the screen's top left pixel is in a screenshot, for the tests that read pixels at one
+// screenshot pixel per PC pixel.
+struct ScreenOrigin {
+    int left = 0;
+    int top = 0;
+};
+
+std::optional<ScreenOrigin> screenOrigin(BrowserTab& tab) {
+    Json place = tab.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
+    if (!place.is_array() || place[2].get<double>() != 720.0 || place[3].get<double>() != 1.0)
+        return std::nullopt;
+    return ScreenOrigin{static_cast<int>(place[0].get<double>()), static_cast<int>(place[1].get<double>())};
+}
+
 // The first screen as the browser draws it: the header bar in the PC colour of its attribute, and
 // a character of the title pixel for pixel as the font has it, with the VGA's blank ninth column.
 TEST_F(WebPageTest, drawsThePcColoursAndGlyphs) {
     BrowserTab tab(*browser, pageOf("Pixels\n"));
     ASSERT_EQ(tab.failure(), "");
     ASSERT_TRUE(waitForIdle(tab));
-    Json place = tab.evaluate(
-        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-        " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
-    ASSERT_TRUE(place.is_array());
-    ASSERT_EQ(place[2].get<double>(), 720.0) << "the test expects one pixel per PC pixel";
-    ASSERT_EQ(place[3].get<double>(), 1.0);
-    int left = static_cast<int>(place[0].get<double>());
-    int top = static_cast<int>(place[1].get<double>());
+    std::optional<ScreenOrigin> origin = screenOrigin(tab);
+    ASSERT_TRUE(origin) << "the test expects one pixel per PC pixel";
+    const int left = origin->left;
+    const int top = origin->top;
     std::optional<Picture> picture = decodePng(tab.screenshot());
     ASSERT_TRUE(picture);
     std::vector<uint8_t> cells = pageCells(tab);
@@ -522,14 +534,10 @@ TEST_F(WebPageTest, marksTheFoundTextUntilTheNextKey) {
                                : "Line " + std::to_string(line) + " of plain text\n";
     BrowserTab tab(*browser, pageOf(document));
     ASSERT_EQ(tab.failure(), "");
-    Json place = tab.evaluate(
-        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-        " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
-    ASSERT_TRUE(place.is_array());
-    ASSERT_EQ(place[2].get<double>(), 720.0) << "the test expects one pixel per PC pixel";
-    ASSERT_EQ(place[3].get<double>(), 1.0);
-    const int left = static_cast<int>(place[0].get<double>());
-    const int top = static_cast<int>(place[1].get<double>());
+    std::optional<ScreenOrigin> origin = screenOrigin(tab);
+    ASSERT_TRUE(origin) << "the test expects one pixel per PC pixel";
+    const int left = origin->left;
+    const int top = origin->top;
     KeyScript script;
     ASSERT_TRUE(waitForIdle(tab));
 
@@ -582,22 +590,6 @@ TEST_F(WebPageTest, marksTheFoundTextUntilTheNextKey) {
     expectMarked({}, "after a search that finds nothing");
     // The next key gives the page the footer the emulated PC shows.
     pressAndCompare(tab, script, inert);
-}
-
-// Where the screen's top left pixel is in a screenshot, for the tests that read pixels at one
-// screenshot pixel per PC pixel.
-struct ScreenOrigin {
-    int left = 0;
-    int top = 0;
-};
-
-std::optional<ScreenOrigin> screenOrigin(BrowserTab& tab) {
-    Json place = tab.evaluate(
-        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-        " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
-    if (!place.is_array() || place[2].get<double>() != 720.0 || place[3].get<double>() != 1.0)
-        return std::nullopt;
-    return ScreenOrigin{static_cast<int>(place[0].get<double>()), static_cast<int>(place[1].get<double>())};
 }
 
 // Whether a pixel of a cell is lit as the VGA draws it: the glyph's eight columns, a ninth that
@@ -1176,13 +1168,10 @@ TEST_F(WebPageTest, drawsTheGlyphsOfTheImagesCodePage) {
                                     {"--code-page", "866"}));  // "Привет"
     ASSERT_EQ(tab.failure(), "");
     ASSERT_TRUE(waitForIdle(tab));
-    Json place = tab.evaluate(
-        "(() => { const r = document.getElementById('screen').getBoundingClientRect();"
-        " return [r.left, r.top, r.width, window.devicePixelRatio]; })()");
-    ASSERT_TRUE(place.is_array());
-    ASSERT_EQ(place[2].get<double>(), 720.0) << "the test expects one pixel per PC pixel";
-    int left = static_cast<int>(place[0].get<double>());
-    int top = static_cast<int>(place[1].get<double>());
+    std::optional<ScreenOrigin> origin = screenOrigin(tab);
+    ASSERT_TRUE(origin) << "the test expects one pixel per PC pixel";
+    const int left = origin->left;
+    const int top = origin->top;
     std::optional<Picture> picture = decodePng(tab.screenshot());
     ASSERT_TRUE(picture);
     std::vector<uint8_t> cells = pageCells(tab);
